@@ -1,0 +1,110 @@
+#include "entry/display.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace talvenor {
+
+std::string integerDisplay(std::int64_t value) { return std::to_string(value); }
+
+std::string numberDisplay(Extended x, char decimalSeparator)
+{
+    if (x == 0 || !std::isfinite(x))
+        return "0";  // callers never pass a non-finite value; be safe anyway
+
+    // 18 significant digits, correctly rounded with ties to even, in a form
+    // that does not depend on the C locale.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+                                      std::chars_format::scientific, 17);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t ePos = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, ePos))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    // |x| = 0.d1d2d3... * 10^e
+    long exponent = std::strtol(std::string(text.substr(ePos + 1)).c_str(), nullptr, 10) + 1;
+
+    // Then 15 digits, a 5 or more in the 16th rounding up in magnitude.
+    const bool roundUp = digits[15] >= '5';
+    digits.resize(15);
+    if (roundUp) {
+        int i = 14;
+        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9')
+            digits[static_cast<std::size_t>(i--)] = '0';
+        if (i < 0) {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
+        } else {
+            ++digits[static_cast<std::size_t>(i)];
+        }
+    }
+    digits.erase(digits.find_last_not_of('0') + 1);
+
+    std::string out = x < 0 ? "-" : "";
+    if (exponent >= -3 && exponent <= 15) {
+        if (exponent <= 0) {
+            out += '0';
+            out += decimalSeparator;
+            out.append(static_cast<std::size_t>(-exponent), '0');
+            out += digits;
+        } else {
+            const auto whole = static_cast<std::size_t>(exponent);
+            if (digits.size() <= whole) {
+                out += digits;
+                out.append(whole - digits.size(), '0');
+            } else {
+                out += digits.substr(0, whole);
+                out += decimalSeparator;
+                out += digits.substr(whole);
+            }
+        }
+    } else {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += decimalSeparator;
+            out += digits.substr(1);
+        }
+        out += 'E';
+        out += std::to_string(exponent - 1);
+    }
+    return out;
+}
+
+namespace {
+std::string padded(std::int64_t value, std::size_t width)
+{
+    std::string s = std::to_string(value < 0 ? -value : value);
+    if (s.size() < width)
+        s.insert(0, width - s.size(), '0');
+    return value < 0 ? "-" + s : s;
+}
+}  // namespace
+
+std::string dateDisplay(const CivilDate& date, const std::string& format)
+{
+    std::string out;
+    for (std::size_t i = 0; i < format.size();) {
+        const char c = format[i];
+        std::size_t run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        if (c == 'd' && run <= 2)
+            out += padded(date.day, run);
+        else if (c == 'M' && run <= 2)
+            out += padded(date.month, run);
+        else if (c == 'y' && run == 2)
+            out += padded(std::abs(date.year % 100), 2);
+        else if (c == 'y' && run == 4)
+            out += padded(date.year, 4);
+        else
+            out.append(format, i, run);
+        i += run;
+    }
+    return out;
+}
+
+}  // namespace talvenor

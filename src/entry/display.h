@@ -1,0 +1,21 @@
+#pragma once
+
+#include "entry/civil_date.h"
+#include "entry/extended.h"
+
+#include <cstdint>
+#include <string>
+
+namespace talvenor {
+
+// Decimal digits, "-" when negative, no grouping.
+std::string integerDisplay(std::int64_t value);
+
+// The general format: 15 significant digits, trailing zeros dropped, fixed
+// notation from 0.0001 to below 10^15, else scientific ("1E-5", "1E15").
+std::string numberDisplay(Extended x, char decimalSeparator);
+
+// Tokens d, dd, M, MM, yy, yyyy of the format; every other character as is.
+std::string dateDisplay(const CivilDate& date, const std::string& format);
+
+}  // namespace talvenor

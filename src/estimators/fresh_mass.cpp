@@ -1,0 +1,25 @@
+#include "estimators/fresh_mass.h"
+
+#include "entry/display.h"
+
+namespace talvenor {
+
+Outcome estimateFreshMass(const FreshMassInput& input, const RegionalSettings& settings)
+{
+    return recordOutcome([&](std::vector<Effect>& effects) {
+        const std::int32_t n = countPlants(input.grid);
+        effects.push_back(SetPflanzenzahl{n});
+        const std::int32_t sum = sumGrid(input.grid, 5);
+        const double spacing = toDouble(toDecimal(input.spacing, settings));
+        const std::int32_t density = plantsPerHectare(n, spacing);
+        const double meanKg = toDouble(div(div(sum, n), 1000));
+        const double raw = toDouble(div(mul(density, meanKg), 100));
+        const double yield = roundToOneDecimal(raw);
+        effects.push_back(SetErtragFrisch{yield});
+        effects.push_back(SetCaption{"P2_Ergebnis", numberDisplay(yield, settings.decimalSeparator) + " dt/ha"});
+    });
+}
+
+Outcome clearFreshMass() { return {clearGrid(2, 5), {}}; }
+
+}  // namespace talvenor

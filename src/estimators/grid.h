@@ -1,0 +1,51 @@
+#pragma once
+
+#include "entry/conversions.h"
+#include "entry/inventory.h"
+#include "entry/rounding.h"
+#include "estimators/outcome.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace talvenor {
+
+constexpr int plantCount = 20;
+
+// The texts of a plant grid: [plant - 1][column - 1].
+template <std::size_t Columns>
+using GridTexts = std::array<std::array<std::string, Columns>, plantCount>;
+
+// Plants whose first-column text is neither "0" nor empty. The texts are
+// compared, not converted.
+template <std::size_t Columns>
+std::int32_t countPlants(const GridTexts<Columns>& grid)
+{
+    std::int32_t n = 0;
+    for (const auto& row : grid)
+        if (!row[0].empty() && row[0] != "0")
+            ++n;
+    return n;
+}
+
+// Integer conversion of columns 1 to lastColumn of every plant, plant by
+// plant, summed with 32-bit wrap-around.
+template <std::size_t Columns>
+std::int32_t sumGrid(const GridTexts<Columns>& grid, int lastColumn)
+{
+    std::int32_t sum = 0;
+    for (const auto& row : grid)
+        for (std::size_t c = 0; c < static_cast<std::size_t>(lastColumn); ++c)
+            sum = wrappingAdd(sum, toInteger(row[c]));
+    return sum;
+}
+
+// Sets columns 1 to columns of a panel's grid to "0", plant by plant.
+std::vector<Effect> clearGrid(int panel, int columns);
+
+// Plants per hectare for n plants in 2 m of row at the given spacing (m),
+// rounded to an integer and kept in 32 bits.
+std::int32_t plantsPerHectare(std::int32_t plants, double spacing);
+
+}  // namespace talvenor

@@ -1,0 +1,39 @@
+#include "estimators/harvest_date.h"
+
+#include "entry/conversions.h"
+#include "entry/display.h"
+#include "entry/rounding.h"
+
+namespace talvenor {
+
+Outcome estimateHarvestDate(const HarvestDateInput& input, const CivilDate& today,
+                            const RegionalSettings& settings)
+{
+    return recordOutcome([&](std::vector<Effect>& effects) {
+        const Extended dried = toDecimal(input.trocken, settings);
+        const Extended tare = toDecimal(input.leer, settings);
+        const Extended netDried = mul(sub(dried, tare), 100);
+        const Extended fresh = toDecimal(input.frisch, settings);
+        const Extended tareAgain = toDecimal(input.leer, settings);
+        const double share = toDouble(div(netDried, sub(fresh, tareAgain)));
+
+        const std::int32_t rounded = low32(integerRound(share));
+        const std::int32_t days = wrappingMul(wrappingSub(35, rounded), 2);
+        const CivilDate harvest = addDays(today, days);
+
+        effects.push_back(SetCaption{"P1_Ergebnis", integerDisplay(days) + " Tage"});
+        const bool showable = harvest.year >= 1 && harvest.year <= 9999;
+        effects.push_back(SetCaption{
+            "P1_Ergebnis2",
+            showable ? dateDisplay(harvest, settings.shortDateFormat) : dateOutOfRangeCaption});
+        effects.push_back(
+            SetCaption{"P1_Ergebnis3", numberDisplay(roundToOneDecimal(share), settings.decimalSeparator)});
+    });
+}
+
+Outcome clearHarvestDate()
+{
+    return {{SetText{"E1_frisch", "0"}, SetText{"E1_trocken", "0"}, SetCaption{"P1_Ergebnis3", "00,0"}}, {}};
+}
+
+}  // namespace talvenor

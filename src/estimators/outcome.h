@@ -1,0 +1,82 @@
+#pragma once
+
+#include "entry/failure.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace talvenor {
+
+// What a calculation or a clear does to the window, in the order it does it.
+struct SetText {  // the text of an entry field
+    std::string control;
+    std::string text;
+    bool operator==(const SetText&) const = default;
+};
+struct SetCaption {  // the caption of a result panel
+    std::string control;
+    std::string text;
+    bool operator==(const SetCaption&) const = default;
+};
+struct SetChecked {
+    std::string control;
+    bool checked;
+    bool operator==(const SetChecked&) const = default;
+};
+struct SetVisible {
+    std::string control;
+    bool visible;
+    bool operator==(const SetVisible&) const = default;
+};
+struct SetPflanzenzahl {
+    std::int32_t value;
+    bool operator==(const SetPflanzenzahl&) const = default;
+};
+struct SetReferenzNr {
+    std::int32_t value;
+    bool operator==(const SetReferenzNr&) const = default;
+};
+struct SetErtragFrisch {
+    double value;
+    bool operator==(const SetErtragFrisch&) const = default;
+};
+
+using Effect = std::variant<SetText, SetCaption, SetChecked, SetVisible, SetPflanzenzahl,
+                            SetReferenzNr, SetErtragFrisch>;
+
+// The effects are applied in order; a failure comes after all of them, which
+// are exactly what had been done before the calculation stopped.
+struct Outcome {
+    std::vector<Effect> effects;
+    std::optional<Failure> failure;
+};
+
+// The three values kept beside the window. Zero at start, never reset.
+struct Registers {
+    std::int32_t pflanzenzahl = 0;
+    std::int32_t referenzNr = 0;
+    double ertragFrisch = 0;
+    bool operator==(const Registers&) const = default;
+};
+
+// Applies the register writes of an outcome; the window applies the rest.
+void applyRegisterWrites(const Outcome& outcome, Registers& registers);
+
+// Runs a calculation body that records its effects into the outcome and
+// throws a Failure to stop; the effects recorded so far stay.
+template <typename Body>
+Outcome recordOutcome(Body&& body)
+{
+    Outcome outcome;
+    try {
+        body(outcome.effects);
+    } catch (const Failure& failure) {
+        outcome.failure = failure;
+    }
+    return outcome;
+}
+
+}  // namespace talvenor

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "entry/regional_settings.h"
+#include "estimators/outcome.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace talvenor {
+
+enum class Panel { Erntetermin, Frischmasse, Trockenmasse, Kornertrag };
+
+// The text of a control by its name, exactly as displayed.
+using TextLookup = std::function<std::string(const std::string& control)>;
+
+// "D_Termin", "D_Frisch", "D_Trocken" or "D_Korn".
+std::string suggestedExportName(Panel visible);
+
+// The lines of the visible panel's section, without line ends. Copies texts,
+// captions and registers; converts and validates nothing.
+std::vector<std::string> buildExportLines(Panel visible, const TextLookup& text,
+                                          const Registers& registers, const RegionalSettings& settings);
+
+// Every line followed by CR LF.
+std::string joinExportLines(const std::vector<std::string>& lines);
+
+}  // namespace talvenor

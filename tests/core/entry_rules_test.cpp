@@ -1,0 +1,52 @@
+#include "entry/entry_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace talvenor {
+namespace {
+
+struct RuleCase {
+    const char* edited;
+    const char* integer;
+    const char* decimal;
+};
+
+// The text right after an edit and what each rule leaves in the field.
+const RuleCase ruleCases[] = {
+    {"", "0", "0"},
+    {"05", "5", "05"},
+    {"007", "7", "007"},
+    {"00", "0", "00"},
+    {"1a2", "12", "12"},
+    {"1,2,3", "123", "1,23"},
+    {"0,75", "75", "0,75"},
+    {"0.75", "75", "075"},
+    {"-5", "5", "5"},
+    {" 12 ", "12", "12"},
+    {",", "0", ","},
+    {"12,3,45", "12345", "12,345"},
+    {"07", "7", "07"},                        // typing 7 after the "0" of a cleared field
+    {"\xC3\xA4" "5\xE2\x82\xAC", "5", "5"},   // "ä5€": every byte of a non-ASCII character goes
+    {"0,,7", "7", "0,7"},
+};
+
+class EntryRules : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(EntryRules, CleanTheEditedText)
+{
+    const RuleCase& c = GetParam();
+    EXPECT_EQ(integerEntryRule(c.edited), c.integer);
+    EXPECT_EQ(decimalEntryRule(c.edited), c.decimal);
+}
+
+TEST_P(EntryRules, FindNothingToDoOnTheirOwnResult)
+{
+    const RuleCase& c = GetParam();
+    EXPECT_EQ(integerEntryRule(c.integer), c.integer);
+    EXPECT_EQ(decimalEntryRule(c.decimal), c.decimal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EntryRules, ::testing::ValuesIn(ruleCases));
+
+}  // namespace
+}  // namespace talvenor
