@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/widget_factory.h"
+
+class QFrame;
+class QWidget;
+
+// Each builds one part of the main window at the places, sizes, colours and
+// fonts of the window's layout. Texts and captions come from the inventory.
+namespace talvenor::ui {
+
+QFrame* buildMenuBar(WidgetFactory& make, QWidget* window);
+QFrame* buildHarvestDatePanel(WidgetFactory& make, QWidget* window);
+QFrame* buildFreshMassPanel(WidgetFactory& make, QWidget* window);
+QFrame* buildDryMassPanel(WidgetFactory& make, QWidget* window);
+QFrame* buildGrainPanel(WidgetFactory& make, QWidget* window);
+
+// All four calculator panels share this place and size.
+inline const QRect panelRect{8, 75, 1000, 650};
+
+// "3. Pflanze (g)"
+QString plantLabel(int plant);
+
+}  // namespace talvenor::ui

@@ -1,0 +1,61 @@
+#include "app/layout.h"
+
+#include "entry/inventory.h"
+
+#include <QFrame>
+#include <QLabel>
+
+namespace talvenor::ui {
+
+namespace {
+constexpr int rowTop(int rowInBlock) { return 76 + 40 * rowInBlock; }
+const int labelLeft[2] = {88, 608};
+const int columnLeft[2][3] = {{240, 288, 336}, {760, 808, 856}};
+}  // namespace
+
+QFrame* buildGrainPanel(WidgetFactory& make, QWidget* window)
+{
+    QFrame* panel = make.panel(window, QStringLiteral("Formular_Kornertrag"), panelRect, colour::teal);
+    const QFont bold13 = uiFont(13, true);
+    const QFont regular16 = uiFont(16);
+    const QFont bold16 = uiFont(16, true);
+
+    for (int block = 0; block < 2; ++block) {
+        const int* left = columnLeft[block];
+        make.text(panel, QStringLiteral("Masse Kolben ohne Lieschen"), {left[0] - 40, 56, 219, 18}, uiFont(13))
+            ->setAlignment(Qt::AlignHCenter);
+        for (int row = 0; row < 10; ++row) {
+            const int plant = block * 10 + row + 1;
+            QLabel* label = make.text(panel, plantLabel(plant), {labelLeft[block], rowTop(row), 113, 40}, bold13);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setContentsMargins(0, 8, 0, 0);
+            for (int column = 1; column <= 3; ++column)
+                make.field(panel, QString::fromStdString(gridFieldName(4, plant, column)),
+                           {left[column - 1], rowTop(row), 43, 32}, regular16,
+                           QStringLiteral("Kolben %1 der %2. Pflanze (g)").arg(column).arg(plant));
+        }
+    }
+
+    make.plate(panel, QStringLiteral("Reihenabstand (m)"), {88, 504, 220, 33}, bold16);
+    make.field(panel, QStringLiteral("E4_Reihenabstand"), {320, 502, 43, 32}, regular16,
+               QStringLiteral("Reihenabstand (m)"));
+    make.button(panel, QStringLiteral("BB4_Losch"), QStringLiteral("Eingabe löschen"), {520, 504, 201, 35}, bold16,
+                ButtonKind::Cancel);
+    make.button(panel, QStringLiteral("BB4_Berechnen"), QStringLiteral("Berechnen"), {736, 504, 161, 35}, bold16,
+                ButtonKind::Ok);
+
+    QFrame* box = make.frame(panel, {64, 552, 865, 81}, colour::yellow);
+    box->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    const QFont bold19 = uiFont(19, true);
+    make.text(box, QStringLiteral("Bei einer Schätztoleranz von 15% ergibt sich:"), {16, 8, 460, 65}, bold19)
+        ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    make.text(box, QStringLiteral("Frischkornertrag"), {500, 8, 188, 33}, bold19)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    make.text(box, QStringLiteral("CCM-Ertrag"), {500, 40, 188, 33}, bold19)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    make.result(box, QStringLiteral("P4Frisch"), {696, 8, 153, 33}, bold19, colour::green,
+                QStringLiteral("Ergebnis Frischkornertrag"));
+    make.result(box, QStringLiteral("P4CCM"), {696, 40, 153, 33}, bold19, colour::green,
+                QStringLiteral("Ergebnis CCM-Ertrag"));
+    return panel;
+}
+
+}  // namespace talvenor::ui

@@ -1,0 +1,53 @@
+#include "app/layout.h"
+
+#include <QFrame>
+#include <QLabel>
+
+namespace talvenor::ui {
+
+QFrame* buildHarvestDatePanel(WidgetFactory& make, QWidget* window)
+{
+    QFrame* panel = make.panel(window, QStringLiteral("Formular_Erntetermin"), panelRect, colour::skyBlue);
+    const QFont bold16 = uiFont(16, true);
+    const QFont regular16 = uiFont(16);
+
+    struct Row {
+        const char* plate;
+        const char* field;
+        int top;
+    };
+    const Row rows[] = {{"Brutto frisches Material (g)", "E1_frisch", 80},
+                        {"Brutto getrocknetes Material (g)", "E1_trocken", 128},
+                        {"Leergewicht der Schale (g)", "E1_leer", 176}};
+    for (const Row& row : rows) {
+        const QString caption = QString::fromUtf8(row.plate);
+        make.plate(panel, caption, {72, row.top, 276, 33}, bold16);
+        make.field(panel, QString::fromLatin1(row.field), {360, row.top + 4, 73, 24}, regular16, caption);
+    }
+    make.button(panel, QStringLiteral("BB1_Berechnen"), QStringLiteral("Berechnen"), {728, 80, 145, 33}, bold16,
+                ButtonKind::Ok);
+    make.button(panel, QStringLiteral("BitBtn3"), QStringLiteral("Löschen"), {728, 120, 145, 33}, bold16,
+                ButtonKind::Cancel);
+
+    make.plate(panel, QStringLiteral("Anteil Trockenmasse in %:"), {72, 272, 273, 33}, uiFont(19, true),
+               colour::yellow);
+    make.result(panel, QStringLiteral("P1_Ergebnis3"), {360, 272, 73, 33}, bold16, colour::yellow,
+                QStringLiteral("Anteil Trockenmasse in Prozent"));
+
+    QFrame* box = make.frame(panel, {136, 448, 729, 129}, colour::yellow);
+    box->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QLabel* sentence = make.text(box,
+                                 QStringLiteral("Der Mais sollte bei durchschnittlichem, der Jahreszeit "
+                                                "entsprechenden Wetter noch stehen bleiben:"),
+                                 {16, 6, 697, 60}, uiFont(19));
+    sentence->setWordWrap(true);
+    const QFont bold19 = uiFont(19, true);
+    make.result(box, QStringLiteral("P1_Ergebnis"), {48, 72, 105, 33}, bold19, colour::yellow,
+                QStringLiteral("Wartezeit bis zur Ernte"));
+    make.plate(box, QStringLiteral("empfohlener Erntetermin:"), {272, 72, 257, 33}, bold19, colour::yellow);
+    make.result(box, QStringLiteral("P1_Ergebnis2"), {536, 72, 121, 33}, bold19, colour::yellow,
+                QStringLiteral("Empfohlener Erntetermin"));
+    return panel;
+}
+
+}  // namespace talvenor::ui

@@ -1,0 +1,49 @@
+#include "app/system_services.h"
+#include "app/tf_main.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt aborts when it cannot reach a display; say so in words instead.
+bool displayAvailable()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!displayAvailable()) {
+        std::fputs("Talvenor braucht eine grafische Oberfläche: keine Anzeige gefunden (DISPLAY ist nicht gesetzt).\n"
+                   "Talvenor needs a graphical display: DISPLAY is not set.\n",
+                   stderr);
+        return 2;
+    }
+    // A file-size limit should fail the export with a message, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Talvenor"));
+    QApplication::setApplicationVersion(QStringLiteral(TALVENOR_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/talvenor.svg")));
+
+    talvenor::MessageBoxReporter reporter;
+    talvenor::FileSaveDialog saveDialog;
+    talvenor::TF_Main F_Main({talvenor::regionalSettingsFrom(QLocale::system()), &reporter, &saveDialog,
+                              &talvenor::systemToday});
+    reporter.setParent(&F_Main);
+    saveDialog.setParent(&F_Main);
+    F_Main.show();
+    return app.exec();
+}

@@ -1,0 +1,306 @@
+#include "app/tf_main.h"
+
+#include "app/layout.h"
+#include "entry/entry_rules.h"
+#include "entry/failure.h"
+#include "entry/inventory.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <exception>
+#include <variant>
+
+namespace talvenor {
+
+namespace {
+constexpr int panelIndex(Panel panel) { return static_cast<int>(panel); }
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+}  // namespace
+
+TF_Main::TF_Main(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services))
+{
+    setWindowTitle(QStringLiteral("Talvenor schätzt Ertrag und Erntetermin von Silomais (Version %1)")
+                       .arg(QStringLiteral(TALVENOR_VERSION)));
+    buildWindow();
+    setInitialTexts();
+    connectHandlers();
+    setTabOrder();
+    FormCreate();
+}
+
+void TF_Main::buildWindow()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ui::colour::grey);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFont(ui::uiFont(11));
+
+    ui::WidgetFactory make(controls_);
+    ui::buildMenuBar(make, this);
+    panels_[panelIndex(Panel::Erntetermin)] = ui::buildHarvestDatePanel(make, this);
+    panels_[panelIndex(Panel::Frischmasse)] = ui::buildFreshMassPanel(make, this);
+    panels_[panelIndex(Panel::Trockenmasse)] = ui::buildDryMassPanel(make, this);
+    panels_[panelIndex(Panel::Kornertrag)] = ui::buildGrainPanel(make, this);
+}
+
+void TF_Main::setInitialTexts()
+{
+    // Before the rules are connected: loading the initial texts runs no rule.
+    for (const FieldSpec& spec : entryFields())
+        controls_.field(QString::fromStdString(spec.name))->setText(QString::fromStdString(spec.initialText));
+    for (const ResultSpec& spec : resultPanels())
+        controls_.result(QString::fromStdString(spec.name))->setText(QString::fromStdString(spec.initialCaption));
+}
+
+void TF_Main::connectHandlers()
+{
+    for (const FieldSpec& spec : entryFields()) {
+        QLineEdit* field = controls_.field(QString::fromStdString(spec.name));
+        if (spec.rule == EntryRule::Integer)
+            connect(field, &QLineEdit::textChanged, this, &TF_Main::integerFieldChange);
+        else if (spec.rule == EntryRule::Decimal)
+            connect(field, &QLineEdit::textChanged, this, &TF_Main::decimalFieldChange);
+    }
+
+    const struct {
+        const char* button;
+        void (TF_Main::*handler)();
+    } clicks[] = {
+        {"BBErnte", &TF_Main::BBErnteClick},
+        {"BitBtn1", &TF_Main::BitBtn1Click},
+        {"BitBtn2", &TF_Main::BitBtn2Click},
+        {"BBKorn", &TF_Main::BBKornClick},
+        {"BB_Export", &TF_Main::BB_ExportClick},
+        {"BBBeenden", &TF_Main::BBBeendenClick},
+        {"BB1_Berechnen", &TF_Main::BB1_BerechnenClick},
+        {"BitBtn3", &TF_Main::BitBtn3Click},
+        {"BB2_Berechnen", &TF_Main::BB2_BerechnenClick},
+        {"BB2_Loeschen", &TF_Main::BB2_LoeschenClick},
+        {"BB_Berechnung_31", &TF_Main::BB_Berechnung_31Click},
+        {"BitBtn5", &TF_Main::BitBtn5Click},
+        {"BB_Berechnung_32", &TF_Main::BB_Berechnung_32Click},
+        {"BitBtn4", &TF_Main::BitBtn4Click},
+        {"BB4_Berechnen", &TF_Main::BB4_BerechnenClick},
+        {"BB4_Losch", &TF_Main::BB4_LoschClick},
+    };
+    for (const auto& click : clicks)
+        connect(controls_.button(QString::fromLatin1(click.button)), &QPushButton::clicked, this, click.handler);
+}
+
+QStringList TF_Main::tabOrder(Panel panel)
+{
+    QStringList order;
+    const auto grid = [&](int number, int plant, int column) {
+        order << QString::fromStdString(gridFieldName(number, plant, column));
+    };
+    switch (panel) {
+    case Panel::Erntetermin:
+        order << "E1_frisch" << "E1_trocken" << "E1_leer" << "BB1_Berechnen" << "BitBtn3";
+        break;
+    case Panel::Frischmasse:
+        for (int plant = 1; plant <= plantCount; ++plant)
+            grid(2, plant, 1);
+        for (int plant = 1; plant <= plantCount; ++plant)
+            for (int column = 2; column <= 5; ++column)
+                grid(2, plant, column);
+        order << "BB2_Berechnen" << "BB2_Loeschen" << "E2_Reihenabstand";
+        break;
+    case Panel::Trockenmasse:
+        order << "E3_frisch" << "E3_trocken" << "E3_leer" << "BB_Berechnung_32" << "BitBtn4" << "E3_Reihenabstand";
+        for (int plant = 1; plant <= plantCount; ++plant) {
+            grid(3, plant, 1);
+            grid(3, plant, 6);
+        }
+        for (int plant = 1; plant <= plantCount; ++plant)
+            for (int column = 2; column <= 5; ++column)
+                grid(3, plant, column);
+        order << "BB_Berechnung_31";
+        for (int plant = 1; plant <= plantCount; ++plant)
+            order << QStringLiteral("CB%1").arg(plant);
+        order << "BitBtn5";
+        break;
+    case Panel::Kornertrag:
+        for (int plant = 1; plant <= plantCount; ++plant)
+            for (int column = 1; column <= 3; ++column)
+                grid(4, plant, column);
+        order << "BB4_Berechnen" << "BB4_Losch" << "E4_Reihenabstand";
+        break;
+    }
+    return order;
+}
+
+void TF_Main::setTabOrder()
+{
+    QStringList chain{"BBErnte", "BitBtn1", "BitBtn2", "BB_Export", "BBKorn", "BBBeenden"};
+    for (Panel panel : {Panel::Erntetermin, Panel::Frischmasse, Panel::Trockenmasse, Panel::Kornertrag})
+        chain << tabOrder(panel);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(controls_.widget(chain[i - 1]), controls_.widget(chain[i]));
+}
+
+void TF_Main::FormCreate()
+{
+    resize(1024, 768);
+    move(203, 123);
+    for (Panel panel : {Panel::Frischmasse, Panel::Kornertrag, Panel::Trockenmasse, Panel::Erntetermin}) {
+        QFrame* frame = panels_[panelIndex(panel)];
+        frame->move(ui::panelRect.topLeft());
+        frame->setVisible(panel == Panel::Erntetermin);
+    }
+    controls_.field(QStringLiteral("E1_frisch"))->setFocus();
+}
+
+Panel TF_Main::visiblePanel() const
+{
+    for (Panel panel : {Panel::Erntetermin, Panel::Frischmasse, Panel::Trockenmasse, Panel::Kornertrag})
+        if (panels_[panelIndex(panel)]->isVisibleTo(this))
+            return panel;
+    return Panel::Erntetermin;
+}
+
+void TF_Main::showPanel(Panel shown)
+{
+    for (Panel panel : {Panel::Frischmasse, Panel::Kornertrag, Panel::Trockenmasse, Panel::Erntetermin})
+        panels_[panelIndex(panel)]->setVisible(panel == shown);
+}
+
+void TF_Main::BBErnteClick() { showPanel(Panel::Erntetermin); }
+void TF_Main::BitBtn1Click() { showPanel(Panel::Frischmasse); }
+void TF_Main::BBKornClick() { showPanel(Panel::Kornertrag); }
+void TF_Main::BBBeendenClick() { close(); }
+
+void TF_Main::BitBtn2Click()
+{
+    showPanel(Panel::Trockenmasse);
+    controls_.widget(QStringLiteral("GB_Trocken2"))->setVisible(false);
+}
+
+QPushButton* TF_Main::defaultButton() const
+{
+    switch (visiblePanel()) {
+    case Panel::Erntetermin: return controls_.button(QStringLiteral("BB1_Berechnen"));
+    case Panel::Frischmasse: return controls_.button(QStringLiteral("BB2_Berechnen"));
+    case Panel::Kornertrag: return controls_.button(QStringLiteral("BB4_Berechnen"));
+    case Panel::Trockenmasse: break;
+    }
+    const bool dryMatterOpen = controls_.widget(QStringLiteral("GB_Trocken2"))->isVisibleTo(this);
+    return controls_.button(dryMatterOpen ? QStringLiteral("BB_Berechnung_32") : QStringLiteral("BB_Berechnung_31"));
+}
+
+QPushButton* TF_Main::cancelButton() const
+{
+    switch (visiblePanel()) {
+    case Panel::Erntetermin: return controls_.button(QStringLiteral("BitBtn3"));
+    case Panel::Frischmasse: return controls_.button(QStringLiteral("BB2_Loeschen"));
+    case Panel::Kornertrag: return controls_.button(QStringLiteral("BB4_Losch"));
+    case Panel::Trockenmasse: break;
+    }
+    const bool dryMatterOpen = controls_.widget(QStringLiteral("GB_Trocken2"))->isVisibleTo(this);
+    return controls_.button(dryMatterOpen ? QStringLiteral("BitBtn4") : QStringLiteral("BitBtn5"));
+}
+
+// Qt's default and cancel buttons exist only in dialogs. Fields, check boxes
+// and buttons leave Enter and Esc unhandled, so the keys arrive here.
+void TF_Main::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->modifiers() & ~Qt::KeypadModifier || !(enter || event->key() == Qt::Key_Escape)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QPushButton* target = enter ? defaultButton() : cancelButton();
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); enter && focused)
+        target = focused;
+    event->accept();
+    target->click();
+}
+
+void TF_Main::integerFieldChange()
+{
+    applyRule(qobject_cast<QLineEdit*>(sender()), &integerEntryRule);
+}
+
+void TF_Main::decimalFieldChange()
+{
+    applyRule(qobject_cast<QLineEdit*>(sender()), &decimalEntryRule);
+}
+
+void TF_Main::applyRule(QLineEdit* field, std::string (*rule)(std::string_view))
+{
+    const QString clean = QString::fromStdString(rule(field->text().toStdString()));
+    if (clean != field->text())
+        field->setText(clean);  // a change itself: the rule runs again and finds nothing to do
+    field->setCursorPosition(static_cast<int>(field->text().size()));  // also clears a selection
+}
+
+void TF_Main::apply(const Outcome& outcome)
+{
+    const auto name = [](const std::string& s) { return QString::fromStdString(s); };
+    for (const Effect& effect : outcome.effects) {
+        std::visit(Overloaded{
+                       [&](const SetText& e) {
+                           QLineEdit* field = controls_.field(name(e.control));
+                           const QString text = name(e.text);
+                           if (field->text() != text)  // an equal text is no change and fires no rule
+                               field->setText(text);
+                       },
+                       [&](const SetCaption& e) { controls_.result(name(e.control))->setText(name(e.text)); },
+                       [&](const SetChecked& e) { controls_.check(name(e.control))->setChecked(e.checked); },
+                       [&](const SetVisible& e) { controls_.widget(name(e.control))->setVisible(e.visible); },
+                       [&](const SetPflanzenzahl& e) { registers_.pflanzenzahl = e.value; },
+                       [&](const SetReferenzNr& e) { registers_.referenzNr = e.value; },
+                       [&](const SetErtragFrisch& e) { registers_.ertragFrisch = e.value; },
+                   },
+                   effect);
+    }
+    if (outcome.failure)
+        report(outcome.failure->message);
+}
+
+void TF_Main::report(const std::string& message)
+{
+    services_.reporter->showError(QString::fromStdString(withFullStop(message)));
+}
+
+// No exception may cross Qt's event loop: anything unforeseen becomes a
+// message box like every other failure, and the window goes on.
+void TF_Main::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        report(e.what());
+    }
+}
+
+std::string TF_Main::text(const QString& name) const
+{
+    return controls_.field(name)->text().toStdString();
+}
+
+template <std::size_t Columns>
+GridTexts<Columns> TF_Main::gridTexts(int panel) const
+{
+    GridTexts<Columns> grid;
+    for (int plant = 1; plant <= plantCount; ++plant)
+        for (std::size_t column = 1; column <= Columns; ++column)
+            grid[static_cast<std::size_t>(plant - 1)][column - 1] =
+                text(QString::fromStdString(gridFieldName(panel, plant, static_cast<int>(column))));
+    return grid;
+}
+
+template GridTexts<3> TF_Main::gridTexts<3>(int) const;
+template GridTexts<5> TF_Main::gridTexts<5>(int) const;
+template GridTexts<6> TF_Main::gridTexts<6>(int) const;
+
+}  // namespace talvenor

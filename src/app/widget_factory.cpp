@@ -1,0 +1,154 @@
+#include "app/widget_factory.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+
+#include <limits>
+
+namespace talvenor::ui {
+
+QFont uiFont(int pixels, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+namespace {
+void fill(QWidget* widget, const QColor& background)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+}  // namespace
+
+void WidgetFactory::record(QWidget* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    controls_.all.insert(name, widget);
+}
+
+QFrame* WidgetFactory::panel(QWidget* parent, const QString& name, const QRect& rect, const QColor& background)
+{
+    auto* panel = new QFrame(parent);
+    record(panel, name);
+    panel->setGeometry(rect);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(3);
+    fill(panel, background);
+    return panel;
+}
+
+QFrame* WidgetFactory::frame(QWidget* parent, const QRect& rect, const QColor& background)
+{
+    auto* frame = new QFrame(parent);
+    frame->setGeometry(rect);
+    fill(frame, background);
+    return frame;
+}
+
+QGroupBox* WidgetFactory::groupBox(QWidget* parent, const QString& name, const QString& caption, const QRect& rect)
+{
+    auto* box = new QGroupBox(caption, parent);
+    record(box, name);
+    box->setGeometry(rect);
+    box->setFont(uiFont(13, true));
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, colour::white);
+    box->setPalette(palette);
+    return box;
+}
+
+QLabel* WidgetFactory::plate(QWidget* parent, const QString& text, const QRect& rect, const QFont& font,
+                             const QColor& background)
+{
+    auto* plate = new QLabel(text, parent);
+    plate->setGeometry(rect);
+    plate->setFont(font);
+    plate->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    plate->setAlignment(Qt::AlignCenter);
+    if (background.isValid()) {
+        fill(plate, background);
+    } else {
+        plate->setBackgroundRole(QPalette::Button);
+        plate->setAutoFillBackground(true);
+    }
+    return plate;
+}
+
+QLabel* WidgetFactory::text(QWidget* parent, const QString& text, const QRect& rect, const QFont& font,
+                            const QColor& foreground)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(rect);
+    label->setFont(font);
+    if (foreground.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, foreground);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QLabel* WidgetFactory::result(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QColor& background, const QString& accessibleName)
+{
+    auto* result = plate(parent, QString(), rect, font, background);
+    record(result, name);
+    controls_.results.insert(name, result);
+    result->setAccessibleName(accessibleName);
+    return result;
+}
+
+QLineEdit* WidgetFactory::field(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QString& accessibleName)
+{
+    auto* field = new QLineEdit(parent);
+    record(field, name);
+    controls_.fields.insert(name, field);
+    field->setGeometry(rect);
+    field->setFont(font);
+    field->setMaxLength(std::numeric_limits<int>::max());  // texts have no length limit
+    field->setAccessibleName(accessibleName);
+    return field;
+}
+
+QCheckBox* WidgetFactory::checkBox(QWidget* parent, const QString& name, const QRect& rect,
+                                   const QString& accessibleName)
+{
+    auto* box = new QCheckBox(parent);
+    record(box, name);
+    controls_.checks.insert(name, box);
+    box->setGeometry(rect);
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+QPushButton* WidgetFactory::button(QWidget* parent, const QString& name, const QString& caption, const QRect& rect,
+                                   const QFont& font, ButtonKind kind)
+{
+    auto* button = new QPushButton(caption, parent);
+    record(button, name);
+    controls_.buttons.insert(name, button);
+    button->setGeometry(rect);
+    button->setFont(font);
+    switch (kind) {
+    case ButtonKind::Plain: break;
+    case ButtonKind::Ok: button->setIcon(button->style()->standardIcon(QStyle::SP_DialogOkButton)); break;
+    case ButtonKind::Cancel: button->setIcon(button->style()->standardIcon(QStyle::SP_DialogCancelButton)); break;
+    case ButtonKind::Close: button->setIcon(button->style()->standardIcon(QStyle::SP_DialogCloseButton)); break;
+    }
+    return button;
+}
+
+}  // namespace talvenor::ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/controls.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QStyle;
+
+namespace talvenor::ui {
+
+namespace colour {
+inline const QColor skyBlue{0xA6, 0xCA, 0xF0};
+inline const QColor green{0x00, 0x80, 0x00};
+inline const QColor olive{0x80, 0x80, 0x00};
+inline const QColor teal{0x00, 0x80, 0x80};
+inline const QColor grey{0x80, 0x80, 0x80};
+inline const QColor red{0xFF, 0x00, 0x00};
+inline const QColor yellow{0xFF, 0xFF, 0x00};
+inline const QColor white{0xFF, 0xFF, 0xFF};
+}  // namespace colour
+
+// The window's fonts are given in pixels for MS Sans Serif; Liberation Sans
+// stands in for it (same metrics as Arial), DejaVu Sans where it is missing.
+QFont uiFont(int pixels, bool bold = false);
+
+enum class ButtonKind { Plain, Ok, Cancel, Close };
+
+// Creates the window's controls with their names, places and looks, and
+// records each named one in the registry.
+class WidgetFactory {
+public:
+    explicit WidgetFactory(Controls& controls) : controls_(controls) {}
+
+    QFrame* panel(QWidget* parent, const QString& name, const QRect& rect, const QColor& background);
+    QFrame* frame(QWidget* parent, const QRect& rect, const QColor& background);
+    QGroupBox* groupBox(QWidget* parent, const QString& name, const QString& caption, const QRect& rect);
+    // A raised plate with a fixed caption; background the button face unless given.
+    QLabel* plate(QWidget* parent, const QString& text, const QRect& rect, const QFont& font,
+                  const QColor& background = QColor());
+    // Plain text on the parent's background.
+    QLabel* text(QWidget* parent, const QString& text, const QRect& rect, const QFont& font,
+                 const QColor& foreground = QColor());
+    // Texts and captions are set from the inventory once all controls exist.
+    QLabel* result(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QColor& background, const QString& accessibleName);
+    QLineEdit* field(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QString& accessibleName);
+    QCheckBox* checkBox(QWidget* parent, const QString& name, const QRect& rect, const QString& accessibleName);
+    QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& rect,
+                        const QFont& font, ButtonKind kind);
+
+private:
+    void record(QWidget* widget, const QString& name);
+    Controls& controls_;
+};
+
+}  // namespace talvenor::ui

@@ -1,0 +1,308 @@
+#include "window_fixture.h"
+
+#include "app/system_services.h"
+#include "entry/inventory.h"
+
+#include <QFrame>
+#include <QGroupBox>
+
+using namespace talvenor;
+using namespace talvenor::testing;
+
+namespace {
+const QStringList panelNames{"Formular_Erntetermin", "Formular_Frischmasse", "Formular_Trockenmasse",
+                             "Formular_Kornertrag"};
+
+QStringList visiblePanels(const Window& w)
+{
+    QStringList shown;
+    for (const QString& name : panelNames)
+        if (w.visible(name))
+            shown << name;
+    return shown;
+}
+}  // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsOnTheHarvestDatePanel()
+    {
+        Window w;
+        QCOMPARE(w.main->size(), QSize(1024, 768));
+        QCOMPARE(w.main->pos(), QPoint(203, 123));
+        QCOMPARE(visiblePanels(w), QStringList{"Formular_Erntetermin"});
+        for (const QString& name : panelNames)
+            QCOMPARE(w.widget(name)->geometry(), QRect(8, 75, 1000, 650));
+        QVERIFY(w.main->windowTitle().contains(QStringLiteral("(Version ")));
+        QCOMPARE(w.main->registers(), Registers{});
+        QVERIFY(w.widget("GB_Trocken2")->isVisibleTo(w.widget("Formular_Trockenmasse")));
+    }
+
+    void everyControlStartsAtItsInitialText()
+    {
+        Window w;
+        for (const FieldSpec& spec : entryFields())
+            QCOMPARE(w.field(QString::fromStdString(spec.name))->text(), QString::fromStdString(spec.initialText));
+        for (const ResultSpec& spec : resultPanels())
+            QCOMPARE(w.result(QString::fromStdString(spec.name))->text(), QString::fromStdString(spec.initialCaption));
+        QCOMPARE(w.main->controls().fields.size(), 289);
+        for (int plant = 1; plant <= 20; ++plant) {
+            QCheckBox* box = w.check(QStringLiteral("CB%1").arg(plant));
+            QVERIFY(!box->isChecked());
+            QVERIFY(box->isEnabled());
+        }
+        QVERIFY(w.check("CB_Referenz")->isChecked());
+        QVERIFY(!w.check("CB_Referenz")->isEnabled());
+    }
+
+    void navigation_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("harvest date") << "BBErnte" << "Formular_Erntetermin";
+        QTest::newRow("fresh mass") << "BitBtn1" << "Formular_Frischmasse";
+        QTest::newRow("dry mass") << "BitBtn2" << "Formular_Trockenmasse";
+        QTest::newRow("grain") << "BBKorn" << "Formular_Kornertrag";
+    }
+
+    void navigation()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, panel);
+        Window w;
+        w.setGrid(2, 3, 2, "85");
+        w.result("P1_Ergebnis")->setText("10 Tage");
+        for (const QString& first : {QStringLiteral("BitBtn2"), button, button}) {
+            w.click(first);
+        }
+        QCOMPARE(visiblePanels(w), QStringList{panel});
+        QCOMPARE(w.field("E2_3_2")->text(), QStringLiteral("85"));
+        QCOMPARE(w.result("P1_Ergebnis")->text(), QStringLiteral("10 Tage"));
+    }
+
+    void dryMassButtonHidesTheDryMatterBoxEveryTime()
+    {
+        Window w;
+        w.click("BitBtn2");
+        QVERIFY(!w.visible("GB_Trocken2"));
+        w.setGrid(3, 1, 1, "1000");
+        w.click("BB_Berechnung_31");
+        QVERIFY(w.visible("GB_Trocken2"));
+        w.click("BitBtn2");
+        QVERIFY(!w.visible("GB_Trocken2"));
+        QVERIFY(w.check("CB1")->isChecked());
+    }
+
+    void grainPanelOnlyByItsOwnButton()
+    {
+        Window w;
+        for (const char* button : {"BBErnte", "BitBtn1", "BitBtn2", "BB1_Berechnen", "BitBtn3"}) {
+            w.click(QString::fromLatin1(button));
+            QVERIFY(!w.visible("Formular_Kornertrag"));
+        }
+        w.reporter.messages.clear();
+        QCOMPARE(w.button("BBKorn")->text(), QStringLiteral("Kornertrag"));
+        w.click("BBKorn");
+        QVERIFY(w.visible("Formular_Kornertrag"));
+    }
+
+    void beendenClosesTheWindow()
+    {
+        Window w;
+        w.setGrid(2, 1, 1, "500");
+        w.click("BBBeenden");
+        QVERIFY(!w.main->isVisible());
+    }
+
+    void entryRulesOnTyping_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("integer digits") << "E2_1_1" << "620" << "620";
+        QTest::newRow("integer letters") << "E1_frisch" << "1a2" << "12";
+        QTest::newRow("integer zero then seven") << "E4_3_2" << "07" << "7";
+        QTest::newRow("integer minus") << "E3_5_6" << "-5" << "5";
+        QTest::newRow("integer umlaut") << "E1_leer" << QString::fromUtf8("ä5€") << "5";
+        QTest::newRow("decimal second comma") << "E2_Reihenabstand" << "0,7,5" << "0,75";
+        QTest::newRow("decimal point") << "E3_Reihenabstand" << "0.75" << "075";
+        QTest::newRow("decimal zero then seven") << "E4_Reihenabstand" << "07" << "07";
+        QTest::newRow("unruled field keeps letters") << "E3_frisch" << "abc" << "abc";
+    }
+
+    void entryRulesOnTyping()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Window w;
+        w.click(field.startsWith("E1") ? "BBErnte" : field.startsWith("E2") ? "BitBtn1" : field.startsWith("E4") ? "BBKorn" : "BitBtn2");
+        if (field.startsWith("E3"))
+            w.widget("GB_Trocken2")->show();
+        w.type(field, typed);
+        QCOMPARE(w.field(field)->text(), shown);
+        QCOMPARE(w.field(field)->cursorPosition(), static_cast<int>(shown.size()));
+    }
+
+    void deletingEverythingLeavesZero()
+    {
+        Window w;
+        QLineEdit* f = w.field("E1_leer");
+        f->setFocus();
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Delete);
+        QCOMPARE(f->text(), QStringLiteral("0"));
+        QCOMPARE(f->cursorPosition(), 1);
+        QTest::keyClick(f, Qt::Key_7);
+        QCOMPARE(f->text(), QStringLiteral("7"));
+    }
+
+    void typingInTheMiddleMovesTheCaretToTheEnd()
+    {
+        Window w;
+        QLineEdit* f = w.field("E1_leer");
+        f->setFocus();
+        f->setCursorPosition(1);
+        QTest::keyClick(f, Qt::Key_5);
+        QCOMPARE(f->text(), QStringLiteral("2500"));
+        QCOMPARE(f->cursorPosition(), 4);
+        QVERIFY(!f->hasSelectedText());
+    }
+
+    void rulesRunOnProgramChangesToo()
+    {
+        Window w;
+        w.field("E2_4_4")->setText("00x12");
+        QCOMPARE(w.field("E2_4_4")->text(), QStringLiteral("12"));
+        w.field("E4_Reihenabstand")->setText("");
+        QCOMPARE(w.field("E4_Reihenabstand")->text(), QStringLiteral("0"));
+        w.field("E3_leer")->setText("");  // no rule
+        QCOMPARE(w.field("E3_leer")->text(), QString());
+    }
+
+    void enterAndEscape_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("dryMatterOpen");
+        QTest::addColumn<QString>("enterClicks");
+        QTest::addColumn<QString>("escClicks");
+        QTest::newRow("harvest date") << "BBErnte" << "E1_trocken" << false << "BB1_Berechnen" << "BitBtn3";
+        QTest::newRow("fresh mass") << "BitBtn1" << "E2_5_3" << false << "BB2_Berechnen" << "BB2_Loeschen";
+        QTest::newRow("grain") << "BBKorn" << "E4_Reihenabstand" << false << "BB4_Berechnen" << "BB4_Losch";
+        QTest::newRow("dry mass, box closed") << "BitBtn2" << "E3_2_6" << false << "BB_Berechnung_31" << "BitBtn5";
+        QTest::newRow("dry mass, box open") << "BitBtn2" << "E3_2_6" << true << "BB_Berechnung_32" << "BitBtn4";
+        QTest::newRow("dry mass, on a check box") << "BitBtn2" << "CB4" << true << "BB_Berechnung_32" << "BitBtn4";
+        QTest::newRow("focus on another button") << "BitBtn1" << "BB2_Loeschen" << false << "BB2_Loeschen" << "BB2_Loeschen";
+    }
+
+    void enterAndEscape()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, focus);
+        QFETCH(bool, dryMatterOpen);
+        QFETCH(QString, enterClicks);
+        QFETCH(QString, escClicks);
+        Window w;
+        w.click(menu);
+        w.widget("GB_Trocken2")->setVisible(dryMatterOpen);
+        QMap<QString, int> clicks;
+        for (auto it = w.main->controls().buttons.cbegin(); it != w.main->controls().buttons.cend(); ++it) {
+            const QString name = it.key();
+            connect(it.value(), &QPushButton::clicked, this, [&clicks, name] { ++clicks[name]; });
+        }
+        QWidget* target = w.widget(focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(clicks, (QMap<QString, int>{{enterClicks, 1}}));
+        clicks.clear();
+        // The clicked button may have moved the focus; Esc goes to the same place.
+        target = w.widget(focus);
+        if (target->isVisible())
+            target->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.main.get(), Qt::Key_Escape);
+        QCOMPARE(clicks, (QMap<QString, int>{{escClicks, 1}}));
+    }
+
+    void keypadEnterWorksLikeReturn()
+    {
+        Window w;
+        w.type("E1_frisch", "700");
+        w.type("E1_trocken", "350");
+        w.press("E1_trocken", Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(w.result("P1_Ergebnis")->text(), QStringLiteral("10 Tage"));
+    }
+
+    void tabOrderFollowsEachPanel_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<int>("panel");
+        QTest::newRow("harvest date") << "BBErnte" << int(Panel::Erntetermin);
+        QTest::newRow("fresh mass") << "BitBtn1" << int(Panel::Frischmasse);
+        QTest::newRow("dry mass") << "BitBtn2" << int(Panel::Trockenmasse);
+        QTest::newRow("grain") << "BBKorn" << int(Panel::Kornertrag);
+    }
+
+    void tabOrderFollowsEachPanel()
+    {
+        QFETCH(QString, menu);
+        QFETCH(int, panel);
+        Window w;
+        w.click(menu);
+        w.widget("GB_Trocken2")->show();
+        const QStringList order = TF_Main::tabOrder(static_cast<Panel>(panel));
+        w.widget(order.first())->setFocus();
+        QStringList visited{order.first()};
+        for (qsizetype i = 1; i < order.size() + 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        const QStringList menuBar{"BBErnte", "BitBtn1", "BitBtn2", "BB_Export", "BBKorn", "BBBeenden"};
+        QCOMPARE(visited, order + menuBar + QStringList{order.first()});
+    }
+
+    void failureShowsOneMessageWithAFullStop()
+    {
+        Window w;
+        w.click("BitBtn1");
+        w.setGrid(2, 1, 1, "99999999999");
+        w.click("BB2_Berechnen");
+        QCOMPARE(w.reporter.messages,
+                 QStringList{QStringLiteral("'99999999999' is not a valid integer value.")});
+        QCOMPARE(w.main->registers().pflanzenzahl, 1);
+        QCOMPARE(w.result("P2_Ergebnis")->text(), QStringLiteral("00 dt/ha"));
+        // The window goes on.
+        w.setGrid(2, 1, 1, "600");
+        w.click("BB2_Berechnen");
+        QCOMPARE(w.reporter.messages.size(), 1);
+    }
+
+    void regionalSettings()
+    {
+        const RegionalSettings german = regionalSettingsFrom(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(german.decimalSeparator, ',');
+        QCOMPARE(QString::fromStdString(german.shortDateFormat), QStringLiteral("dd.MM.yyyy"));
+        const RegionalSettings c = regionalSettingsFrom(QLocale::c());
+        QCOMPARE(c.decimalSeparator, '.');
+        QCOMPARE(QString::fromStdString(c.shortDateFormat), QStringLiteral("dd.MM.yyyy"));
+        const RegionalSettings us = regionalSettingsFrom(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(us.decimalSeparator, '.');
+        QCOMPARE(QString::fromStdString(us.shortDateFormat), QStringLiteral("M/d/yyyy"));
+    }
+
+    void pointSeparatorStillTakesTheCommaSpacing()
+    {
+        CollectingReporter reporter;
+        ScriptedDialog dialog;
+        TF_Main main(Services{RegionalSettings::fallback(), &reporter, &dialog, [] { return fixedToday; }});
+        main.controls().field("E2_1_1")->setText("620");
+        main.controls().button("BB2_Berechnen")->click();
+        QCOMPARE(reporter.messages, QStringList());
+        QCOMPARE(main.controls().result("P2_Ergebnis")->text(), QStringLiteral("41.3 dt/ha"));
+    }
+};
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"
