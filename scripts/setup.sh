@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Talvenor needs, if missing.
+# Debian 12; run as root (apt-get).
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
+  # tests and benchmarks
+  libgtest-dev libbenchmark-dev
+  # fonts the window is drawn with
+  fonts-liberation2 fonts-dejavu-core
+  # the real X server test and screenshots
+  xvfb xauth xdotool imagemagick x11-utils
+  # fuzzing
+  clang libclang-rt-14-dev
+  # desktop integration checks and start-up measurements
+  desktop-file-utils appstream hyperfine time
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "Missing packages and not root: run this as root, or install them: ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the core and window
+# tests, the same core tests under AddressSanitizer and UBSan, the fuzzers
+# for a bounded time, and the program itself under a real X server.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+logs=${LOG_DIR:-$root/build-logs}
+mkdir -p "$logs"
+"$root/scripts/setup.sh"
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "build"
+BUILD_DIR="$root/build" "$root/scripts/build.sh" >"$logs/build.log" 2>&1 || { tail -60 "$logs/build.log"; exit 1; }
+
+step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
+BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DTALVENOR_SANITIZE=ON -DTALVENOR_BENCH=OFF \
+  >"$logs/build-sanitize.log" 2>&1 || { tail -60 "$logs/build-sanitize.log"; exit 1; }
+
+step "sanitized tests"
+(cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j2 -E 'xvfb|soak') || exit 1
+
+step "tests"
+cd "$root/build"
+ctest --output-on-failure -j2
+
+step "fuzzers (${FUZZ_SECONDS:=20} s each)"
+"$root/scripts/fuzz.sh" "$FUZZ_SECONDS"

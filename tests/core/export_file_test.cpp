@@ -1,0 +1,161 @@
+#include "export/export_file.h"
+#include "export/windows1252.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace talvenor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExportFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/talvenor-file-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override
+    {
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder_);
+    }
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    static std::string read(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void write(const std::string& file, const std::string& bytes)
+    {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    // Only our own files: no temporary file may be left behind.
+    std::size_t entries() const
+    {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+    }
+    static bool root() { return ::geteuid() == 0; }
+
+    fs::path folder_;
+};
+
+TEST_F(ExportFile, CreatesANewFileWithTheUsualPermissions)
+{
+    const mode_t mask = ::umask(022);
+    EXPECT_EQ(writeFileReplacing(path("D_Termin.csv"), "a;b\r\n"), std::nullopt);
+    ::umask(mask);
+    EXPECT_EQ(read(path("D_Termin.csv")), "a;b\r\n");
+    EXPECT_EQ(fs::status(path("D_Termin.csv")).permissions() & fs::perms::all, static_cast<fs::perms>(0644));
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ExportFile, ReplacesALongerFileAndKeepsItsPermissions)
+{
+    write(path("old.csv"), std::string(5000, 'x'));
+    fs::permissions(path("old.csv"), static_cast<fs::perms>(0640));
+    EXPECT_EQ(writeFileReplacing(path("old.csv"), "new\r\n"), std::nullopt);
+    EXPECT_EQ(read(path("old.csv")), "new\r\n");
+    EXPECT_EQ(fs::status(path("old.csv")).permissions() & fs::perms::all, static_cast<fs::perms>(0640));
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ExportFile, ReplacesTheTargetOfALinkNotTheLink)
+{
+    write(path("real.csv"), "old");
+    fs::create_symlink(path("real.csv"), path("link.csv"));
+    EXPECT_EQ(writeFileReplacing(path("link.csv"), "new"), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(path("link.csv")));
+    EXPECT_EQ(read(path("real.csv")), "new");
+}
+
+TEST_F(ExportFile, RefusesAMissingFolderAndADirectory)
+{
+    EXPECT_EQ(writeFileReplacing(path("missing/D_Frisch.csv"), "x"), ENOENT);
+    fs::create_directory(path("folder.csv"));
+    EXPECT_EQ(writeFileReplacing(path("folder.csv"), "x"), EISDIR);
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ExportFile, LeavesAReadOnlyFileAlone)
+{
+    if (root())
+        GTEST_SKIP() << "root may write any file";
+    write(path("locked.csv"), "keep");
+    fs::permissions(path("locked.csv"), static_cast<fs::perms>(0444));
+    EXPECT_EQ(writeFileReplacing(path("locked.csv"), "new"), EACCES);
+    EXPECT_EQ(read(path("locked.csv")), "keep");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ExportFile, WritesDirectlyWhereTheFolderTakesNoTemporaryFile)
+{
+    if (root())
+        GTEST_SKIP() << "root may write in any folder";
+    write(path("open.csv"), "old content");
+    fs::permissions(folder_, static_cast<fs::perms>(0555));
+    EXPECT_EQ(writeFileReplacing(path("open.csv"), "new"), std::nullopt);
+    EXPECT_EQ(writeFileReplacing(path("other.csv"), "new"), EACCES);
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(read(path("open.csv")), "new");
+    EXPECT_EQ(entries(), 1u);
+}
+
+// A write that fails half-way, made real by a file-size limit in a child.
+TEST_F(ExportFile, AFailedWriteKeepsTheEarlierFileWhole)
+{
+    write(path("D_Frisch.csv"), "earlier export");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const auto error = writeFileReplacing(path("D_Frisch.csv"), std::string(377, 'y'));
+        ::_exit(error ? *error : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+    EXPECT_EQ(read(path("D_Frisch.csv")), "earlier export");
+    EXPECT_EQ(entries(), 1u);
+}
+
+struct EncodingCase {
+    const char* utf8;
+    const char* cp1252;
+};
+
+const EncodingCase encodingCases[] = {
+    {"Sch\xC3\xA4tzung", "Sch\xE4tzung"},
+    {"\xE2\x82\xAC 5", "\x80 5"},
+    {"\xC3\x9F\xC3\xB6\xC3\xBC\xC3\x84", "\xDF\xF6\xFC\xC4"},
+    {"\xE6\x97\xA5;1", "?;1"},            // a character Windows-1252 has not
+    {"\xF0\x9F\x8C\xBD!", "?!"},          // four UTF-8 bytes, one '?'
+    {"a\xFF" "b", "a?b"},                 // invalid UTF-8
+    {"a\xC3", "a?"},                      // cut short at the end
+    {"plain;0\r\n", "plain;0\r\n"},
+};
+
+class Windows1252 : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(Windows1252, OneBytePerCharacter)
+{
+    EXPECT_EQ(toWindows1252(GetParam().utf8), GetParam().cp1252);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Windows1252, ::testing::ValuesIn(encodingCases));
+
+}  // namespace
+}  // namespace talvenor
