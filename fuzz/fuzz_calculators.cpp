@@ -8,6 +8,7 @@
 #include "estimators/harvest_date.h"
 #include "estimators/reference_plant.h"
 #include "fuzz_checks.h"
+#include "support/caption_grammar.h"
 
 #include <cmath>
 #include <set>
@@ -62,36 +63,13 @@ void checkFailure(const Failure& f, const std::set<std::string>& inputs)
     check(false, "failure is one of the five messages");
 }
 
-bool wellFormedCaption(const SetCaption& c, char sep)
-{
-    std::string_view text = c.text;
-    if (c.control == "P1_Ergebnis2")
-        return text == dateOutOfRangeCaption ||
-               (text.size() == 10 && text[2] == '.' && text[5] == '.' &&
-                std::string_view(text).find_first_not_of("0123456789.") == std::string_view::npos);
-    if (c.control == "P1_Ergebnis") {
-        if (!text.ends_with(" Tage"))
-            return false;
-        text.remove_suffix(5);
-        if (text.starts_with('-'))
-            text.remove_prefix(1);
-        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-    }
-    if (c.control == "P1_Ergebnis3")
-        return fuzz::wellFormedNumber(text, sep);
-    if (!text.ends_with(" dt/ha"))
-        return false;
-    text.remove_suffix(6);
-    return fuzz::wellFormedNumber(text, sep);
-}
-
 void checkOutcome(const Outcome& o, const std::set<std::string>& inputs, char sep)
 {
     if (o.failure)
         checkFailure(*o.failure, inputs);
     for (const Effect& e : o.effects) {
         if (const auto* c = std::get_if<SetCaption>(&e))
-            check(wellFormedCaption(*c, sep), "caption well formed");
+            check(testing::wellFormedCaption(c->control, c->text, sep, dateOutOfRangeCaption), "caption well formed");
         if (const auto* y = std::get_if<SetErtragFrisch>(&e))
             check(std::isfinite(y->value), "register finite");
     }

@@ -6,6 +6,7 @@
 #include "entry/rounding.h"
 #include "entry/failure.h"
 #include "fuzz_checks.h"
+#include "support/caption_grammar.h"
 
 #include <cfloat>
 #include <cmath>
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     const std::string shown = numberDisplay(x, sep);
     check(!shown.empty(), "display never empty");
-    check(fuzz::wellFormedNumber(shown, sep), "display well formed");
+    check(testing::wellFormedNumber(shown, sep), "display well formed");
     const Extended back = toDecimal(shown, RegionalSettings{sep, "dd.MM.yyyy"});
     const long double error = std::fabs(back - static_cast<long double>(x));
     check(error <= std::fabs(static_cast<long double>(x)) * 1e-14L || error <= 5e-324L, "display parses back");

@@ -19,11 +19,11 @@ BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DTALVENOR_SANITIZE=ON
 
 step "sanitized tests"
 (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j2 -E 'xvfb|soak') || exit 1
-
-step "tests"
-cd "$root/build"
-ctest --output-on-failure -j2
+  ctest --output-on-failure -j2 -E 'xvfb') || exit 1
 
 step "fuzzers (${FUZZ_SECONDS:=20} s each)"
 "$root/scripts/fuzz.sh" "$FUZZ_SECONDS"
+
+step "tests (core, window, soak, the program under Xvfb)"
+cd "$root/build"
+ctest --output-on-failure -j2
