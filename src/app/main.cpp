@@ -37,6 +37,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Talvenor"));
     QApplication::setApplicationVersion(QStringLiteral(TALVENOR_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/talvenor.svg")));
+    QApplication::setDesktopFileName(QStringLiteral("de.talvenor.Talvenor"));
 
     talvenor::MessageBoxReporter reporter;
     talvenor::FileSaveDialog saveDialog;

@@ -254,7 +254,12 @@ void TF_Main::apply(const Outcome& outcome)
                            if (field->text() != text)  // an equal text is no change and fires no rule
                                field->setText(text);
                        },
-                       [&](const SetCaption& e) { controls_.result(name(e.control))->setText(name(e.text)); },
+                       [&](const SetCaption& e) {
+                           QLabel* result = controls_.result(name(e.control));
+                           result->setText(name(e.text));
+                           // Screen readers learn of the new result through its description.
+                           result->setAccessibleDescription(result->text());
+                       },
                        [&](const SetChecked& e) { controls_.check(name(e.control))->setChecked(e.checked); },
                        [&](const SetVisible& e) { controls_.widget(name(e.control))->setVisible(e.visible); },
                        [&](const SetPflanzenzahl& e) { registers_.pflanzenzahl = e.value; },

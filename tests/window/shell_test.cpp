@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QSet>
 
 using namespace talvenor;
 using namespace talvenor::testing;
@@ -261,6 +262,49 @@ private slots:
         }
         const QStringList menuBar{"BBErnte", "BitBtn1", "BitBtn2", "BB_Export", "BBKorn", "BBBeenden"};
         QCOMPARE(visited, order + menuBar + QStringList{order.first()});
+    }
+
+    void everyControlHasAGermanAccessibleName()
+    {
+        Window w;
+        const Controls& c = w.main->controls();
+        for (QWidget* widget : c.all)
+            if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QCheckBox*>(widget) || qobject_cast<QLabel*>(widget))
+                QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+        for (QPushButton* button : c.buttons)
+            QVERIFY(!button->text().isEmpty());
+        QCOMPARE(w.field("E2_3_3")->accessibleName(), QStringLiteral("3. Pflanze, Nebentrieb 2 (g)"));
+        QCOMPARE(w.field("E3_7_6")->accessibleName(), QStringLiteral("7. Pflanze, Kolben (g)"));
+        QCOMPARE(w.field("E4_12_1")->accessibleName(), QStringLiteral("Kolben 1 der 12. Pflanze (g)"));
+        QCOMPARE(w.result("P2_Ergebnis")->accessibleName(), QStringLiteral("Ergebnis Frischmasse-Ertrag"));
+        QCOMPARE(w.field("E1_leer")->accessibleName(), QStringLiteral("Leergewicht der Schale (g)"));
+        // A new result is told through the description.
+        w.click("BB1_Berechnen");
+        QCOMPARE(w.result("P1_Ergebnis")->accessibleDescription(), QStringLiteral("-130 Tage"));
+        QCOMPARE(w.result("P1_Ergebnis")->text(), QStringLiteral("-130 Tage"));
+    }
+
+    void everyVisibleControlIsReachableByTab_data() { tabOrderFollowsEachPanel_data(); }
+
+    void everyVisibleControlIsReachableByTab()
+    {
+        QFETCH(QString, menu);
+        QFETCH(int, panel);
+        Window w;
+        w.click(menu);
+        w.widget("GB_Trocken2")->show();
+        QSet<QString> focusable;
+        for (QWidget* widget : w.main->controls().all)
+            if (widget->focusPolicy() & Qt::TabFocus && widget->isVisibleTo(w.main.get()) && widget->isEnabled())
+                focusable.insert(widget->objectName());
+        QSet<QString> visited;
+        w.button("BBErnte")->setFocus();
+        for (int i = 0; i < 400 && QApplication::focusWidget(); ++i) {
+            visited.insert(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, focusable);
+        QVERIFY(focusable.size() >= 6 + TF_Main::tabOrder(static_cast<Panel>(panel)).size());
     }
 
     void failureShowsOneMessageWithAFullStop()

@@ -1,0 +1,24 @@
+// Talvenor's start-up as main() does it, left after the first frame.
+
+#include "first_frame.h"
+
+#include "app/system_services.h"
+#include "app/tf_main.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Talvenor"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/talvenor.svg")));
+    talvenor::MessageBoxReporter reporter;
+    talvenor::FileSaveDialog saveDialog;
+    talvenor::TF_Main window({talvenor::regionalSettingsFrom(QLocale::system()), &reporter, &saveDialog,
+                              &talvenor::systemToday});
+    QuitAfterFirstFrame quit;
+    window.installEventFilter(&quit);
+    window.show();
+    return app.exec();
+}
