@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QWidget window;
     window.resize(1024, 768);
-    QuitAfterFirstFrame quit;
+    EndAfterFirstFrame quit(argc, argv);
     window.installEventFilter(&quit);
     window.show();
     return app.exec();

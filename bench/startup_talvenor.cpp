@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
     talvenor::FileSaveDialog saveDialog;
     talvenor::TF_Main window({talvenor::regionalSettingsFrom(QLocale::system()), &reporter, &saveDialog,
                               &talvenor::systemToday});
-    QuitAfterFirstFrame quit;
+    EndAfterFirstFrame quit(argc, argv);
     window.installEventFilter(&quit);
     window.show();
     return app.exec();

@@ -27,11 +27,12 @@ QString accessibleName(int plant, int column)
 
 void buildReferenceBox(WidgetFactory& make, QWidget* panel)
 {
-    QGroupBox* box = make.groupBox(panel, QStringLiteral("GroupBox1"), QStringLiteral("Bestimmung Referenzpflanze"),
-                                   {24, 18, 953, 415});
+    QGroupBox* group = make.groupBox(panel, QStringLiteral("GroupBox1"), QStringLiteral("Bestimmung Referenzpflanze"),
+                                     {24, 18, 953, 415});
     const QFont bold11 = uiFont(11, true);
     const QFont bold13 = uiFont(13, true);
     const QFont regular13 = uiFont(13);
+    QWidget* box = make.area(group, regular13);
     const QColor headingColour = colour::white;
 
     for (int block = 0; block < 2; ++block) {
@@ -71,10 +72,11 @@ void buildReferenceBox(WidgetFactory& make, QWidget* panel)
 
 void buildDryMatterBox(WidgetFactory& make, QWidget* panel)
 {
-    QGroupBox* box = make.groupBox(panel, QStringLiteral("GB_Trocken2"), QStringLiteral("Bestimmung Trockenmasse"),
-                                   {64, 440, 857, 89});
+    QGroupBox* group = make.groupBox(panel, QStringLiteral("GB_Trocken2"), QStringLiteral("Bestimmung Trockenmasse"),
+                                     {64, 440, 857, 89});
     const QFont bold13 = uiFont(13, true);
     const QFont regular13 = uiFont(13);
+    QWidget* box = make.area(group, regular13);
     struct Row {
         const char* plate;
         QPoint plateAt;
@@ -104,6 +106,7 @@ void buildDryMatterBox(WidgetFactory& make, QWidget* panel)
 QFrame* buildDryMassPanel(WidgetFactory& make, QWidget* window)
 {
     QFrame* panel = make.panel(window, QStringLiteral("Formular_Trockenmasse"), panelRect, colour::olive);
+    panel->setFont(uiFont(13));
     // The dry-matter box comes first in the panel's order of controls.
     buildDryMatterBox(make, panel);
     buildReferenceBox(make, panel);

@@ -32,6 +32,7 @@ QFrame* buildFreshMassPanel(WidgetFactory& make, QWidget* window)
     const QFont regular13 = uiFont(13);
     const QFont regular16 = uiFont(16);
     const QFont bold16 = uiFont(16, true);
+    panel->setFont(uiFont(16));  // the fields' font, inherited
 
     for (int block = 0; block < 2; ++block) {
         const int* left = columnLeft[block];

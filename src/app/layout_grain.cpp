@@ -19,6 +19,7 @@ QFrame* buildGrainPanel(WidgetFactory& make, QWidget* window)
     const QFont bold13 = uiFont(13, true);
     const QFont regular16 = uiFont(16);
     const QFont bold16 = uiFont(16, true);
+    panel->setFont(uiFont(16));  // the fields' font, inherited
 
     for (int block = 0; block < 2; ++block) {
         const int* left = columnLeft[block];

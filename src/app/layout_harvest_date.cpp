@@ -9,6 +9,7 @@ QFrame* buildHarvestDatePanel(WidgetFactory& make, QWidget* window)
 {
     QFrame* panel = make.panel(window, QStringLiteral("Formular_Erntetermin"), panelRect, colour::skyBlue);
     const QFont bold16 = uiFont(16, true);
+    panel->setFont(uiFont(16));  // the fields' font, inherited
     const QFont regular16 = uiFont(16);
 
     struct Row {

@@ -30,47 +30,64 @@ TF_Main::TF_Main(Services services, QWidget* parent) : QWidget(parent), services
 {
     setWindowTitle(QStringLiteral("Talvenor schätzt Ertrag und Erntetermin von Silomais (Version %1)")
                        .arg(QStringLiteral(TALVENOR_VERSION)));
-    buildWindow();
-    setInitialTexts();
-    connectHandlers();
-    setTabOrder();
-    FormCreate();
-}
-
-void TF_Main::buildWindow()
-{
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ui::colour::grey);
     setPalette(palette);
     setAutoFillBackground(true);
     setFont(ui::uiFont(11));
 
-    ui::WidgetFactory make(controls_);
-    ui::buildMenuBar(make, this);
-    panels_[panelIndex(Panel::Erntetermin)] = ui::buildHarvestDatePanel(make, this);
-    panels_[panelIndex(Panel::Frischmasse)] = ui::buildFreshMassPanel(make, this);
-    panels_[panelIndex(Panel::Trockenmasse)] = ui::buildDryMassPanel(make, this);
-    panels_[panelIndex(Panel::Kornertrag)] = ui::buildGrainPanel(make, this);
+    // The harvest-date panel is the one shown at start. The other three, with
+    // several hundred controls, are built when they are first opened: the
+    // window appears sooner and a session that needs one panel carries only
+    // that one. A panel not yet built holds its initial texts by definition.
+    wire(ui::buildMenuBar(make_, this));
+    buildPanel(Panel::Erntetermin);
+    FormCreate();
 }
 
-void TF_Main::setInitialTexts()
+void TF_Main::buildPanel(Panel panel)
 {
-    // Before the rules are connected: loading the initial texts runs no rule.
-    for (const FieldSpec& spec : entryFields())
-        controls_.field(QString::fromStdString(spec.name))->setText(QString::fromStdString(spec.initialText));
-    for (const ResultSpec& spec : resultPanels())
-        controls_.result(QString::fromStdString(spec.name))->setText(QString::fromStdString(spec.initialCaption));
+    using Builder = QFrame* (*)(ui::WidgetFactory&, QWidget*);
+    static constexpr Builder builders[] = {ui::buildHarvestDatePanel, ui::buildFreshMassPanel,
+                                           ui::buildDryMassPanel, ui::buildGrainPanel};
+    QFrame* frame = builders[panelIndex(panel)](make_, this);
+    frame->setVisible(false);
+    panels_[panelIndex(panel)] = frame;
+    wire(frame);
+    setTabOrder();
 }
 
-void TF_Main::connectHandlers()
+void TF_Main::buildAllPanels()
+{
+    for (Panel panel : {Panel::Frischmasse, Panel::Trockenmasse, Panel::Kornertrag})
+        if (!panels_[panelIndex(panel)])
+            buildPanel(panel);
+}
+
+const Controls& TF_Main::controls()
+{
+    buildAllPanels();
+    return controls_;
+}
+
+// Initial texts, entry rules and click handlers for the controls of one
+// part of the window. The texts are set before the rules are connected:
+// loading the initial texts runs no rule.
+void TF_Main::wire(QWidget* part)
 {
     for (const FieldSpec& spec : entryFields()) {
         QLineEdit* field = controls_.field(QString::fromStdString(spec.name));
+        if (!field || !part->isAncestorOf(field))
+            continue;
+        field->setText(QString::fromStdString(spec.initialText));
         if (spec.rule == EntryRule::Integer)
             connect(field, &QLineEdit::textChanged, this, &TF_Main::integerFieldChange);
         else if (spec.rule == EntryRule::Decimal)
             connect(field, &QLineEdit::textChanged, this, &TF_Main::decimalFieldChange);
     }
+    for (const ResultSpec& spec : resultPanels())
+        if (QLabel* result = controls_.result(QString::fromStdString(spec.name)); result && part->isAncestorOf(result))
+            result->setText(QString::fromStdString(spec.initialCaption));
 
     const struct {
         const char* button;
@@ -94,7 +111,8 @@ void TF_Main::connectHandlers()
         {"BB4_Losch", &TF_Main::BB4_LoschClick},
     };
     for (const auto& click : clicks)
-        connect(controls_.button(QString::fromLatin1(click.button)), &QPushButton::clicked, this, click.handler);
+        if (QPushButton* button = controls_.button(QString::fromLatin1(click.button)); button && part->isAncestorOf(button))
+            connect(button, &QPushButton::clicked, this, click.handler);
 }
 
 QStringList TF_Main::tabOrder(Panel panel)
@@ -144,8 +162,16 @@ void TF_Main::setTabOrder()
     QStringList chain{"BBErnte", "BitBtn1", "BitBtn2", "BB_Export", "BBKorn", "BBBeenden"};
     for (Panel panel : {Panel::Erntetermin, Panel::Frischmasse, Panel::Trockenmasse, Panel::Kornertrag})
         chain << tabOrder(panel);
-    for (qsizetype i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(controls_.widget(chain[i - 1]), controls_.widget(chain[i]));
+    // Panels not yet built are left out; the chain is laid again as each comes.
+    QWidget* previous = nullptr;
+    for (const QString& name : chain) {
+        QWidget* next = controls_.widget(name);
+        if (!next)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void TF_Main::FormCreate()
@@ -153,9 +179,10 @@ void TF_Main::FormCreate()
     resize(1024, 768);
     move(203, 123);
     for (Panel panel : {Panel::Frischmasse, Panel::Kornertrag, Panel::Trockenmasse, Panel::Erntetermin}) {
-        QFrame* frame = panels_[panelIndex(panel)];
-        frame->move(ui::panelRect.topLeft());
-        frame->setVisible(panel == Panel::Erntetermin);
+        if (QFrame* frame = panels_[panelIndex(panel)]) {
+            frame->move(ui::panelRect.topLeft());
+            frame->setVisible(panel == Panel::Erntetermin);
+        }
     }
     controls_.field(QStringLiteral("E1_frisch"))->setFocus();
 }
@@ -163,15 +190,18 @@ void TF_Main::FormCreate()
 Panel TF_Main::visiblePanel() const
 {
     for (Panel panel : {Panel::Erntetermin, Panel::Frischmasse, Panel::Trockenmasse, Panel::Kornertrag})
-        if (panels_[panelIndex(panel)]->isVisibleTo(this))
+        if (const QFrame* frame = panels_[panelIndex(panel)]; frame && frame->isVisibleTo(this))
             return panel;
     return Panel::Erntetermin;
 }
 
 void TF_Main::showPanel(Panel shown)
 {
+    if (!panels_[panelIndex(shown)])
+        buildPanel(shown);
     for (Panel panel : {Panel::Frischmasse, Panel::Kornertrag, Panel::Trockenmasse, Panel::Erntetermin})
-        panels_[panelIndex(panel)]->setVisible(panel == shown);
+        if (QFrame* frame = panels_[panelIndex(panel)])
+            frame->setVisible(panel == shown);
 }
 
 void TF_Main::BBErnteClick() { showPanel(Panel::Erntetermin); }

@@ -2,6 +2,7 @@
 
 #include "app/controls.h"
 #include "app/services.h"
+#include "app/widget_factory.h"
 #include "estimators/grid.h"
 #include "estimators/outcome.h"
 #include "export/export_lines.h"
@@ -24,7 +25,8 @@ class TF_Main : public QWidget {
 public:
     explicit TF_Main(Services services, QWidget* parent = nullptr);
 
-    const Controls& controls() const { return controls_; }
+    // Every control; builds the panels not yet opened first.
+    const Controls& controls();
     const Registers& registers() const { return registers_; }
     Panel visiblePanel() const;
     // The buttons that Enter and Esc click while the focus is not on a button.
@@ -56,9 +58,9 @@ protected:
 
 private:
     void FormCreate();
-    void buildWindow();
-    void setInitialTexts();
-    void connectHandlers();
+    void buildPanel(Panel panel);
+    void buildAllPanels();
+    void wire(QWidget* part);
     void setTabOrder();
     void integerFieldChange();
     void decimalFieldChange();
@@ -75,6 +77,7 @@ private:
     Services services_;
     Registers registers_;
     Controls controls_;
+    ui::WidgetFactory make_{controls_};
     QFrame* panels_[4] = {};
 };
 

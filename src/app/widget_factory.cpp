@@ -25,6 +25,14 @@ QFont uiFont(int pixels, bool bold)
 }
 
 namespace {
+// A font change makes a control lay out its text again: give a control its
+// font only where it differs from the one it inherits.
+void setFont(QWidget* widget, const QFont& font)
+{
+    if (widget->font() != font)
+        widget->setFont(font);
+}
+
 void fill(QWidget* widget, const QColor& background)
 {
     QPalette palette = widget->palette();
@@ -64,11 +72,19 @@ QGroupBox* WidgetFactory::groupBox(QWidget* parent, const QString& name, const Q
     auto* box = new QGroupBox(caption, parent);
     record(box, name);
     box->setGeometry(rect);
-    box->setFont(uiFont(13, true));
+    setFont(box, uiFont(13, true));
     QPalette palette = box->palette();
     palette.setColor(QPalette::WindowText, colour::white);
     box->setPalette(palette);
     return box;
+}
+
+QWidget* WidgetFactory::area(QWidget* parent, const QFont& font)
+{
+    auto* area = new QWidget(parent);
+    area->setGeometry(parent->rect());
+    setFont(area, font);
+    return area;
 }
 
 QLabel* WidgetFactory::plate(QWidget* parent, const QString& text, const QRect& rect, const QFont& font,
@@ -76,7 +92,7 @@ QLabel* WidgetFactory::plate(QWidget* parent, const QString& text, const QRect& 
 {
     auto* plate = new QLabel(text, parent);
     plate->setGeometry(rect);
-    plate->setFont(font);
+    setFont(plate, font);
     plate->setFrameStyle(QFrame::Panel | QFrame::Raised);
     plate->setAlignment(Qt::AlignCenter);
     if (background.isValid()) {
@@ -93,7 +109,7 @@ QLabel* WidgetFactory::text(QWidget* parent, const QString& text, const QRect& r
 {
     auto* label = new QLabel(text, parent);
     label->setGeometry(rect);
-    label->setFont(font);
+    setFont(label, font);
     if (foreground.isValid()) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, foreground);
@@ -117,7 +133,7 @@ QLineEdit* WidgetFactory::field(QWidget* parent, const QString& name, const QRec
     record(field, name);
     controls_.fields.insert(name, field);
     field->setGeometry(rect);
-    field->setFont(font);
+    setFont(field, font);
     field->setMaxLength(std::numeric_limits<int>::max());  // texts have no length limit
     field->setAccessibleName(accessibleName);
     return field;
@@ -141,14 +157,22 @@ QPushButton* WidgetFactory::button(QWidget* parent, const QString& name, const Q
     record(button, name);
     controls_.buttons.insert(name, button);
     button->setGeometry(rect);
-    button->setFont(font);
-    switch (kind) {
-    case ButtonKind::Plain: break;
-    case ButtonKind::Ok: button->setIcon(button->style()->standardIcon(QStyle::SP_DialogOkButton)); break;
-    case ButtonKind::Cancel: button->setIcon(button->style()->standardIcon(QStyle::SP_DialogCancelButton)); break;
-    case ButtonKind::Close: button->setIcon(button->style()->standardIcon(QStyle::SP_DialogCloseButton)); break;
-    }
+    setFont(button, font);
+    if (kind != ButtonKind::Plain)
+        button->setIcon(icon(kind, button->style()));
     return button;
+}
+
+const QIcon& WidgetFactory::icon(ButtonKind kind, QStyle* style)
+{
+    const int key = static_cast<int>(kind);
+    if (!icons_.contains(key)) {
+        const QStyle::StandardPixmap glyph = kind == ButtonKind::Ok       ? QStyle::SP_DialogOkButton
+                                             : kind == ButtonKind::Cancel ? QStyle::SP_DialogCancelButton
+                                                                          : QStyle::SP_DialogCloseButton;
+        icons_.insert(key, style->standardIcon(glyph));
+    }
+    return icons_[key];
 }
 
 }  // namespace talvenor::ui

@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QIcon>
 #include <QRect>
 #include <QString>
 
@@ -37,6 +39,9 @@ public:
     QFrame* panel(QWidget* parent, const QString& name, const QRect& rect, const QColor& background);
     QFrame* frame(QWidget* parent, const QRect& rect, const QColor& background);
     QGroupBox* groupBox(QWidget* parent, const QString& name, const QString& caption, const QRect& rect);
+    // A see-through area over the whole parent whose font its children
+    // inherit, so that each of them need not be given the font.
+    QWidget* area(QWidget* parent, const QFont& font);
     // A raised plate with a fixed caption; background the button face unless given.
     QLabel* plate(QWidget* parent, const QString& text, const QRect& rect, const QFont& font,
                   const QColor& background = QColor());
@@ -52,7 +57,9 @@ public:
 
 private:
     void record(QWidget* widget, const QString& name);
+    const QIcon& icon(ButtonKind kind, QStyle* style);
     Controls& controls_;
+    QHash<int, QIcon> icons_;  // each glyph loaded once
 };
 
 }  // namespace talvenor::ui

@@ -83,6 +83,37 @@ private slots:
         QCOMPARE(w.result("P1_Ergebnis")->text(), QStringLiteral("10 Tage"));
     }
 
+    // A panel first opened by its menu button starts from its initial texts,
+    // with its rules, handlers and Tab order in place.
+    void panelsAreBuiltWhenFirstOpened()
+    {
+        CollectingReporter reporter;
+        ScriptedDialog dialog;
+        TF_Main main(Services{RegionalSettings::german(), &reporter, &dialog, [] { return fixedToday; }});
+        main.show();
+        QVERIFY(!main.findChild<QLineEdit*>("E4_1_1"));
+        main.findChild<QPushButton*>("BBKorn")->click();
+        auto* cob = main.findChild<QLineEdit*>("E4_1_1");
+        QVERIFY(cob && cob->isVisible());
+        QCOMPARE(cob->text(), QStringLiteral("0"));
+        QCOMPARE(main.findChild<QLineEdit*>("E4_Reihenabstand")->text(), QStringLiteral("0,75"));
+        QCOMPARE(main.findChild<QLabel*>("P4CCM")->text(), QStringLiteral("00 dt/ha"));
+        cob->setText("x300");
+        QCOMPARE(cob->text(), QStringLiteral("300"));
+        main.findChild<QPushButton*>("BB4_Berechnen")->click();
+        QCOMPARE(main.findChild<QLabel*>("P4Frisch")->text(), QStringLiteral("12,1 dt/ha"));
+        QCOMPARE(main.registers().pflanzenzahl, 1);
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        cob->setFocus();
+        QTest::keyClick(cob, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("E4_1_2"));
+        main.findChild<QLineEdit*>("E4_Reihenabstand")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("BBErnte"));
+        QVERIFY(!main.findChild<QLineEdit*>("E2_1_1"));
+    }
+
     void dryMassButtonHidesTheDryMatterBoxEveryTime()
     {
         Window w;
