@@ -18,7 +18,4 @@ QFrame* buildGrainPanel(WidgetFactory& make, QWidget* window);
 // All four calculator panels share this place and size.
 inline const QRect panelRect{8, 75, 1000, 650};
 
-// "3. Pflanze (g)"
-QString plantLabel(int plant);
-
 }  // namespace talvenor::ui

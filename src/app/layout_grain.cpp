@@ -27,9 +27,7 @@ QFrame* buildGrainPanel(WidgetFactory& make, QWidget* window)
             ->setAlignment(Qt::AlignHCenter);
         for (int row = 0; row < 10; ++row) {
             const int plant = block * 10 + row + 1;
-            QLabel* label = make.text(panel, plantLabel(plant), {labelLeft[block], rowTop(row), 113, 40}, bold13);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setContentsMargins(0, 8, 0, 0);
+            make.rowLabel(panel, plant, {labelLeft[block], rowTop(row), 113, 40}, bold13);
             for (int column = 1; column <= 3; ++column)
                 make.field(panel, QString::fromStdString(gridFieldName(4, plant, column)),
                            {left[column - 1], rowTop(row), 43, 32}, regular16,

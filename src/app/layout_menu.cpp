@@ -36,6 +36,4 @@ QFrame* buildMenuBar(WidgetFactory& make, QWidget* window)
     return menu;
 }
 
-QString plantLabel(int plant) { return QStringLiteral("%1. Pflanze (g)").arg(plant); }
-
 }  // namespace talvenor::ui

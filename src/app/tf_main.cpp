@@ -313,6 +313,8 @@ void TF_Main::guarded(const std::function<void()>& handler)
 {
     try {
         handler();
+    } catch (const Failure& failure) {
+        report(failure.message);
     } catch (const std::exception& e) {
         report(e.what());
     }

@@ -118,6 +118,16 @@ QLabel* WidgetFactory::text(QWidget* parent, const QString& text, const QRect& r
     return label;
 }
 
+QString plantLabel(int plant) { return QStringLiteral("%1. Pflanze (g)").arg(plant); }
+
+QLabel* WidgetFactory::rowLabel(QWidget* parent, int plant, const QRect& rect, const QFont& font)
+{
+    QLabel* label = text(parent, plantLabel(plant), rect, font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(0, 8, 0, 0);
+    return label;
+}
+
 QLabel* WidgetFactory::result(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QColor& background, const QString& accessibleName)
 {
     auto* result = plate(parent, QString(), rect, font, background);

@@ -28,6 +28,9 @@ inline const QColor white{0xFF, 0xFF, 0xFF};
 // stands in for it (same metrics as Arial), DejaVu Sans where it is missing.
 QFont uiFont(int pixels, bool bold = false);
 
+// "3. Pflanze (g)"
+QString plantLabel(int plant);
+
 enum class ButtonKind { Plain, Ok, Cancel, Close };
 
 // Creates the window's controls with their names, places and looks, and
@@ -48,6 +51,8 @@ public:
     // Plain text on the parent's background.
     QLabel* text(QWidget* parent, const QString& text, const QRect& rect, const QFont& font,
                  const QColor& foreground = QColor());
+    // A plant's label in a 40-pixel grid row, its text level with the fields.
+    QLabel* rowLabel(QWidget* parent, int plant, const QRect& rect, const QFont& font);
     // Texts and captions are set from the inventory once all controls exist.
     QLabel* result(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QColor& background, const QString& accessibleName);
     QLineEdit* field(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QString& accessibleName);

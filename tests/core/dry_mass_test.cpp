@@ -1,6 +1,7 @@
 #include "estimators/dry_mass.h"
 
 #include "grids.h"
+#include "support/examples.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,9 @@ GridTexts<6> stand(int count, const char* mass, const char* last)
 
 GridTexts<6> freshMassExampleOnDryPanel()
 {
-    auto g = stand(0, "", "");
-    const char* mains[] = {"620", "580", "710", "655", "590", "630", "700",
-                           "615", "560", "645", "600", "680", "590", "625"};
+    auto g = zeroGrid<6>();
     for (std::size_t p = 0; p < 14; ++p)
-        g[p][0] = mains[p];
+        g[p][0] = freshMassExampleMains[p];
     g[2][1] = "85";
     g[8][1] = "40";
     g[8][2] = "35";

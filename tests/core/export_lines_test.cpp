@@ -2,6 +2,7 @@
 
 #include "entry/inventory.h"
 #include "export/io_messages.h"
+#include "support/examples.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,8 @@ TEST(ExportLines, HarvestDateRightAfterStart)
 TEST(ExportLines, FreshMassWorkedExample)
 {
     Texts texts;
-    const char* mains[] = {"620", "580", "710", "655", "590", "630", "700",
-                           "615", "560", "645", "600", "680", "590", "625"};
     for (int p = 1; p <= 14; ++p)
-        texts.set(gridFieldName(2, p, 1), mains[p - 1]);
+        texts.set(gridFieldName(2, p, 1), testing::freshMassExampleMains[p - 1]);
     texts.set("E2_3_2", "85").set("E2_9_2", "40").set("E2_9_3", "35");
     texts.set("P2_Ergebnis", "597,3 dt/ha").set("E2_Reihenabstand", "0,7");  // neither is written
 

@@ -1,6 +1,7 @@
 #include "estimators/fresh_mass.h"
 
 #include "grids.h"
+#include "support/examples.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,9 @@ using namespace talvenor::testing;
 // The worked example: 14 main plants, tillers on plants 3 and 9.
 GridTexts<5> exampleGrid()
 {
-    auto g = mainPlants<5>({"620", "580", "710", "655", "590", "630", "700", "615", "560", "645", "600", "680",
-                            "590", "625"});
+    auto g = zeroGrid<5>();
+    for (std::size_t p = 0; p < 14; ++p)
+        g[p][0] = freshMassExampleMains[p];
     g[2][1] = "85";
     g[8][1] = "40";
     g[8][2] = "35";

@@ -1,6 +1,7 @@
 #include "estimators/grain.h"
 
 #include "grids.h"
+#include "support/examples.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@ using namespace talvenor::testing;
 
 GridTexts<3> exampleGrid()
 {
-    auto g = mainPlants<3>({"280", "305", "260", "295", "310", "270", "285", "300", "275", "290", "315", "265"});
+    auto g = zeroGrid<3>();
+    for (std::size_t p = 0; p < 12; ++p)
+        g[p][0] = grainExampleCobs[p];
     g[2][1] = "45";
     g[6][1] = "60";
     return g;

@@ -3,27 +3,6 @@
 using namespace talvenor;
 using namespace talvenor::testing;
 
-namespace {
-void enterFreshMassExample(const Window& w)
-{
-    const char* mains[] = {"620", "580", "710", "655", "590", "630", "700",
-                           "615", "560", "645", "600", "680", "590", "625"};
-    for (int plant = 1; plant <= 14; ++plant)
-        w.setGrid(2, plant, 1, QString::fromLatin1(mains[plant - 1]));
-    w.setGrid(2, 3, 2, "85");
-    w.setGrid(2, 9, 2, "40");
-    w.setGrid(2, 9, 3, "35");
-}
-
-void enterGrainExample(const Window& w)
-{
-    const char* cobs[] = {"280", "305", "260", "295", "310", "270", "285", "300", "275", "290", "315", "265"};
-    for (int plant = 1; plant <= 12; ++plant)
-        w.setGrid(4, plant, 1, QString::fromLatin1(cobs[plant - 1]));
-    w.setGrid(4, 3, 2, "45");
-    w.setGrid(4, 7, 2, "60");
-}
-}  // namespace
 
 class CalculatorsTest : public QObject {
     Q_OBJECT
@@ -102,7 +81,7 @@ private slots:
         QFETCH(double, yield);
         Window w;
         w.click("BitBtn1");
-        enterFreshMassExample(w);
+        w.enterFreshMassExample();
         w.type("E2_Reihenabstand", spacing);
         w.press("E2_Reihenabstand", Qt::Key_Return);
         QCOMPARE(w.result("P2_Ergebnis")->text(), caption);
@@ -114,7 +93,7 @@ private slots:
     {
         Window w;
         w.click("BitBtn1");
-        enterFreshMassExample(w);
+        w.enterFreshMassExample();
         w.click("BB2_Berechnen");
         const Registers before = w.main->registers();
         w.click("BB2_Loeschen");
@@ -246,7 +225,7 @@ private slots:
     {
         Window w;
         w.click("BBKorn");
-        enterGrainExample(w);
+        w.enterGrainExample();
         w.press("E4_12_1", Qt::Key_Return);
         QCOMPARE(w.result("P4Frisch")->text(), QStringLiteral("145,5 dt/ha"));
         QCOMPARE(w.result("P4CCM")->text(), QStringLiteral("192 dt/ha"));
@@ -262,10 +241,10 @@ private slots:
     {
         Window w;
         w.click("BitBtn1");
-        enterFreshMassExample(w);
+        w.enterFreshMassExample();
         w.click("BB2_Berechnen");
         w.click("BBKorn");
-        enterGrainExample(w);
+        w.enterGrainExample();
         w.click("BB4_Berechnen");
         QCOMPARE(w.main->registers().pflanzenzahl, 12);
         QCOMPARE(w.main->registers().ertragFrisch, 597.3000000000001);

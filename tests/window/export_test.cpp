@@ -29,13 +29,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 void enterFreshMassExampleAndCalculate(const Window& w)
 {
     w.click("BitBtn1");
-    const char* mains[] = {"620", "580", "710", "655", "590", "630", "700",
-                           "615", "560", "645", "600", "680", "590", "625"};
-    for (int plant = 1; plant <= 14; ++plant)
-        w.setGrid(2, plant, 1, QString::fromLatin1(mains[plant - 1]));
-    w.setGrid(2, 3, 2, "85");
-    w.setGrid(2, 9, 2, "40");
-    w.setGrid(2, 9, 3, "35");
+    w.enterFreshMassExample();
     w.click("BB2_Berechnen");
 }
 

@@ -4,6 +4,7 @@
 // instead of shown, the save dialog answers from a script, today is fixed.
 
 #include "app/tf_main.h"
+#include "support/examples.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,6 +85,21 @@ struct Window {
     void setGrid(int panel, int plant, int column, const QString& text) const
     {
         field(QStringLiteral("E%1_%2_%3").arg(panel).arg(plant).arg(column))->setText(text);
+    }
+    void enterFreshMassExample() const
+    {
+        for (int plant = 1; plant <= 14; ++plant)
+            setGrid(2, plant, 1, QString::fromLatin1(freshMassExampleMains[plant - 1]));
+        setGrid(2, 3, 2, "85");
+        setGrid(2, 9, 2, "40");
+        setGrid(2, 9, 3, "35");
+    }
+    void enterGrainExample() const
+    {
+        for (int plant = 1; plant <= 12; ++plant)
+            setGrid(4, plant, 1, QString::fromLatin1(grainExampleCobs[plant - 1]));
+        setGrid(4, 3, 2, "45");
+        setGrid(4, 7, 2, "60");
     }
 };
 
