@@ -111,8 +111,7 @@ QFrame* buildDryMassPanel(WidgetFactory& make, QWidget* window)
     buildDryMatterBox(make, panel);
     buildReferenceBox(make, panel);
 
-    QFrame* box = make.frame(panel, {152, 552, 729, 73}, colour::yellow);
-    box->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QFrame* box = make.resultBox(panel, {152, 552, 729, 73});
     const QFont bold19 = uiFont(19, true);
     make.text(box, QStringLiteral("Der geschätze Ertrag in dt Trockenmasse pro Hektar beträgt:"), {16, 4, 697, 26},
               bold19)

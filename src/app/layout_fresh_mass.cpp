@@ -56,8 +56,7 @@ QFrame* buildFreshMassPanel(WidgetFactory& make, QWidget* window)
     make.button(panel, QStringLiteral("BB2_Berechnen"), QStringLiteral("Berechnen"), {744, 496, 161, 35}, bold16,
                 ButtonKind::Ok);
 
-    QFrame* box = make.frame(panel, {128, 552, 729, 81}, colour::yellow);
-    box->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QFrame* box = make.resultBox(panel, {128, 552, 729, 81});
     const QFont bold19 = uiFont(19, true);
     make.text(box, QStringLiteral("Bei einer Schätztoleranz von 15% ergibt sich ein Ertrag von:"), {16, 6, 697, 28},
               bold19)

@@ -43,8 +43,7 @@ QFrame* buildGrainPanel(WidgetFactory& make, QWidget* window)
     make.button(panel, QStringLiteral("BB4_Berechnen"), QStringLiteral("Berechnen"), {736, 504, 161, 35}, bold16,
                 ButtonKind::Ok);
 
-    QFrame* box = make.frame(panel, {64, 552, 865, 81}, colour::yellow);
-    box->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QFrame* box = make.resultBox(panel, {64, 552, 865, 81});
     const QFont bold19 = uiFont(19, true);
     make.text(box, QStringLiteral("Bei einer Schätztoleranz von 15% ergibt sich:"), {16, 8, 460, 65}, bold19)
         ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -35,8 +35,7 @@ QFrame* buildHarvestDatePanel(WidgetFactory& make, QWidget* window)
     make.result(panel, QStringLiteral("P1_Ergebnis3"), {360, 272, 73, 33}, bold16, colour::yellow,
                 QStringLiteral("Anteil Trockenmasse in Prozent"));
 
-    QFrame* box = make.frame(panel, {136, 448, 729, 129}, colour::yellow);
-    box->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QFrame* box = make.resultBox(panel, {136, 448, 729, 129});
     QLabel* sentence = make.text(box,
                                  QStringLiteral("Der Mais sollte bei durchschnittlichem, der Jahreszeit "
                                                 "entsprechenden Wetter noch stehen bleiben:"),

@@ -215,28 +215,29 @@ void TF_Main::BitBtn2Click()
     controls_.widget(QStringLiteral("GB_Trocken2"))->setVisible(false);
 }
 
-QPushButton* TF_Main::defaultButton() const
-{
-    switch (visiblePanel()) {
-    case Panel::Erntetermin: return controls_.button(QStringLiteral("BB1_Berechnen"));
-    case Panel::Frischmasse: return controls_.button(QStringLiteral("BB2_Berechnen"));
-    case Panel::Kornertrag: return controls_.button(QStringLiteral("BB4_Berechnen"));
-    case Panel::Trockenmasse: break;
-    }
-    const bool dryMatterOpen = controls_.widget(QStringLiteral("GB_Trocken2"))->isVisibleTo(this);
-    return controls_.button(dryMatterOpen ? QStringLiteral("BB_Berechnung_32") : QStringLiteral("BB_Berechnung_31"));
-}
+QPushButton* TF_Main::defaultButton() const { return keyButton(true); }
+QPushButton* TF_Main::cancelButton() const { return keyButton(false); }
 
-QPushButton* TF_Main::cancelButton() const
+QPushButton* TF_Main::keyButton(bool enter) const
 {
+    struct Pair {
+        const char* enter;
+        const char* escape;
+    };
+    Pair pair{"BB1_Berechnen", "BitBtn3"};
     switch (visiblePanel()) {
-    case Panel::Erntetermin: return controls_.button(QStringLiteral("BitBtn3"));
-    case Panel::Frischmasse: return controls_.button(QStringLiteral("BB2_Loeschen"));
-    case Panel::Kornertrag: return controls_.button(QStringLiteral("BB4_Losch"));
-    case Panel::Trockenmasse: break;
+    case Panel::Erntetermin: break;
+    case Panel::Frischmasse: pair = {"BB2_Berechnen", "BB2_Loeschen"}; break;
+    case Panel::Kornertrag: pair = {"BB4_Berechnen", "BB4_Losch"}; break;
+    case Panel::Trockenmasse:
+        // The dry-matter box comes first on its panel: while it is open its
+        // buttons answer, else those of the reference-plant box.
+        pair = controls_.widget(QStringLiteral("GB_Trocken2"))->isVisibleTo(this)
+                   ? Pair{"BB_Berechnung_32", "BitBtn4"}
+                   : Pair{"BB_Berechnung_31", "BitBtn5"};
+        break;
     }
-    const bool dryMatterOpen = controls_.widget(QStringLiteral("GB_Trocken2"))->isVisibleTo(this);
-    return controls_.button(dryMatterOpen ? QStringLiteral("BitBtn4") : QStringLiteral("BitBtn5"));
+    return controls_.button(QString::fromLatin1(enter ? pair.enter : pair.escape));
 }
 
 // Qt's default and cancel buttons exist only in dialogs. Fields, check boxes

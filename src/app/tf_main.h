@@ -62,6 +62,7 @@ private:
     void buildAllPanels();
     void wire(QWidget* part);
     void setTabOrder();
+    QPushButton* keyButton(bool enter) const;
     void integerFieldChange();
     void decimalFieldChange();
     void applyRule(QLineEdit* field, std::string (*rule)(std::string_view));

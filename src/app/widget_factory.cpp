@@ -67,6 +67,13 @@ QFrame* WidgetFactory::frame(QWidget* parent, const QRect& rect, const QColor& b
     return frame;
 }
 
+QFrame* WidgetFactory::resultBox(QWidget* parent, const QRect& rect)
+{
+    QFrame* box = frame(parent, rect, colour::yellow);
+    box->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return box;
+}
+
 QGroupBox* WidgetFactory::groupBox(QWidget* parent, const QString& name, const QString& caption, const QRect& rect)
 {
     auto* box = new QGroupBox(caption, parent);

@@ -41,6 +41,8 @@ public:
 
     QFrame* panel(QWidget* parent, const QString& name, const QRect& rect, const QColor& background);
     QFrame* frame(QWidget* parent, const QRect& rect, const QColor& background);
+    // The raised yellow box that holds a panel's results.
+    QFrame* resultBox(QWidget* parent, const QRect& rect);
     QGroupBox* groupBox(QWidget* parent, const QString& name, const QString& caption, const QRect& rect);
     // A see-through area over the whole parent whose font its children
     // inherit, so that each of them need not be given the font.
