@@ -6,13 +6,12 @@
 #include "app/tf_main.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvenor"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/talvenor.svg")));
+    QApplication::setWindowIcon(talvenor::windowIcon());
     talvenor::MessageBoxReporter reporter;
     talvenor::FileSaveDialog saveDialog;
     talvenor::TF_Main window({talvenor::regionalSettingsFrom(QLocale::system()), &reporter, &saveDialog,

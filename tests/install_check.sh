@@ -8,6 +8,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/talvenor \
          share/applications/de.talvenor.Talvenor.desktop \
          share/icons/hicolor/scalable/apps/de.talvenor.Talvenor.svg \
+         share/icons/hicolor/48x48/apps/de.talvenor.Talvenor.png \
          share/metainfo/de.talvenor.Talvenor.metainfo.xml; do
   [[ -f "$prefix/$f" ]] || { echo "not installed: $f"; exit 1; }
 done

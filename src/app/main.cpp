@@ -2,7 +2,6 @@
 #include "app/tf_main.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <csignal>
 #include <cstdio>
@@ -36,7 +35,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvenor"));
     QApplication::setApplicationVersion(QStringLiteral(TALVENOR_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/talvenor.svg")));
+    QApplication::setWindowIcon(talvenor::windowIcon());
     QApplication::setDesktopFileName(QStringLiteral("de.talvenor.Talvenor"));
 
     talvenor::MessageBoxReporter reporter;

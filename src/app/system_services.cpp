@@ -28,6 +28,14 @@ RegionalSettings regionalSettingsFrom(const QLocale& locale)
     return settings;
 }
 
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/talvenor-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 CivilDate systemToday()
 {
     const QDate today = QDate::currentDate();

@@ -2,6 +2,7 @@
 
 #include "app/services.h"
 
+#include <QIcon>
 #include <QLocale>
 
 class QWidget;
@@ -11,6 +12,10 @@ namespace talvenor {
 // The decimal separator and short date form of a locale. The C locale
 // counts as settings that cannot be read.
 RegionalSettings regionalSettingsFrom(const QLocale& locale);
+
+// The window icon, from the PNG renderings of the program's SVG icon that
+// the executable carries (no SVG renderer needs loading at start).
+QIcon windowIcon();
 
 // Today's local date from the system clock.
 CivilDate systemToday();
