@@ -75,19 +75,19 @@ const Controls& TF_Main::controls()
 // loading the initial texts runs no rule.
 void TF_Main::wire(QWidget* part)
 {
-    for (const FieldSpec& spec : entryFields()) {
-        QLineEdit* field = controls_.field(QString::fromStdString(spec.name));
+    for (const FieldSpec& entry : entryFields()) {
+        QLineEdit* field = controls_.field(QString::fromStdString(entry.name));
         if (!field || !part->isAncestorOf(field))
             continue;
-        field->setText(QString::fromStdString(spec.initialText));
-        if (spec.rule == EntryRule::Integer)
+        field->setText(QString::fromStdString(entry.initialText));
+        if (entry.rule == EntryRule::Integer)
             connect(field, &QLineEdit::textChanged, this, &TF_Main::integerFieldChange);
-        else if (spec.rule == EntryRule::Decimal)
+        else if (entry.rule == EntryRule::Decimal)
             connect(field, &QLineEdit::textChanged, this, &TF_Main::decimalFieldChange);
     }
-    for (const ResultSpec& spec : resultPanels())
-        if (QLabel* result = controls_.result(QString::fromStdString(spec.name)); result && part->isAncestorOf(result))
-            result->setText(QString::fromStdString(spec.initialCaption));
+    for (const ResultSpec& placeholder : resultPanels())
+        if (QLabel* result = controls_.result(QString::fromStdString(placeholder.name)); result && part->isAncestorOf(result))
+            result->setText(QString::fromStdString(placeholder.initialCaption));
 
     const struct {
         const char* button;

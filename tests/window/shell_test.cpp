@@ -44,10 +44,10 @@ private slots:
     void everyControlStartsAtItsInitialText()
     {
         Window w;
-        for (const FieldSpec& spec : entryFields())
-            QCOMPARE(w.field(QString::fromStdString(spec.name))->text(), QString::fromStdString(spec.initialText));
-        for (const ResultSpec& spec : resultPanels())
-            QCOMPARE(w.result(QString::fromStdString(spec.name))->text(), QString::fromStdString(spec.initialCaption));
+        for (const FieldSpec& entry : entryFields())
+            QCOMPARE(w.field(QString::fromStdString(entry.name))->text(), QString::fromStdString(entry.initialText));
+        for (const ResultSpec& placeholder : resultPanels())
+            QCOMPARE(w.result(QString::fromStdString(placeholder.name))->text(), QString::fromStdString(placeholder.initialCaption));
         QCOMPARE(w.main->controls().fields.size(), 289);
         for (int plant = 1; plant <= 20; ++plant) {
             QCheckBox* box = w.check(QStringLiteral("CB%1").arg(plant));

@@ -27,10 +27,10 @@ public:
 
     void run()
     {
-        for (const FieldSpec& spec : entryFields())
-            rules_.insert(QString::fromStdString(spec.name), spec.rule);
-        for (const ResultSpec& spec : resultPanels())
-            placeholders_.insert(QString::fromStdString(spec.name), QString::fromStdString(spec.initialCaption));
+        for (const FieldSpec& entry : entryFields())
+            rules_.insert(QString::fromStdString(entry.name), entry.rule);
+        for (const ResultSpec& placeholder : resultPanels())
+            placeholders_.insert(QString::fromStdString(placeholder.name), QString::fromStdString(placeholder.initialCaption));
         for (step_ = 1; step_ <= events_ && !failed_; ++step_) {
             const Registers before = w_.main->registers();
             const qsizetype messagesBefore = w_.reporter.messages.size();
