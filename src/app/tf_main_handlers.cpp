@@ -3,14 +3,14 @@
 
 #include "app/tf_main.h"
 
-#include "export/export_file.h"
-#include "export/windows1252.h"
 #include "estimators/dry_mass.h"
 #include "estimators/fresh_mass.h"
 #include "estimators/grain.h"
 #include "estimators/harvest_date.h"
 #include "estimators/reference_plant.h"
+#include "export/export_file.h"
 #include "export/io_messages.h"
+#include "export/windows1252.h"
 
 #include <QFile>
 #include <QLabel>
