@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     try {
         const Extended value = toDecimal(text, settings);
-        check(std::isfinite(value), "decimal conversion finite");
+        // Canonical: normal numbers with the integer bit, subnormals without.
+        check(value.biasedExponent() < 0x7fff && (value.biasedExponent() == 0) == (value.significand() >> 63 == 0),
+              "decimal conversion canonical");
     } catch (const Failure& f) {
         check(f.message == "'" + text + "' is not a valid floating point value", "decimal conversion message");
     }

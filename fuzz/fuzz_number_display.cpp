@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     check(!shown.empty(), "display never empty");
     check(testing::wellFormedNumber(shown, sep), "display well formed");
     const Extended back = toDecimal(shown, RegionalSettings{sep, "dd.MM.yyyy"});
-    const long double error = std::fabs(back - static_cast<long double>(x));
-    check(error <= std::fabs(static_cast<long double>(x)) * 1e-14L || error <= 5e-324L, "display parses back");
+    const Extended error = absolute(sub(back, x));
+    check(error <= mul(absolute(x), 1e-14) || error <= 5e-324, "display parses back");
 
     // The rounding to one decimal either fails as an invalid operation or
     // gives a value whose display has at most one decimal below |x| < 1e14.

@@ -5,13 +5,15 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
+  cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 libboost-dev
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
   # fonts the window is drawn with
   fonts-liberation2 fonts-dejavu-core
   # the real X server test and screenshots
   xvfb xauth xdotool imagemagick x11-utils
+  # the core on 64-bit ARM, run under emulation
+  g++-aarch64-linux-gnu qemu-user
   # fuzzing
   clang libclang-rt-14-dev
   # desktop integration checks and start-up measurements

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the core and window
-# tests, the same core tests under AddressSanitizer and UBSan, the fuzzers
-# for a bounded time, and the program itself under a real X server.
+# tests, the same core tests under AddressSanitizer and UBSan, the core
+# cross-built for aarch64, the fuzzers for a bounded time, the differential
+# test against the x87, and the program itself under a real X server.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 logs=${LOG_DIR:-$root/build-logs}
@@ -14,12 +15,16 @@ step "build"
 BUILD_DIR="$root/build" "$root/scripts/build.sh" >"$logs/build.log" 2>&1 || { tail -60 "$logs/build.log"; exit 1; }
 
 step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
-BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DTALVENOR_SANITIZE=ON -DTALVENOR_BENCH=OFF \
+BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DTALVENOR_SANITIZE=ON -DTALVENOR_BENCH=OFF -DTALVENOR_X87_CASES=200000 \
   >"$logs/build-sanitize.log" 2>&1 || { tail -60 "$logs/build-sanitize.log"; exit 1; }
 
 step "sanitized tests"
 (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j2 -E 'xvfb') || exit 1
+
+step "the core cross-built for aarch64, under qemu-user"
+"$root/scripts/cross.sh" >"$logs/cross.log" 2>&1 || { tail -60 "$logs/cross.log"; exit 1; }
+grep -E 'tests passed|tests failed' "$logs/cross.log"
 
 step "fuzzers (${FUZZ_SECONDS:=20} s each)"
 "$root/scripts/fuzz.sh" "$FUZZ_SECONDS"

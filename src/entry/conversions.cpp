@@ -1,9 +1,9 @@
 #include "entry/conversions.h"
 
+#include "entry/extended_decimal.h"
 #include "entry/failure.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 namespace talvenor {
@@ -31,35 +31,6 @@ std::size_t hexPrefix(std::string_view rest)
     if (rest.starts_with("0x") || rest.starts_with("0X"))
         return 2;
     return 0;
-}
-
-// For a number that from_chars found out of range: whether it lies below the
-// extended range rather than above it. plain is [-]digits.digits[e[+-]digits].
-bool underflows(std::string_view plain)
-{
-    if (plain.starts_with('-'))
-        plain.remove_prefix(1);
-    const std::size_t ePos = plain.find('e');
-    const std::string_view mantissa = plain.substr(0, ePos);
-    long long exponent = 0;
-    if (ePos != std::string_view::npos) {
-        std::string_view digits = plain.substr(ePos + 1);
-        const bool negative = digits.starts_with('-');
-        if (negative || digits.starts_with('+'))
-            digits.remove_prefix(1);
-        for (char c : digits)
-            exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
-        if (negative)
-            exponent = -exponent;
-    }
-    // Decimal position of the leading significant digit.
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const std::size_t lead = mantissa.find_first_not_of("0.");
-    if (lead == std::string_view::npos)
-        return true;
-    const long long position = lead < point ? static_cast<long long>(point - lead)
-                                            : -static_cast<long long>(lead - point - 1);
-    return position + exponent < 0;
 }
 
 }  // namespace
@@ -115,62 +86,50 @@ Extended toDecimal(std::string_view text, const RegionalSettings& settings)
     while (end > i && text[end - 1] == ' ')
         --end;
 
-    // Rebuild the number in the one form from_chars reads: [-]digits.digits[e[-]digits]
-    std::string plain;
-    plain.reserve(end - i + 3);
+    bool negative = false;
     if (i < end && (text[i] == '+' || text[i] == '-'))
-        if (text[i++] == '-')
-            plain += '-';
-    std::size_t mantissaDigits = 0;
-    while (i < end && isDigit(text[i])) {
-        plain += text[i++];
-        ++mantissaDigits;
-    }
+        negative = text[i++] == '-';
+    // The digits before and after the mark, as one integer scaled by 10^exponent.
+    std::string digits;
+    const auto takeDigits = [&] {
+        const std::size_t start = i;
+        while (i < end && isDigit(text[i]))
+            ++i;
+        digits.append(text.substr(start, i - start));
+        return i - start;
+    };
+    takeDigits();
     bool haveMark = false;
+    std::int64_t exponent = 0;
     if (i < end && (text[i] == settings.decimalSeparator || text[i] == ',')) {
         haveMark = true;
         ++i;
-        plain += '.';
-        while (i < end && isDigit(text[i])) {
-            plain += text[i++];
-            ++mantissaDigits;
-        }
+        exponent -= static_cast<std::int64_t>(takeDigits());
     }
-    if (mantissaDigits == 0 && !haveMark)
+    if (digits.empty() && !haveMark)
         throw refuse();
-    if (mantissaDigits == 0)
-        plain += '0';
     if (i < end && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
-        plain += 'e';
+        bool negativeExponent = false;
         if (i < end && (text[i] == '+' || text[i] == '-'))
-            plain += text[i++];
-        std::size_t exponentDigits = 0;
-        while (i < end && isDigit(text[i])) {
-            plain += text[i++];
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
+            negativeExponent = text[i++] == '-';
+        if (i == end || !isDigit(text[i]))
             throw refuse();
+        // Far beyond any range already; the cap only keeps the sum in 64 bits.
+        std::int64_t written = 0;
+        while (i < end && isDigit(text[i]))
+            written = std::min<std::int64_t>(written * 10 + (text[i++] - '0'), 1'000'000'000);
+        exponent += negativeExponent ? -written : written;
     }
     if (i != end)
         throw refuse();
 
-    Extended value = 0;
-    const char* first = plain.data();
-    const auto [ptr, ec] = std::from_chars(first, first + plain.size(), value);
-    if (ptr != first + plain.size())
+    // Below the smallest subnormal a value rounds to zero, which is no
+    // error; only a value beyond the largest finite one is refused.
+    const ExtendedResult value = decimalToExtended(negative, digits, exponent);
+    if (value.status != Status::ok)
         throw refuse();
-    if (ec == std::errc::result_out_of_range) {
-        // Too small for the extended range is an underflow, not an error;
-        // such a value is taken as zero.
-        if (underflows(plain))
-            return plain.starts_with('-') ? -0.0L : 0.0L;
-        throw refuse();
-    }
-    if (ec != std::errc())
-        throw refuse();
-    return value;
+    return value.value;
 }
 
 }  // namespace talvenor

@@ -1,7 +1,7 @@
 #include "entry/display.h"
 
-#include <charconv>
-#include <cmath>
+#include "entry/extended_decimal.h"
+
 #include <cstdlib>
 
 namespace talvenor {
@@ -10,22 +10,14 @@ std::string integerDisplay(std::int64_t value) { return std::to_string(value); }
 
 std::string numberDisplay(Extended x, char decimalSeparator)
 {
-    if (x == 0 || !std::isfinite(x))
-        return "0";  // callers never pass a non-finite value; be safe anyway
+    if (x.isZero())
+        return "0";
 
-    // 18 significant digits, correctly rounded with ties to even, in a form
-    // that does not depend on the C locale.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
-                                      std::chars_format::scientific, 17);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const std::size_t ePos = text.find('e');
-    std::string digits;
-    for (char c : text.substr(0, ePos))
-        if (c >= '0' && c <= '9')
-            digits += c;
-    // |x| = 0.d1d2d3... * 10^e
-    long exponent = std::strtol(std::string(text.substr(ePos + 1)).c_str(), nullptr, 10) + 1;
+    // 18 significant digits, correctly rounded with ties to even:
+    // |x| = 0.d1d2d3... * 10^exponent
+    const DecimalDigits eighteen = significantDigits(x, 18);
+    std::string digits = eighteen.digits;
+    int exponent = eighteen.exponent;
 
     // Then 15 digits, a 5 or more in the 16th rounding up in magnitude.
     const bool roundUp = digits[15] >= '5';
@@ -44,7 +36,7 @@ std::string numberDisplay(Extended x, char decimalSeparator)
     }
     digits.erase(digits.find_last_not_of('0') + 1);
 
-    std::string out = x < 0 ? "-" : "";
+    std::string out = x.negative() ? "-" : "";
     if (exponent >= -3 && exponent <= 15) {
         if (exponent <= 0) {
             out += '0';

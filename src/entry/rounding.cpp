@@ -2,23 +2,14 @@
 
 #include "entry/failure.h"
 
-#include <cmath>
-
 namespace talvenor {
-
-namespace {
-constexpr Extended twoTo63 = 9223372036854775808.0L;
-}
 
 std::int64_t integerRound(Extended x)
 {
-    if (!(std::fabs(x) < twoTo63))
+    const IntegerResult r = roundToInteger(x);
+    if (r.status != Status::ok)
         throw invalidOperation();
-    // Just below 2^63 the halves can round up onto 2^63 itself.
-    const Extended rounded = std::nearbyint(x);
-    if (!(std::fabs(rounded) < twoTo63))
-        throw invalidOperation();
-    return static_cast<std::int64_t>(rounded);
+    return r.value;
 }
 
 std::int32_t low32(std::int64_t value)
@@ -30,7 +21,7 @@ double roundToOneDecimal(double x)
 {
     constexpr double tenth = 0.1;
     const std::int64_t n = integerRound(div(x, tenth));
-    return toDouble(mul(static_cast<Extended>(n), tenth));
+    return toDouble(mul(n, tenth));
 }
 
 std::int32_t wrappingAdd(std::int32_t a, std::int32_t b)

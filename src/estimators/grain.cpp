@@ -5,12 +5,13 @@
 namespace talvenor {
 
 namespace {
-// Regression constants, the extended values nearest to the decimals.
-constexpr Extended intercept = 270.43L;
-constexpr Extended slope = 0.0601654L;
-constexpr Extended grainFactor = 0.84626L;
-constexpr Extended grainOffset = -22.2879L;
-constexpr Extended harvestFactor = 0.95L;
+// Regression constants: the extended values nearest to 270.43, 0.0601654,
+// 0.84626, -22.2879 and 0.95, as bits (a test converts the decimals).
+constexpr Extended intercept = Extended::fromBits(false, 0x4007, 0x87370a3d70a3d70a);
+constexpr Extended slope = Extended::fromBits(false, 0x3ffa, 0xf66ffe959cb4d70d);
+constexpr Extended grainFactor = Extended::fromBits(false, 0x3ffe, 0xd8a47ecfe9b7bf1f);
+constexpr Extended grainOffset = Extended::fromBits(true, 0x4003, 0xb24d9e83e425aee6);
+constexpr Extended harvestFactor = Extended::fromBits(false, 0x3ffe, 0xf333333333333333);
 }  // namespace
 
 Outcome estimateGrain(const GrainInput& input, const RegionalSettings& settings)
