@@ -4,6 +4,7 @@
 #include "entry/entry_rules.h"
 #include "entry/failure.h"
 #include "entry/inventory.h"
+#include "estimators/buttons.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -220,24 +221,9 @@ QPushButton* TF_Main::cancelButton() const { return keyButton(false); }
 
 QPushButton* TF_Main::keyButton(bool enter) const
 {
-    struct Pair {
-        const char* enter;
-        const char* escape;
-    };
-    Pair pair{"BB1_Berechnen", "BitBtn3"};
-    switch (visiblePanel()) {
-    case Panel::Erntetermin: break;
-    case Panel::Frischmasse: pair = {"BB2_Berechnen", "BB2_Loeschen"}; break;
-    case Panel::Kornertrag: pair = {"BB4_Berechnen", "BB4_Losch"}; break;
-    case Panel::Trockenmasse:
-        // The dry-matter box comes first on its panel: while it is open its
-        // buttons answer, else those of the reference-plant box.
-        pair = controls_.widget(QStringLiteral("GB_Trocken2"))->isVisibleTo(this)
-                   ? Pair{"BB_Berechnung_32", "BitBtn4"}
-                   : Pair{"BB_Berechnung_31", "BitBtn5"};
-        break;
-    }
-    return controls_.button(QString::fromLatin1(enter ? pair.enter : pair.escape));
+    const KeyButtons keys =
+        keyButtons(visiblePanel(), controls_.widget(QStringLiteral("GB_Trocken2"))->isVisibleTo(this));
+    return controls_.button(QString::fromLatin1(enter ? keys.enter : keys.escape));
 }
 
 // Qt's default and cancel buttons exist only in dialogs. Fields, check boxes
@@ -325,20 +311,5 @@ std::string TF_Main::text(const QString& name) const
 {
     return controls_.field(name)->text().toStdString();
 }
-
-template <std::size_t Columns>
-GridTexts<Columns> TF_Main::gridTexts(int panel) const
-{
-    GridTexts<Columns> grid;
-    for (int plant = 1; plant <= plantCount; ++plant)
-        for (std::size_t column = 1; column <= Columns; ++column)
-            grid[static_cast<std::size_t>(plant - 1)][column - 1] =
-                text(QString::fromStdString(gridFieldName(panel, plant, static_cast<int>(column))));
-    return grid;
-}
-
-template GridTexts<3> TF_Main::gridTexts<3>(int) const;
-template GridTexts<5> TF_Main::gridTexts<5>(int) const;
-template GridTexts<6> TF_Main::gridTexts<6>(int) const;
 
 }  // namespace talvenor

@@ -72,8 +72,8 @@ private:
     void guarded(const std::function<void()>& handler);
 
     std::string text(const QString& name) const;
-    template <std::size_t Columns>
-    GridTexts<Columns> gridTexts(int panel) const;
+    // Runs a calculate or clear button's calculation from the core.
+    void calculate(const char* button);
 
     Services services_;
     Registers registers_;

@@ -3,11 +3,7 @@
 
 #include "app/tf_main.h"
 
-#include "estimators/dry_mass.h"
-#include "estimators/fresh_mass.h"
-#include "estimators/grain.h"
-#include "estimators/harvest_date.h"
-#include "estimators/reference_plant.h"
+#include "estimators/buttons.h"
 #include "export/export_file.h"
 #include "export/io_messages.h"
 #include "export/windows1252.h"
@@ -18,62 +14,24 @@
 
 namespace talvenor {
 
-void TF_Main::BB1_BerechnenClick()
+void TF_Main::calculate(const char* button)
 {
     guarded([&] {
-        const HarvestDateInput input{text("E1_frisch"), text("E1_trocken"), text("E1_leer")};
-        apply(estimateHarvestDate(input, services_.today(), services_.settings));
+        const TextLookup lookup = [&](const std::string& name) { return text(QString::fromStdString(name)); };
+        apply(*calculatorClick(button, lookup, services_.today, services_.settings));
     });
 }
 
-void TF_Main::BitBtn3Click()
-{
-    guarded([&] { apply(clearHarvestDate()); });
-}
-
-void TF_Main::BB2_BerechnenClick()
-{
-    guarded([&] { apply(estimateFreshMass({gridTexts<5>(2), text("E2_Reihenabstand")}, services_.settings)); });
-}
-
-void TF_Main::BB2_LoeschenClick()
-{
-    guarded([&] { apply(clearFreshMass()); });
-}
-
-void TF_Main::BB_Berechnung_31Click()
-{
-    guarded([&] { apply(selectReferencePlant({gridTexts<6>(3)})); });
-}
-
-void TF_Main::BitBtn5Click()
-{
-    guarded([&] { apply(clearReferencePlant()); });
-}
-
-void TF_Main::BB_Berechnung_32Click()
-{
-    guarded([&] {
-        const DryMassInput input{gridTexts<6>(3), text("E3_frisch"), text("E3_trocken"), text("E3_leer"),
-                                 text("E3_Reihenabstand")};
-        apply(estimateDryMass(input, services_.settings));
-    });
-}
-
-void TF_Main::BitBtn4Click()
-{
-    guarded([&] { apply(clearDryMass()); });
-}
-
-void TF_Main::BB4_BerechnenClick()
-{
-    guarded([&] { apply(estimateGrain({gridTexts<3>(4), text("E4_Reihenabstand")}, services_.settings)); });
-}
-
-void TF_Main::BB4_LoschClick()
-{
-    guarded([&] { apply(clearGrain()); });
-}
+void TF_Main::BB1_BerechnenClick() { calculate("BB1_Berechnen"); }
+void TF_Main::BitBtn3Click() { calculate("BitBtn3"); }
+void TF_Main::BB2_BerechnenClick() { calculate("BB2_Berechnen"); }
+void TF_Main::BB2_LoeschenClick() { calculate("BB2_Loeschen"); }
+void TF_Main::BB_Berechnung_31Click() { calculate("BB_Berechnung_31"); }
+void TF_Main::BitBtn5Click() { calculate("BitBtn5"); }
+void TF_Main::BB_Berechnung_32Click() { calculate("BB_Berechnung_32"); }
+void TF_Main::BitBtn4Click() { calculate("BitBtn4"); }
+void TF_Main::BB4_BerechnenClick() { calculate("BB4_Berechnen"); }
+void TF_Main::BB4_LoschClick() { calculate("BB4_Losch"); }
 
 void TF_Main::BB_ExportClick()
 {
