@@ -14,6 +14,8 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   # the core on 64-bit ARM, run under emulation
   g++-aarch64-linux-gnu qemu-user
+  # the web page: the core as WebAssembly, and a browser to test it in
+  emscripten node-acorn nodejs chromium
   # fuzzing
   clang libclang-rt-14-dev
   # desktop integration checks and start-up measurements

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the core and window
 # tests, the same core tests under AddressSanitizer and UBSan, the core
-# cross-built for aarch64, the fuzzers for a bounded time, the differential
+# cross-built for aarch64, the web page (the core as WebAssembly under node,
+# the page in chromium), the fuzzers for a bounded time, the differential
 # test against the x87, and the program itself under a real X server.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +26,10 @@ step "sanitized tests"
 step "the core cross-built for aarch64, under qemu-user"
 "$root/scripts/cross.sh" >"$logs/cross.log" 2>&1 || { tail -60 "$logs/cross.log"; exit 1; }
 grep -E 'tests passed|tests failed' "$logs/cross.log"
+
+step "the web page: the core's tests as WebAssembly under node, the page in chromium"
+"$root/scripts/web.sh" test >"$logs/web.log" 2>&1 || { tail -80 "$logs/web.log"; exit 1; }
+grep -E '^\[  PASSED  \]|^# (pass|fail)' "$logs/web.log"
 
 step "fuzzers (${FUZZ_SECONDS:=20} s each)"
 "$root/scripts/fuzz.sh" "$FUZZ_SECONDS"

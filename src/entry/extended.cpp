@@ -6,6 +6,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace talvenor {
@@ -79,6 +80,21 @@ using namespace detail;
 
 namespace {
 
+// std::bit_cast is missing from the libc++ of the WebAssembly toolchain.
+std::uint64_t bitsOfDouble(double d)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+
+double doubleFromBits(std::uint64_t bits)
+{
+    double d = 0;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
 ExtendedResult fromRounded(bool negative, const Rounded& r)
 {
     if (r.overflow)
@@ -124,7 +140,7 @@ Extended::Extended(std::int64_t value)
 
 Extended::Extended(double value)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = bitsOfDouble(value);
     const bool negative = (bits >> 63) != 0;
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
@@ -173,8 +189,8 @@ std::partial_ordering operator<=>(const Extended& a, const Extended& b)
         return sa <=> sb;
     // Same sign: (exponent, significand) orders the magnitudes, subnormals
     // (exponent 0) below every normal number.
-    const auto magnitude = [](const Extended& x) { return std::pair{x.exponent_, x.significand_}; };
-    return sa > 0 ? magnitude(a) <=> magnitude(b) : magnitude(b) <=> magnitude(a);
+    const bool aLarger = a.exponent_ != b.exponent_ ? a.exponent_ > b.exponent_ : a.significand_ > b.significand_;
+    return aLarger == (sa > 0) ? std::partial_ordering::greater : std::partial_ordering::less;
 }
 
 Extended absolute(Extended x) { return x.negative() ? -x : x; }
@@ -246,17 +262,17 @@ DoubleResult toDoubleRaw(Extended x)
 {
     const std::uint64_t sign = x.negative() ? std::uint64_t(1) << 63 : 0;
     if (x.isZero())
-        return {std::bit_cast<double>(sign)};
+        return {doubleFromBits(sign)};
     const Unpacked u = unpack(x);
     const Rounded r = roundToFormat(u.significand, u.q, false, doubleFormat);
     if (r.overflow)
         return {0, Status::overflow};
     if (r.significand == 0)
-        return {std::bit_cast<double>(sign)};
+        return {doubleFromBits(sign)};
     const bool normal = (r.significand >> 52) != 0;
     const std::uint64_t biased = normal ? static_cast<std::uint64_t>(r.q + 1075) : 0;
     const std::uint64_t fraction = r.significand & ((std::uint64_t(1) << 52) - 1);
-    return {std::bit_cast<double>(sign | biased << 52 | fraction)};
+    return {doubleFromBits(sign | biased << 52 | fraction)};
 }
 
 IntegerResult roundToInteger(Extended x)

@@ -114,6 +114,9 @@ TEST_F(ExportFile, WritesDirectlyWhereTheFolderTakesNoTemporaryFile)
 // A write that fails half-way, made real by a file-size limit in a child.
 TEST_F(ExportFile, AFailedWriteKeepsTheEarlierFileWhole)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "WebAssembly has no processes to fork";
+#endif
     write(path("D_Frisch.csv"), "earlier export");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

@@ -1,0 +1,215 @@
+// The web page in Debian's chromium, driven over the DevTools protocol: the
+// worked examples, the export's bytes, a failure, Enter and Esc, the phone
+// layout and an offline reload. The arithmetic itself is the core's and is
+// covered by its own tests; these prove the wiring.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { readFile } from 'node:fs/promises';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
+const port = Number(process.env.TALVENOR_TEST_PORT || 18473);
+const origin = `http://127.0.0.1:${port}`;
+let server;
+let browser;
+
+before(async () => {
+  server = spawn(process.execPath, [fileURLToPath(new URL('../tools/serve.mjs', import.meta.url)), site, String(port)]);
+  await once(server.stdout, 'data');
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+async function openPage(viewport = { width: 1280, height: 900 }) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true, locale: 'de-DE' });
+  const page = await context.newPage();
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  await page.goto(`${origin}/`);
+  await page.waitForSelector('#E1_frisch:focus');
+  return { context, page, requests };
+}
+
+// Types as a user does: into the field, after selecting what it holds.
+async function typeInto(page, id, text) {
+  await page.click(`#${id}`, { clickCount: 3 });
+  await page.keyboard.type(text);
+}
+
+const caption = (page, id) => page.textContent(`#${id}`);
+const value = (page, id) => page.inputValue(`#${id}`);
+
+const freshMains = ['620', '580', '710', '655', '590', '630', '700', '615', '560', '645', '600', '680', '590', '625'];
+
+async function enterFreshMassExample(page) {
+  await page.click('#BitBtn1');
+  for (const [i, mass] of freshMains.entries()) await typeInto(page, `E2_${i + 1}_1`, mass);
+  await typeInto(page, 'E2_3_2', '85');
+  await typeInto(page, 'E2_9_2', '40');
+  await typeInto(page, 'E2_9_3', '35');
+}
+
+function freshMassExampleFile() {
+  const lines = ['Sch\xe4tzung des Frischmasse-Ertrags', ' ', 'Hauptpflanze;Nebentriebe'];
+  const tillers = { 710: '85;0;0;0', 560: '40;35;0;0' };
+  for (const mass of freshMains) lines.push(`${mass};${tillers[mass] || '0;0;0;0'}`);
+  for (let i = 0; i < 6; ++i) lines.push('0;0;0;0;0');
+  lines.push(' ', 'Anzahl Pflanzen:;14', 'Frischmasse je Hektar (dt/ha):;597,3');
+  return Buffer.from(lines.map((line) => `${line}\r\n`).join(''), 'latin1');
+}
+
+describe('wide layout', () => {
+  let page;
+  let context;
+  let requests;
+  before(async () => ({ page, context, requests } = await openPage()));
+  after(() => context.close());
+
+  test('the fresh-mass example gives 597,3 dt/ha and the same 377 bytes as the desktop', async () => {
+    await enterFreshMassExample(page);
+    await page.click('#BB2_Berechnen');
+    assert.equal(await caption(page, 'P2_Ergebnis'), '597,3 dt/ha');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#BB_Export')]);
+    assert.equal(download.suggestedFilename(), 'D_Frisch.csv');
+    const bytes = await readFile(await download.path());
+    assert.equal(bytes.length, 377);
+    assert.deepEqual(bytes, freshMassExampleFile());
+  });
+
+  test('entry rules clean every keystroke and leave the caret at the end', async () => {
+    await typeInto(page, 'E2_20_5', '1a2');
+    assert.equal(await value(page, 'E2_20_5'), '12');
+    await page.keyboard.press('Home');
+    await page.keyboard.type('0');
+    assert.equal(await value(page, 'E2_20_5'), '12');  // a leading zero is dropped
+    assert.equal(await page.$eval('#E2_20_5', (el) => el.selectionStart), 2);
+    await typeInto(page, 'E2_Reihenabstand', '1,2,3');
+    assert.equal(await value(page, 'E2_Reihenabstand'), '1,23');
+    await typeInto(page, 'E2_Reihenabstand', '0,75');
+  });
+
+  test('Esc clears the grid and Enter calculates', async () => {
+    await page.focus('#E2_1_1');
+    await page.keyboard.press('Escape');
+    assert.equal(await value(page, 'E2_1_1'), '0');
+    assert.equal(await value(page, 'E2_20_5'), '0');
+    await enterFreshMassExample(page);
+    await page.keyboard.press('Enter');
+    assert.equal(await caption(page, 'P2_Ergebnis'), '597,3 dt/ha');
+  });
+
+  test('a failure shows one message titled Talvenor, and OK closes it', async () => {
+    await typeInto(page, 'E2_Reihenabstand', ',');
+    await page.click('#BB2_Berechnen');
+    const dialog = page.locator('#Fehler');
+    assert.ok(await dialog.isVisible());
+    assert.equal(await page.textContent('#Fehler_Titel'), 'Talvenor');
+    assert.equal(await page.textContent('#Fehler_Text'), 'Floating point division by zero.');
+    await page.click('#Fehler_OK');
+    assert.ok(!(await dialog.isVisible()));
+    assert.equal(await caption(page, 'P2_Ergebnis'), '597,3 dt/ha');
+    await typeInto(page, 'E2_Reihenabstand', '0,75');
+  });
+
+  test('the dry-mass example gives 336,4 dt/ha in two steps', async () => {
+    await page.click('#BitBtn2');
+    assert.ok(!(await page.isVisible('#GB_Trocken2')));
+    for (let plant = 1; plant <= 15; ++plant) await typeInto(page, `E3_${plant}_1`, plant === 15 ? '1140' : '1120');
+    await page.keyboard.press('Enter');  // the reference-plant box answers while the dry-matter box is closed
+    assert.ok(await page.isVisible('#GB_Trocken2'));
+    assert.ok(await page.isChecked('#CB1'));
+    await typeInto(page, 'E3_frisch', '900');
+    await typeInto(page, 'E3_trocken', '410');
+    await page.click('#BB_Berechnung_32');
+    assert.equal(await caption(page, 'P3_Ergebnis'), '336,4 dt/ha');
+  });
+
+  test('the grain example gives 145,5 and 192 dt/ha', async () => {
+    await page.click('#BBKorn');
+    const cobs = ['280', '305', '260', '295', '310', '270', '285', '300', '275', '290', '315', '265'];
+    for (const [i, cob] of cobs.entries()) await typeInto(page, `E4_${i + 1}_1`, cob);
+    await typeInto(page, 'E4_3_2', '45');
+    await typeInto(page, 'E4_7_2', '60');
+    await page.click('#BB4_Berechnen');
+    assert.equal(await caption(page, 'P4Frisch'), '145,5 dt/ha');
+    assert.equal(await caption(page, 'P4CCM'), '192 dt/ha');
+  });
+
+  test('the harvest date counts two days per point from today', async () => {
+    await page.click('#BBErnte');
+    await typeInto(page, 'E1_frisch', '1000');
+    await typeInto(page, 'E1_trocken', '460');
+    await page.click('#BB1_Berechnen');  // (460 - 200) * 100 / (1000 - 200) = 32,5 %, rounded to 32
+    assert.equal(await caption(page, 'P1_Ergebnis3'), '32,5');
+    assert.equal(await caption(page, 'P1_Ergebnis'), '6 Tage');
+    const due = await page.evaluate(() => {
+      const d = new Date();
+      d.setDate(d.getDate() + 6);
+      const two = (n) => String(n).padStart(2, '0');
+      return `${two(d.getDate())}.${two(d.getMonth() + 1)}.${d.getFullYear()}`;
+    });
+    assert.equal(await caption(page, 'P1_Ergebnis2'), due);
+  });
+
+  test('nothing is requested from anywhere but the page itself', () => {
+    assert.ok(requests.length > 0);
+    for (const url of requests) assert.ok(url.startsWith(origin), url);
+  });
+});
+
+describe('phone layout, 390 × 844', () => {
+  let page;
+  let context;
+  before(async () => ({ page, context } = await openPage({ width: 390, height: 844 })));
+  after(() => context.close());
+
+  for (const menu of ['BBErnte', 'BitBtn1', 'BitBtn2', 'BBKorn']) {
+    test(`every field of ${menu}'s panel is reachable, big enough and takes input`, async () => {
+      await page.click(`#${menu}`);
+      if (menu === 'BitBtn2') {
+        await typeInto(page, 'E3_1_1', '500');
+        await page.click('#BB_Berechnung_31');
+      }
+      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      assert.ok(overflow <= 0, `scrolls sideways by ${overflow} px`);
+      const fields = await page.$$('input[type="text"]:visible');
+      assert.ok(fields.length > 0);
+      for (const field of fields) {
+        await field.scrollIntoViewIfNeeded();
+        const box = await field.boundingBox();
+        assert.ok(box.height >= 44, `a field is ${box.height} px high`);
+        assert.ok(box.x >= 0 && box.x + box.width <= 390, 'a field sticks out');
+      }
+      const last = fields[fields.length - 1];
+      await last.click({ clickCount: 3 });
+      await page.keyboard.type('7');
+      assert.equal(await last.inputValue(), '7');
+      assert.match(await last.getAttribute('inputmode'), /numeric|decimal|text/);
+    });
+  }
+});
+
+describe('offline', () => {
+  test('once the service worker is installed the page reloads and calculates without a network', async () => {
+    const { context, page } = await openPage();
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForSelector('#E1_frisch:focus');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector('#E1_frisch:focus');
+    await typeInto(page, 'E1_frisch', '1000');
+    await typeInto(page, 'E1_trocken', '460');
+    await page.keyboard.press('Enter');
+    assert.equal(await caption(page, 'P1_Ergebnis3'), '32,5');
+    await context.close();
+  });
+});

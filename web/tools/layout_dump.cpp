@@ -1,0 +1,122 @@
+// Writes the desktop window's layout as JSON for the web page: every widget
+// with its kind, name, place, size, colours, font and fixed text, read from
+// the real Qt window, so the page's wide layout is the window's own.
+//   QT_QPA_PLATFORM=offscreen build/src/app/layout_dump > web/site/layout.json
+
+#include "app/tf_main.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdio>
+
+namespace {
+
+class NoReporter : public talvenor::ErrorReporter {
+public:
+    void showError(const QString&) override {}
+};
+
+QString kindOf(const QWidget* w)
+{
+    if (qobject_cast<const QLineEdit*>(w))
+        return QStringLiteral("field");
+    if (qobject_cast<const QPushButton*>(w))
+        return QStringLiteral("button");
+    if (qobject_cast<const QCheckBox*>(w))
+        return QStringLiteral("check");
+    if (qobject_cast<const QGroupBox*>(w))
+        return QStringLiteral("group");
+    if (qobject_cast<const QLabel*>(w))
+        return QStringLiteral("label");
+    return QStringLiteral("box");
+}
+
+QString bevelOf(const QWidget* w)
+{
+    const auto* frame = qobject_cast<const QFrame*>(w);
+    if (!frame || frame->frameShape() == QFrame::NoFrame)
+        return {};
+    return frame->frameShadow() == QFrame::Sunken ? QStringLiteral("sunken") : QStringLiteral("raised");
+}
+
+QString alignOf(const QWidget* w)
+{
+    const auto* label = qobject_cast<const QLabel*>(w);
+    if (!label)
+        return {};
+    if (label->alignment() & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    if (label->alignment() & Qt::AlignRight)
+        return QStringLiteral("right");
+    return QStringLiteral("left");
+}
+
+QJsonObject describe(const QWidget* w)
+{
+    QJsonObject node{{"kind", kindOf(w)},
+                     {"x", w->x()},
+                     {"y", w->y()},
+                     {"w", w->width()},
+                     {"h", w->height()},
+                     {"px", w->font().pixelSize()}};
+    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+        node["name"] = w->objectName();
+    if (w->font().bold())
+        node["bold"] = true;
+    if (w->autoFillBackground())
+        node["bg"] = w->palette().color(QPalette::Window).name();
+    if (!w->isVisibleTo(w->parentWidget()))
+        node["hidden"] = true;
+    if (!w->accessibleName().isEmpty())
+        node["label"] = w->accessibleName();
+    if (const QString bevel = bevelOf(w); !bevel.isEmpty())
+        node["bevel"] = bevel;
+    if (const QString align = alignOf(w); !align.isEmpty())
+        node["align"] = align;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        node["text"] = label->text();
+        // A plant's row label: the phone layout keeps it with the plant's fields.
+        for (int plant = 1; plant <= 20; ++plant)
+            if (label->text() == talvenor::ui::plantLabel(plant))
+                node["plant"] = plant;
+        const QColor fg = label->palette().color(QPalette::WindowText);
+        if (fg != Qt::black)
+            node["fg"] = fg.name();
+    } else if (const auto* button = qobject_cast<const QPushButton*>(w)) {
+        node["text"] = button->text();
+    } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
+        node["text"] = group->title();
+    }
+    QJsonArray children;
+    for (const QObject* child : w->children())
+        if (const auto* cw = qobject_cast<const QWidget*>(child); cw && !cw->isWindow() &&
+                                                                  !cw->objectName().startsWith(QLatin1String("qt_")))
+            children.append(describe(cw));
+    if (!children.isEmpty())
+        node["children"] = children;
+    return node;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    NoReporter reporter;
+    talvenor::TF_Main window({talvenor::RegionalSettings::german(), &reporter, nullptr, {}});
+    window.controls();  // builds every panel
+    window.resize(1024, 768);
+    QJsonObject root = describe(&window);
+    root["bg"] = window.palette().color(QPalette::Window).name();
+    std::fputs(QJsonDocument(root).toJson(QJsonDocument::Compact).constData(), stdout);
+    return 0;
+}
