@@ -5,6 +5,7 @@
 #   bash scripts/web.sh         builds it and serves it at http://127.0.0.1:8080/ (PORT changes the port)
 #   bash scripts/web.sh test    builds it, runs the core's tests as WebAssembly under node,
 #                               and the browser tests in Debian's chromium
+#   bash scripts/web.sh bench   builds it and measures loading in chromium (a benchmark, not a test)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WEB_BUILD_DIR:-$root/build-web}
@@ -53,10 +54,16 @@ case "$mode" in
     (cd "$build/wasm/tests/core" && node --no-experimental-fetch core_tests.js)
     echo "== the page in chromium"
     (cd "$root/web" && npm ci --no-audit --no-fund --silent)
-    TALVENOR_SITE="$site" node --test "$root/web/tests/"
+    mkdir -p "$build/screenshots"
+    TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" node --test "$root/web/tests/"
+    ;;
+  bench)
+    build_site
+    (cd "$root/web" && npm ci --no-audit --no-fund --silent)
+    TALVENOR_SITE="$site" node "$root/web/bench/load.mjs"
     ;;
   *)
-    echo "usage: scripts/web.sh [build|serve|test]" >&2
+    echo "usage: scripts/web.sh [build|serve|test|bench]" >&2
     exit 2
     ;;
 esac

@@ -193,6 +193,7 @@
 
   root.removeAttribute('aria-busy');
   byId('E1_frisch').focus();
+  performance.mark('talvenor-ready');  // the first field takes input: read by web/bench/load.mjs
 
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
 })().catch((error) => {

@@ -43,6 +43,11 @@ async function typeInto(page, id, text) {
   await page.keyboard.type(text);
 }
 
+// Screenshots for people to look at, where TALVENOR_SCREENSHOTS names a folder.
+async function shot(page, name) {
+  if (process.env.TALVENOR_SCREENSHOTS) await page.screenshot({ path: `${process.env.TALVENOR_SCREENSHOTS}/${name}.png` });
+}
+
 const caption = (page, id) => page.textContent(`#${id}`);
 const value = (page, id) => page.inputValue(`#${id}`);
 
@@ -76,6 +81,7 @@ describe('wide layout', () => {
     await enterFreshMassExample(page);
     await page.click('#BB2_Berechnen');
     assert.equal(await caption(page, 'P2_Ergebnis'), '597,3 dt/ha');
+    await shot(page, 'web-desktop');
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#BB_Export')]);
     assert.equal(download.suggestedFilename(), 'D_Frisch.csv');
     const bytes = await readFile(await download.path());
@@ -187,6 +193,8 @@ describe('phone layout, 390 × 844', () => {
         assert.ok(box.height >= 44, `a field is ${box.height} px high`);
         assert.ok(box.x >= 0 && box.x + box.width <= 390, 'a field sticks out');
       }
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await shot(page, `web-phone-${menu}`);
       const last = fields[fields.length - 1];
       await last.click({ clickCount: 3 });
       await page.keyboard.type('7');

@@ -73,7 +73,7 @@ QJsonObject describe(const QWidget* w)
     if (w->font().bold())
         node["bold"] = true;
     if (w->autoFillBackground())
-        node["bg"] = w->palette().color(QPalette::Window).name();
+        node["bg"] = w->palette().color(w->backgroundRole()).name();
     if (!w->isVisibleTo(w->parentWidget()))
         node["hidden"] = true;
     if (!w->accessibleName().isEmpty())
@@ -88,7 +88,7 @@ QJsonObject describe(const QWidget* w)
         for (int plant = 1; plant <= 20; ++plant)
             if (label->text() == talvenor::ui::plantLabel(plant))
                 node["plant"] = plant;
-        const QColor fg = label->palette().color(QPalette::WindowText);
+        const QColor fg = label->palette().color(label->foregroundRole());
         if (fg != Qt::black)
             node["fg"] = fg.name();
     } else if (const auto* button = qobject_cast<const QPushButton*>(w)) {
