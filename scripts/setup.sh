@@ -11,7 +11,9 @@ packages=(
   # fonts the window is drawn with
   fonts-liberation2 fonts-dejavu-core
   # the real X server test and screenshots
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils openbox
+  # Qt's own texts in German (the file dialog, the context menus)
+  qt6-translations-l10n
   # the core on 64-bit ARM, run under emulation
   g++-aarch64-linux-gnu qemu-user
   # the web page: the core as WebAssembly, and a browser to test it in

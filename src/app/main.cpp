@@ -37,6 +37,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(TALVENOR_VERSION));
     QApplication::setWindowIcon(talvenor::windowIcon());
     QApplication::setDesktopFileName(QStringLiteral("de.talvenor.Talvenor"));
+    talvenor::installQtTranslations(app, QLocale::system());
 
     talvenor::MessageBoxReporter reporter;
     talvenor::FileSaveDialog saveDialog;

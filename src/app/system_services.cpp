@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QCoreApplication>
+#include <QTranslator>
 
 namespace talvenor {
 
@@ -26,6 +28,18 @@ RegionalSettings regionalSettingsFrom(const QLocale& locale)
         format = QStringLiteral("dd.MM.yyyy");
     settings.shortDateFormat = format.toStdString();
     return settings;
+}
+
+bool installQtTranslations(QCoreApplication& app, const QLocale& locale, const QString& folder)
+{
+    if (locale.language() == QLocale::C)
+        return false;
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 QIcon windowIcon()

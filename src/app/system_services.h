@@ -3,8 +3,10 @@
 #include "app/services.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 
+class QCoreApplication;
 class QWidget;
 
 namespace talvenor {
@@ -12,6 +14,12 @@ namespace talvenor {
 // The decimal separator and short date form of a locale. The C locale
 // counts as settings that cannot be read.
 RegionalSettings regionalSettingsFrom(const QLocale& locale);
+
+// Qt's own texts (the file dialog's buttons, the fields' context menu) in
+// the locale's language, from Qt's translation files in folder. Where there
+// is no file for the language Qt stays English; that is no failure.
+bool installQtTranslations(QCoreApplication& app, const QLocale& locale,
+                           const QString& folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
 // The window icon, from the PNG renderings of the program's SVG icon that
 // the executable carries (no SVG renderer needs loading at start).

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include <exception>
 #include <variant>
@@ -20,6 +21,10 @@ namespace talvenor {
 
 namespace {
 constexpr int panelIndex(Panel panel) { return static_cast<int>(panel); }
+
+// The window's outer size and place, decorations included.
+constexpr QSize windowSize{1024, 768};
+constexpr QPoint windowPlace{203, 123};
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -177,8 +182,8 @@ void TF_Main::setTabOrder()
 
 void TF_Main::FormCreate()
 {
-    resize(1024, 768);
-    move(203, 123);
+    resize(windowSize);
+    move(windowPlace);
     for (Panel panel : {Panel::Frischmasse, Panel::Kornertrag, Panel::Trockenmasse, Panel::Erntetermin}) {
         if (QFrame* frame = panels_[panelIndex(panel)]) {
             frame->move(ui::panelRect.topLeft());
@@ -186,6 +191,30 @@ void TF_Main::FormCreate()
         }
     }
     controls_.field(QStringLiteral("E1_frisch"))->setFocus();
+}
+
+// The frame's margins are known only once a window manager has decorated
+// the window, after it is shown: then the client area gives up what the
+// decorations take, so that the whole window measures 1024 x 768. Without
+// decorations the client area keeps the full size.
+bool TF_Main::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        fitFrame();
+    return handled;
+}
+
+void TF_Main::fitFrame()
+{
+    if (frameFitted_ || !isWindow() || !windowHandle())
+        return;
+    const QMargins margins = windowHandle()->frameMargins();
+    if (margins.isNull())
+        return;
+    frameFitted_ = true;
+    resize(windowSize.shrunkBy(margins));
+    move(windowPlace);
 }
 
 Panel TF_Main::visiblePanel() const

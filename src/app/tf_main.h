@@ -55,9 +55,11 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void FormCreate();
+    void fitFrame();
     void buildPanel(Panel panel);
     void buildAllPanels();
     void wire(QWidget* part);
@@ -80,6 +82,7 @@ private:
     Controls controls_;
     ui::WidgetFactory make_{controls_};
     QFrame* panels_[4] = {};
+    bool frameFitted_ = false;
 };
 
 }  // namespace talvenor
