@@ -2,6 +2,7 @@
 #include "app/tf_main.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -46,5 +47,9 @@ int main(int argc, char* argv[])
     reporter.setParent(&F_Main);
     saveDialog.setParent(&F_Main);
     F_Main.show();
+    // "talvenor FILE.csv", also how a file manager's "Open with" starts it:
+    // the file is loaded once the window is up.
+    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
+        QTimer::singleShot(0, &F_Main, [&F_Main, file = arguments.at(1)] { F_Main.openExport(file); });
     return app.exec();
 }

@@ -41,6 +41,7 @@ TF_Main::TF_Main(Services services, QWidget* parent) : QWidget(parent), services
     setPalette(palette);
     setAutoFillBackground(true);
     setFont(ui::uiFont(11));
+    setAcceptDrops(true);  // a dropped export file is loaded
 
     // The harvest-date panel is the one shown at start. The other three, with
     // several hundred controls, are built when they are first opened: the

@@ -35,6 +35,13 @@ public:
     // Names in Tab order for a panel (the menu bar not included).
     static QStringList tabOrder(Panel panel);
 
+    // Loads a file that "Datenexport" wrote: its panel becomes the visible
+    // one with the file's entry texts, each through its field's rule as if
+    // typed. Results, registers and the row spacing stay. A file that is no
+    // such export gets a message naming it and the first offending line,
+    // and nothing changes.
+    void openExport(const QString& path);
+
 public slots:
     void BBErnteClick();
     void BitBtn1Click();
@@ -55,6 +62,8 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

@@ -5,10 +5,15 @@
 
 #include "estimators/buttons.h"
 #include "export/export_file.h"
+#include "export/export_reader.h"
 #include "export/io_messages.h"
 #include "export/windows1252.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -52,6 +57,52 @@ void TF_Main::BB_ExportClick()
                                                   toWindows1252(joinExportLines(lines))))
             report(ioFailureMessage(*error));
     });
+}
+
+void TF_Main::openExport(const QString& path)
+{
+    guarded([&] {
+        const QFileInfo info(path);
+        const std::string name = info.fileName().toStdString();
+        if (info.isDir())
+            return report(exportIsFolderMessage(name));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return report(exportUnreadableMessage(name));
+        // One byte more than the largest export tells a larger file, also
+        // one whose size the file system does not know.
+        const QByteArray bytes = file.read(static_cast<qint64>(largestExport) + 1);
+        if (bytes.size() > static_cast<qsizetype>(largestExport))
+            return report(exportTooLargeMessage(name));
+        const auto read = readExport(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (const auto* problem = std::get_if<ExportProblem>(&read))
+            return report(notAnExportMessage(name, *problem));
+
+        const ExportContents& contents = std::get<ExportContents>(read);
+        if (contents.panel == Panel::Trockenmasse)
+            BitBtn2Click();  // as its menu button opens it: the reference plant comes first
+        else
+            showPanel(contents.panel);
+        for (const auto& [field, text] : contents.texts)
+            controls_.field(QString::fromStdString(field))->setText(QString::fromStdString(text));
+    });
+}
+
+// A file dropped anywhere on the window; the fields take no drops of their own.
+void TF_Main::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.constFirst().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TF_Main::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    openExport(urls.constFirst().toLocalFile());
 }
 
 }  // namespace talvenor

@@ -153,6 +153,7 @@ QLineEdit* WidgetFactory::field(QWidget* parent, const QString& name, const QRec
     setFont(field, font);
     field->setMaxLength(std::numeric_limits<int>::max());  // texts have no length limit
     field->setAccessibleName(accessibleName);
+    field->setAcceptDrops(false);  // a file dropped on a field goes to the window, which loads it
     return field;
 }
 

@@ -52,7 +52,7 @@ void dryMass(std::vector<std::string>& lines, const TextLookup& text, const Regi
         // On-screen order: main plant, cob, tillers.
         std::string line = gridLine(text, 3, plant, {1, 6, 2, 3, 4, 5});
         if (registers.referenzNr == plant)
-            line += ";Referenzpflanze";
+            line += std::string(";") + referenceMark;
         lines.push_back(line);
     }
     lines.push_back(spacer);

@@ -14,6 +14,9 @@ enum class Panel { Erntetermin, Frischmasse, Trockenmasse, Kornertrag };
 // The text of a control by its name, exactly as displayed.
 using TextLookup = std::function<std::string(const std::string& control)>;
 
+// The last field of the reference plant's line in the dry-mass section.
+inline constexpr const char* referenceMark = "Referenzpflanze";
+
 // "D_Termin", "D_Frisch", "D_Trocken" or "D_Korn".
 std::string suggestedExportName(Panel visible);
 

@@ -3,6 +3,7 @@
 #include "entry/inventory.h"
 #include "export/io_messages.h"
 #include "support/examples.h"
+#include "support/window_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +13,7 @@
 namespace talvenor {
 namespace {
 
-// The window's texts as a small fixture: initial texts, some overridden.
-class Texts {
-public:
-    Texts()
-    {
-        for (const auto& f : entryFields())
-            texts_[f.name] = f.initialText;
-        for (const auto& r : resultPanels())
-            texts_[r.name] = r.initialCaption;
-    }
-    Texts& set(const std::string& name, const std::string& text)
-    {
-        EXPECT_TRUE(texts_.count(name)) << name;
-        texts_[name] = text;
-        return *this;
-    }
-    TextLookup lookup() const
-    {
-        return [this](const std::string& name) { return texts_.at(name); };
-    }
-
-private:
-    std::map<std::string, std::string> texts_;
-};
+using testing::Texts;
 
 std::string exportBytes(Panel panel, const Texts& texts, const Registers& registers = {})
 {

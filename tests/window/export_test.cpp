@@ -13,19 +13,6 @@ using namespace talvenor;
 using namespace talvenor::testing;
 
 namespace {
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 void enterFreshMassExampleAndCalculate(const Window& w)
 {
     w.click("BitBtn1");
@@ -33,23 +20,6 @@ void enterFreshMassExampleAndCalculate(const Window& w)
     w.click("BB2_Berechnen");
 }
 
-// Every text, caption, tick and register of the window, to show that an
-// export changes none of them.
-QStringList snapshot(const Window& w)
-{
-    QStringList state;
-    const Controls& c = w.main->controls();
-    for (auto it = c.fields.cbegin(); it != c.fields.cend(); ++it)
-        state << it.key() + '=' + it.value()->text();
-    for (auto it = c.results.cbegin(); it != c.results.cend(); ++it)
-        state << it.key() + '=' + it.value()->text();
-    for (auto it = c.checks.cbegin(); it != c.checks.cend(); ++it)
-        state << it.key() + '=' + QString::number(it.value()->isChecked());
-    const Registers& r = w.main->registers();
-    state << QString::number(r.pflanzenzahl) << QString::number(r.referenzNr) << QString::number(r.ertragFrisch, 'g', 17);
-    state.sort();
-    return state;
-}
 }  // namespace
 
 class ExportTest : public QObject {
