@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QSet>
+#include <QWindow>
 
 using namespace talvenor;
 using namespace talvenor::testing;
@@ -31,8 +32,10 @@ private slots:
     void startsOnTheHarvestDatePanel()
     {
         Window w;
-        QCOMPARE(w.main->size(), QSize(1024, 768));
-        QCOMPARE(w.main->pos(), QPoint(203, 123));
+        // The offscreen platform frames its windows as a window manager
+        // would: the whole window, frame included, is 1024 x 768.
+        QCOMPARE(w.main->frameGeometry(), QRect(203, 123, 1024, 768));
+        QCOMPARE(w.main->size(), QSize(1024, 768).shrunkBy(w.main->windowHandle()->frameMargins()));
         QCOMPARE(visiblePanels(w), QStringList{"Formular_Erntetermin"});
         for (const QString& name : panelNames)
             QCOMPARE(w.widget(name)->geometry(), QRect(8, 75, 1000, 650));
