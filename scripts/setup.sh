@@ -22,6 +22,8 @@ packages=(
   clang libclang-rt-14-dev
   # desktop integration checks and start-up measurements
   desktop-file-utils appstream hyperfine time
+  # the Debian package: CPack needs file and dpkg-shlibdeps; lintian checks it
+  file dpkg-dev lintian
 )
 
 missing=()

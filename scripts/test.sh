@@ -3,7 +3,8 @@
 # tests, the same core tests under AddressSanitizer and UBSan, the core
 # cross-built for aarch64, the web page (the core as WebAssembly under node,
 # the page in chromium), the fuzzers for a bounded time, the differential
-# test against the x87, and the program itself under a real X server.
+# test against the x87, the program itself under a real X server, and the
+# Debian package installed, started and removed again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 logs=${LOG_DIR:-$root/build-logs}
@@ -37,3 +38,10 @@ step "fuzzers (${FUZZ_SECONDS:=20} s each)"
 step "tests (core, window, soak, the program under Xvfb)"
 cd "$root/build"
 ctest --output-on-failure -j2
+
+step "the Debian package: build, lintian, install, start, remove"
+cd "$root"
+BUILD_DIR="$root/build" "$root/scripts/package.sh" >"$logs/package.log" 2>&1 || { cat "$logs/package.log"; exit 1; }
+sed -n '/== lintian/,$p' "$logs/package.log"
+deb=$(head -1 "$logs/package.log")
+bash "$root/tests/package_check.sh" "$deb" "$root/build/screenshots"

@@ -50,6 +50,7 @@ click 672 32    # "Datenexport" (menu frame at 608, 8)
 dialog=$(timeout 20 xdotool search --sync --name "Datenexport \(csv\)" | head -1)
 sleep 0.5
 timeout 5 xdotool windowfocus --sync "$dialog" || true
+shot save-dialog   # in German: the program loads Qt's translations
 xdotool key Return
 for _ in $(seq 50); do [[ -s D_Frisch.csv ]] && break; sleep 0.2; done
 
