@@ -63,6 +63,7 @@
     if (node.fg) el.style.setProperty('--fg', node.fg);
     if (node.bg) el.classList.add('filled');
     if (node.bold) el.classList.add('bold');
+    if (node.wrap) el.classList.add('wrap');
     if (node.bevel) el.classList.add(node.bevel);
     if (node.align) el.classList.add(`align-${node.align}`);
     if (node.hidden) el.hidden = true;

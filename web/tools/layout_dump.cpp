@@ -84,6 +84,8 @@ QJsonObject describe(const QWidget* w)
         node["align"] = align;
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
         node["text"] = label->text();
+        if (label->wordWrap())
+            node["wrap"] = true;
         // A plant's row label: the phone layout keeps it with the plant's fields.
         for (int plant = 1; plant <= 20; ++plant)
             if (label->text() == talvenor::ui::plantLabel(plant))
