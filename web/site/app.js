@@ -172,7 +172,8 @@
       continue;
     }
     el.value = initial.text;  // loading the initial texts runs no rule
-    el.inputMode = initial.ruled ? (initial.control.endsWith('Reihenabstand') ? 'decimal' : 'numeric') : 'text';
+    // Grams are whole numbers; the row spacing and the free sample masses may have a comma.
+    el.inputMode = initial.ruled && !initial.control.endsWith('Reihenabstand') ? 'numeric' : 'decimal';
     el.addEventListener('input', () => {
       setFieldText(el, el.value);
       el.setSelectionRange(el.value.length, el.value.length);

@@ -199,7 +199,7 @@ describe('phone layout, 390 × 844', () => {
       await last.click({ clickCount: 3 });
       await page.keyboard.type('7');
       assert.equal(await last.inputValue(), '7');
-      assert.match(await last.getAttribute('inputmode'), /numeric|decimal|text/);
+      assert.match(await last.getAttribute('inputmode'), /^(numeric|decimal)$/);
     });
   }
 });
