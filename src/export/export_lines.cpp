@@ -7,7 +7,9 @@ namespace talvenor {
 
 namespace {
 
-const std::string spacer = " ";
+// A constant, not a std::string: other files build exports while their own
+// globals are initialised, possibly before this file's would be.
+constexpr const char* spacer = " ";
 
 std::string gridLine(const TextLookup& text, int panel, int plant, std::initializer_list<int> columns)
 {
