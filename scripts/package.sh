@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 BUILD_DIR="$build" "$root/scripts/build.sh" >/dev/null
 rm -f "$build"/talvenor_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+(cd "$build" && cpack -G DEB >"$build/cpack.log" 2>&1) || { cat "$build/cpack.log"; exit 1; }
 deb=$(ls "$build"/talvenor_*_*.deb)
 echo "$deb"
 dpkg-deb --field "$deb"

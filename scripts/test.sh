@@ -43,5 +43,5 @@ step "the Debian package: build, lintian, install, start, remove"
 cd "$root"
 BUILD_DIR="$root/build" "$root/scripts/package.sh" >"$logs/package.log" 2>&1 || { cat "$logs/package.log"; exit 1; }
 sed -n '/== lintian/,$p' "$logs/package.log"
-deb=$(head -1 "$logs/package.log")
+deb=$(ls "$root"/build/talvenor_*_*.deb)
 bash "$root/tests/package_check.sh" "$deb" "$root/build/screenshots"
