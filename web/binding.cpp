@@ -12,7 +12,6 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <map>
 #include <variant>
 
 using emscripten::val;
@@ -47,12 +46,6 @@ val effect(const char* kind, const std::string& control)
 
 class WebShell {
 public:
-    WebShell()
-    {
-        for (const FieldSpec& field : entryFields())
-            rules_[field.name] = field.rule;
-    }
-
     // Every entry field with its starting text and rule, and every result
     // with its placeholder: the page's initial state.
     val fields() const
@@ -75,10 +68,10 @@ public:
     // The field's text after its entry rule; unruled fields keep theirs.
     std::string clean(const std::string& field, const std::string& text) const
     {
-        const auto rule = rules_.find(field);
-        if (rule == rules_.end() || rule->second == EntryRule::None)
+        const FieldSpec* spec = findEntryField(field);
+        if (!spec || spec->rule == EntryRule::None)
             return text;
-        return rule->second == EntryRule::Integer ? integerEntryRule(text) : decimalEntryRule(text);
+        return spec->rule == EntryRule::Integer ? integerEntryRule(text) : decimalEntryRule(text);
     }
 
     // The button Enter or Esc clicks: a focused button takes Enter itself.
@@ -192,7 +185,6 @@ private:
     Registers registers_;
     Panel visible_ = Panel::Erntetermin;
     bool dryMatterBoxOpen_ = false;
-    std::map<std::string, EntryRule> rules_;
 };
 
 }  // namespace talvenor

@@ -41,6 +41,14 @@ const std::vector<FieldSpec>& entryFields()
     return fields;
 }
 
+const FieldSpec* findEntryField(std::string_view name)
+{
+    for (const FieldSpec& field : entryFields())
+        if (field.name == name)
+            return &field;
+    return nullptr;
+}
+
 const std::vector<ResultSpec>& resultPanels()
 {
     static const std::vector<ResultSpec> panels{

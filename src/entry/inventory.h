@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace talvenor {
@@ -23,6 +24,8 @@ std::string gridFieldName(int panel, int plant, int column);
 
 // Every entry field of the window with its starting text and its rule.
 const std::vector<FieldSpec>& entryFields();
+// The entry field of that name, or nullptr.
+const FieldSpec* findEntryField(std::string_view name);
 // Every result panel with its placeholder caption.
 const std::vector<ResultSpec>& resultPanels();
 

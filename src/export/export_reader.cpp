@@ -57,20 +57,6 @@ std::vector<Pattern> patternsFor(Panel panel)
     return patterns;
 }
 
-bool isRuled(const std::string& control)
-{
-    for (const FieldSpec& field : entryFields())
-        if (field.name == control)
-            return field.rule != EntryRule::None;
-    return false;
-}
-
-bool isEntryField(const std::string& control)
-{
-    const auto& fields = entryFields();
-    return std::any_of(fields.begin(), fields.end(), [&](const FieldSpec& f) { return f.name == control; });
-}
-
 // Matches one line; adds the entry fields' texts. A ruled field's text
 // ends at the next ';', an unruled one (a sample mass, any text) takes the
 // rest of the line.
@@ -85,11 +71,13 @@ bool matchLine(std::string_view line, const Pattern& p, Panel panel, ExportConte
     line.remove_prefix(p.literals[0].size());
     for (std::size_t i = 0; i < p.controls.size(); ++i) {
         const std::string& next = p.literals[i + 1];
-        const std::size_t end = isRuled(p.controls[i]) ? std::min(line.find(';'), line.size()) : line.size();
+        const FieldSpec* field = findEntryField(p.controls[i]);  // nullptr for a result
+        const bool ruled = field && field->rule != EntryRule::None;
+        const std::size_t end = ruled ? std::min(line.find(';'), line.size()) : line.size();
         const std::string_view text = line.substr(0, end);
         if (!next.empty() && !line.substr(end).starts_with(next))
             return false;
-        if (isEntryField(p.controls[i]))
+        if (field)
             out.texts.emplace_back(p.controls[i], std::string(text));
         line.remove_prefix(end + next.size());
     }
