@@ -48,7 +48,9 @@ void checkText(const std::string& text)
     const bool plainDecimal = plain.find_first_not_of("0123456789.eE+- ") == std::string::npos;
     if (!plainDecimal || mine.status != Status::ok)
         return;
-    check(sameResult(mine, hardwareDecimal(plain)), "decimal text matches strtold");
+    const std::optional<ExtendedResult> reference = hardwareDecimal(plain);
+    if (reference)
+        check(sameResult(mine, *reference), "decimal text matches strtold");
 }
 
 }  // namespace

@@ -1,29 +1,57 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for the given number
-# of seconds (default 20) on a scratch copy of its seed corpus.
-# A longer run: scripts/fuzz.sh 3600
+# Builds the libFuzzer targets with clang and runs them on a scratch copy of
+# their checked-in corpora.
+#
+#   scripts/fuzz.sh            the test command's step: each target runs a fixed
+#                              number of inputs from a fixed seed, so every run
+#                              gives the same verdict and the same counts
+#   scripts/fuzz.sh SECONDS    open-ended fuzzing: each target for SECONDS with a
+#                              random seed; an input it finds is kept in
+#                              build-fuzz/findings/ to add to the corpus
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-20}
+seconds=${1:-}
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+mkdir -p "$build"
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTALVENOR_FUZZ=ON -DTALVENOR_GUI=OFF -DTALVENOR_BENCH=OFF >"$build.log" 2>&1 || { tail -40 "$build.log"; exit 1; }
+  -DTALVENOR_FUZZ=ON -DTALVENOR_GUI=OFF -DTALVENOR_BENCH=OFF >"$build/build.log" 2>&1 || { tail -40 "$build/build.log"; exit 1; }
+
+# Target and the number of inputs it runs in the test command: about 20 s
+# each on a two-core machine, under ASan and UBSan.
+declare -A runs=(
+  [entry_rules]=500000
+  [conversions]=250000
+  [number_display]=200000
+  [calculators]=80000
+  [export_lines]=25000
+  [extended]=40000
+  [export_reader]=15000
+)
 targets=(entry_rules conversions number_display calculators export_lines extended export_reader)
-cmake --build "$build" --target "${targets[@]/#/fuzz_}" >>"$build.log" 2>&1 || { tail -40 "$build.log"; exit 1; }
+cmake --build "$build" --target "${targets[@]/#/fuzz_}" >>"$build/build.log" 2>&1 || { tail -40 "$build/build.log"; exit 1; }
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+findings=$build/findings
 failed=0
 for t in "${targets[@]}"; do
   mkdir -p "$scratch/$t"
   cp "$root/fuzz/corpus/$t/"* "$scratch/$t/"
-  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$scratch/" \
+  if [[ -n "$seconds" ]]; then
+    limits=(-max_total_time="$seconds")
+    mkdir -p "$findings"
+    artifacts=$findings/$t-
+  else
+    limits=(-runs="${runs[$t]}" -seed=20261214)
+    artifacts=$scratch/$t-
+  fi
+  if "$build/fuzz/fuzz_$t" "${limits[@]}" -print_final_stats=1 -artifact_prefix="$artifacts" \
       "$scratch/$t" >"$scratch/$t.log" 2>&1; then
-    runs=$(grep -o 'number_of_executed_units: [0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$')
-    echo "fuzz_$t: ${runs:-?} executions, no finding"
+    executed=$(grep -o 'number_of_executed_units: [0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$')
+    echo "fuzz_$t: ${executed:-?} executions, no finding"
   else
     echo "fuzz_$t: FINDING"
-    grep -E 'property violated|ERROR|runtime error|SUMMARY' "$scratch/$t.log" | head -10
+    grep -E 'property violated|ERROR|runtime error|SUMMARY|Test unit written' "$scratch/$t.log" | head -10
     failed=1
   fi
 done

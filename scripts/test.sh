@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test: the core and window
 # tests, the same core tests under AddressSanitizer and UBSan, the core
 # cross-built for aarch64, the web page (the core as WebAssembly under node,
-# the page in chromium), the fuzzers for a bounded time, the differential
+# the page in chromium), the fuzzers on a fixed count of seeded inputs, the differential
 # test against the x87, the program itself under a real X server, and the
 # Debian package installed, started and removed again.
 set -euo pipefail
@@ -32,8 +32,8 @@ step "the web page: the core's tests as WebAssembly under node, the page in chro
 "$root/scripts/web.sh" test >"$logs/web.log" 2>&1 || { tail -80 "$logs/web.log"; exit 1; }
 grep -E '^\[  PASSED  \]|^# (pass|fail)' "$logs/web.log"
 
-step "fuzzers (${FUZZ_SECONDS:=20} s each)"
-"$root/scripts/fuzz.sh" "$FUZZ_SECONDS"
+step "fuzzers (a fixed number of inputs from a fixed seed each)"
+"$root/scripts/fuzz.sh"
 
 step "tests (core, window, soak, the program under Xvfb)"
 cd "$root/build"

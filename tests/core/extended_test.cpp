@@ -49,6 +49,11 @@ const BitsCase bitsCases[] = {
     {"0,84626", [] { return decimal("0,84626"); }, bits(false, 0x3ffe, 0xd8a47ecfe9b7bf1f)},
     {"-22,2879", [] { return decimal("-22,2879"); }, bits(true, 0x4003, 0xb24d9e83e425aee6)},
     {"0,95", [] { return decimal("0,95"); }, bits(false, 0x3ffe, 0xf333333333333333)},
+    // A separator without digits is zero, and the sign stays.
+    {"-,", [] { return decimal("-,"); }, bits(true, 0, 0)},
+    {"+,", [] { return decimal("+,"); }, bits(false, 0, 0)},
+    {"-,e5", [] { return decimal("-,e5"); }, bits(true, 0, 0)},
+    {",e-3", [] { return decimal(",e-3"); }, bits(false, 0, 0)},
 };
 
 class ExtendedBits : public ::testing::TestWithParam<BitsCase> {};

@@ -156,7 +156,8 @@ TEST(X87Conversions, DecimalTextsMatchStrtold)
         } catch (const Failure&) {
             mine = {{}, Status::overflow};
         }
-        const ExtendedResult x87 = hardwareDecimal(plain);
+        // Every generated text has a digit, so strtold reads it whole.
+        const ExtendedResult x87 = hardwareDecimal(plain).value_or(ExtendedResult{{}, Status::invalid});
         differences.check(sameResult(mine, x87), [&] { return text + ": " + show(mine) + ", x87 " + show(x87); });
     }
 }

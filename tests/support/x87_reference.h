@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,14 +144,25 @@ inline DecimalDigits hardwareDigits(Extended x, int count)
     return {digits, std::stoi(text.substr(e + 1)) + 1};
 }
 
-// glibc's correctly rounded strtold on a text with '.' as the mark.
-inline ExtendedResult hardwareDecimal(const std::string& plain)
+// glibc's correctly rounded strtold on a text with '.' as the mark, for the
+// texts it reads to their end. A separator without any digit ("-.", ".e5")
+// is zero by the program's rule, with its sign, while strtold converts
+// nothing there and answers +0; other texts it stops early in are no
+// reference at all (nullopt).
+inline std::optional<ExtendedResult> hardwareDecimal(const std::string& plain)
 {
-    errno = 0;
-    const long double h = std::strtold(plain.c_str(), nullptr);
+    char* end = nullptr;
+    const long double h = std::strtold(plain.c_str(), &end);
+    if (end != plain.c_str() + plain.size()) {
+        if (plain.find('.') == std::string::npos || plain.find_first_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        const std::size_t sign = plain.find_first_not_of(' ');
+        const bool negative = sign != std::string::npos && plain[sign] == '-';
+        return ExtendedResult{Extended(negative ? -0.0 : 0.0)};
+    }
     if (std::isinf(h))
-        return {{}, Status::overflow};
-    return {fromHardware(h)};
+        return ExtendedResult{{}, Status::overflow};
+    return ExtendedResult{fromHardware(h)};
 }
 
 // Operands that find the corners: random bit patterns over the whole range,

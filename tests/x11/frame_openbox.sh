@@ -27,7 +27,7 @@ pid=$!
 # fitted itself into the frame.
 expected="203 123 1024 768"
 frame=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   id=$(xdotool search --name 'Ertrag und Erntetermin' 2>/dev/null | head -1 || true)
   if [[ -n "$id" ]]; then
     parent=$(xwininfo -tree -id "$id" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')

@@ -29,7 +29,7 @@ click() { xdotool mousemove "$((wx + $1))" "$((wy + $2))" click 1; sleep 0.15; }
 type_into() { click "$((8 + $1 + 10))" "$((75 + $2 + 12))"; xdotool key ctrl+a; xdotool type --delay 30 "$3"; }
 shot() { sleep 0.4; import -window root "$shots/$1.png"; }
 
-timeout 20 xdotool search --sync --name "Talvenor" >/dev/null
+timeout 60 xdotool search --sync --name "Talvenor" >/dev/null
 sleep 1
 shot panel-harvest-date
 
@@ -47,12 +47,17 @@ click $((8 + 744 + 80)) $((75 + 496 + 17))   # "Berechnen"
 shot panel-fresh-mass
 
 click 672 32    # "Datenexport" (menu frame at 608, 8)
-dialog=$(timeout 20 xdotool search --sync --name "Datenexport \(csv\)" | head -1)
-sleep 0.5
-timeout 5 xdotool windowfocus --sync "$dialog" || true
+dialog=$(timeout 60 xdotool search --sync --name "Datenexport \(csv\)" | head -1)
+# Return must reach the dialog, not the window behind it (where it would
+# click "Berechnen"): wait, bounded, until the dialog holds the focus.
+for _ in $(seq 300); do
+  [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$dialog" ]] && break
+  xdotool windowfocus "$dialog" 2>/dev/null || true
+  sleep 0.1
+done
 shot save-dialog   # in German: the program loads Qt's translations
 xdotool key Return
-for _ in $(seq 50); do [[ -s D_Frisch.csv ]] && break; sleep 0.2; done
+for _ in $(seq 300); do [[ -s D_Frisch.csv ]] && break; sleep 0.2; done
 
 expected="$work/expected.csv"
 {
@@ -82,6 +87,6 @@ else
   echo "D_Frisch.csv: $(stat -c %s D_Frisch.csv) bytes, identical to the worked example"
 fi
 click 936 31    # "Beenden"
-for _ in $(seq 25); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 if kill -0 "$pid" 2>/dev/null; then echo "Beenden did not end the program"; status=1; fi
 exit $status

@@ -149,19 +149,15 @@ describe('wide layout', () => {
   });
 
   test('the harvest date counts two days per point from today', async () => {
+    // A fixed today: a run that crosses midnight must give the same verdict.
+    await page.clock.setFixedTime(new Date(2026, 11, 30, 10, 0, 0));
     await page.click('#BBErnte');
     await typeInto(page, 'E1_frisch', '1000');
     await typeInto(page, 'E1_trocken', '460');
     await page.click('#BB1_Berechnen');  // (460 - 200) * 100 / (1000 - 200) = 32,5 %, rounded to 32
     assert.equal(await caption(page, 'P1_Ergebnis3'), '32,5');
     assert.equal(await caption(page, 'P1_Ergebnis'), '6 Tage');
-    const due = await page.evaluate(() => {
-      const d = new Date();
-      d.setDate(d.getDate() + 6);
-      const two = (n) => String(n).padStart(2, '0');
-      return `${two(d.getDate())}.${two(d.getMonth() + 1)}.${d.getFullYear()}`;
-    });
-    assert.equal(await caption(page, 'P1_Ergebnis2'), due);
+    assert.equal(await caption(page, 'P1_Ergebnis2'), '05.01.2027');
   });
 
   test('nothing is requested from anywhere but the page itself', () => {
