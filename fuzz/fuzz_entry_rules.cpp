@@ -1,5 +1,6 @@
 // The entry rules: the integer rule yields "0" or digits without a leading
-// zero, the decimal rule digits with at most one ','; both are idempotent.
+// zero, the decimal rule digits with at most one ',' (the first '.' standing
+// for it); both are idempotent.
 
 #include "entry/entry_rules.h"
 #include "fuzz_checks.h"
@@ -30,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     std::copy_if(text.begin(), text.end(), std::back_inserter(digits), fuzz::isDigit);
     std::string kept;
     std::copy_if(decimal.begin(), decimal.end(), std::back_inserter(kept), fuzz::isDigit);
+    // A point that stands for the comma before any digit brings its "0".
+    const std::size_t mark = text.find_first_of(",.");
+    const bool bareFirstPoint = mark != std::string::npos && text[mark] == '.' &&
+                                std::none_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(mark), fuzz::isDigit);
+    if (bareFirstPoint)
+        digits.insert(0, "0");
     check(kept == digits || (digits.empty() && kept == "0"), "decimal rule keeps the digits");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/tf_main.h"
 
 #include "app/layout.h"
+#include "app/select_on_focus.h"
 #include "entry/entry_rules.h"
 #include "entry/failure.h"
 #include "entry/inventory.h"
@@ -87,6 +88,8 @@ void TF_Main::wire(QWidget* part)
         if (!field || !part->isAncestorOf(field))
             continue;
         field->setText(QString::fromStdString(entry.initialText));
+        if (entry.rule != EntryRule::None)
+            selectAllOnFocus(field);
         if (entry.rule == EntryRule::Integer)
             connect(field, &QLineEdit::textChanged, this, &TF_Main::integerFieldChange);
         else if (entry.rule == EntryRule::Decimal)

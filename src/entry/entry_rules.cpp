@@ -28,8 +28,13 @@ std::string decimalEntryRule(std::string_view text)
     for (char c : text) {
         if (isDigit(c)) {
             clean += c;
-        } else if (c == ',' && !haveComma) {
-            clean += c;
+        } else if ((c == ',' || c == '.') && !haveComma) {
+            // A phone's number pad may offer only '.', and a vanished point
+            // would turn 0.75 m into 75 m. The first point stands for the
+            // comma, and a bare point reads as the "0," it means.
+            if (c == '.' && clean.empty())
+                clean += '0';
+            clean += ',';
             haveComma = true;
         }
     }

@@ -162,7 +162,7 @@ private slots:
         QTest::newRow("integer minus") << "E3_5_6" << "-5" << "5";
         QTest::newRow("integer umlaut") << "E1_leer" << QString::fromUtf8("ä5€") << "5";
         QTest::newRow("decimal second comma") << "E2_Reihenabstand" << "0,7,5" << "0,75";
-        QTest::newRow("decimal point") << "E3_Reihenabstand" << "0.75" << "075";
+        QTest::newRow("decimal point") << "E3_Reihenabstand" << "0.75" << "0,75";
         QTest::newRow("decimal zero then seven") << "E4_Reihenabstand" << "07" << "07";
         QTest::newRow("unruled field keeps letters") << "E3_frisch" << "abc" << "abc";
     }
@@ -179,6 +179,49 @@ private slots:
         w.type(field, typed);
         QCOMPARE(w.field(field)->text(), shown);
         QCOMPARE(w.field(field)->cursorPosition(), static_cast<int>(shown.size()));
+    }
+
+    // A click just inside the left edge of a field showing "0" would put the
+    // caret before the "0"; the field selects its text on focus instead, so
+    // 620 typed there stays 620.
+    void clickAtTheLeftEdgeThenTypingReplacesTheText_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("grid field") << "E2_1_1" << "620" << "620";
+        QTest::newRow("harvest sample") << "E1_frisch" << "1250" << "1250";
+        QTest::newRow("row spacing") << "E2_Reihenabstand" << "0.75" << "0,75";
+    }
+
+    void clickAtTheLeftEdgeThenTypingReplacesTheText()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Window w;
+        w.click(field.startsWith("E1") ? "BBErnte" : "BitBtn1");
+        QLineEdit* f = w.field(field);
+        w.main->setFocus();
+        QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(2, f->height() / 2));
+        QVERIFY(f->hasFocus());
+        QTRY_VERIFY(f->hasSelectedText());
+        QTest::keyClicks(f, typed);
+        QCOMPARE(f->text(), shown);
+    }
+
+    void tabIntoAFieldSelectsItsText()
+    {
+        Window w;
+        w.click("BitBtn1");
+        w.field("E2_1_1")->setText("580");
+        w.field("E2_1_1")->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w.field("E2_1_1"), Qt::Key_Tab);
+        QLineEdit* next = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(next);
+        QTRY_COMPARE(next->selectedText(), next->text());
+        QTest::keyClicks(next, "35");
+        QCOMPARE(next->text(), QStringLiteral("35"));
     }
 
     void deletingEverythingLeavesZero()
