@@ -163,6 +163,23 @@
 
   // ---- wiring -------------------------------------------------------------
 
+  // A weight field starts as "0", right-aligned: a tap left of it would put
+  // the caret before the "0", and 620 typed there would become 6020. A ruled
+  // field selects its whole text when it gets the focus, and again once the
+  // tap or click that focused it has placed its caret.
+  function selectAllOnFocus(el) {
+    let focusedByPointer = false;
+    el.addEventListener('focus', () => {
+      focusedByPointer = true;
+      el.select();
+      setTimeout(() => { focusedByPointer = false; }, 500);
+    });
+    el.addEventListener('click', () => {
+      if (focusedByPointer && document.activeElement === el) el.select();
+      focusedByPointer = false;
+    });
+  }
+
   for (const initial of shell.fields()) {
     const el = byId(initial.control);
     if (initial.kind === 'caption') {
@@ -178,6 +195,7 @@
       setFieldText(el, el.value);
       el.setSelectionRange(el.value.length, el.value.length);
     });
+    if (initial.ruled) selectAllOnFocus(el);
   }
   for (const button of root.querySelectorAll('button')) button.addEventListener('click', () => click(button.id));
 

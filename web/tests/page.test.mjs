@@ -217,3 +217,35 @@ describe('offline', () => {
     await context.close();
   });
 });
+
+describe('touch entry', () => {
+  let page;
+  let context;
+  before(async () => {
+    context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, locale: 'de-DE' });
+    page = await context.newPage();
+    await page.goto(`${origin}/`);
+    await page.waitForSelector('#E1_frisch:focus');
+    await page.tap('#BitBtn1');
+  });
+  after(() => context.close());
+
+  // A tap 2 px inside the left edge lands before the right-aligned "0".
+  async function tapLeftEdgeAndType(id, text) {
+    const field = await page.$(`#${id}`);
+    await field.scrollIntoViewIfNeeded();
+    const box = await field.boundingBox();
+    await page.touchscreen.tap(box.x + 2, box.y + box.height / 2);
+    await page.keyboard.type(text);
+    return field.inputValue();
+  }
+
+  test('a tap at a field\'s left edge, then 620, gives 620', async () => {
+    assert.equal(await tapLeftEdgeAndType('E2_1_1', '620'), '620');
+    assert.equal(await tapLeftEdgeAndType('E2_2_1', '580'), '580');
+  });
+
+  test('a point typed in the row spacing is its decimal comma', async () => {
+    assert.equal(await tapLeftEdgeAndType('E2_Reihenabstand', '0.75'), '0,75');
+  });
+});
