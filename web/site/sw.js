@@ -1,13 +1,13 @@
 // Offline: every file of the page is cached at install and served from the
-// cache from then on. A new build has a new version, which replaces the old
-// cache. The page makes no other requests.
+// cache from then on. A new build has a new version (the hash of every file
+// the site serves), which replaces the old cache. The page makes no other
+// requests.
 'use strict';
 
 const cacheName = 'talvenor-@VERSION@';
-const files = [
-  './', 'index.html', 'style.css', 'app.js', 'layout.json', 'talvenor_web.js', 'talvenor_web.wasm',
-  'manifest.webmanifest', 'de.talvenor.Talvenor.svg', 'talvenor-128.png',
-];
+// Every file the page needs, written in at build time: all but the PNGs,
+// which only the browser's install dialog and home screen use.
+const files = ['./', ...@FILES@];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));
