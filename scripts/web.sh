@@ -37,21 +37,9 @@ build_site() {
   mkdir -p "$site/screenshots"
   cp "$root/docs/web-desktop.png" "$site/screenshots/wide.png"
   cp "$root/docs/web-phone.png" "$site/screenshots/narrow.png"
-  finish_worker "$site"
+  # A new build gets a new offline cache: the worker's version is the hash of every file.
+  node "$root/web/tools/worker.mjs" "$site"
   echo "Site built in $site"
-}
-
-# The worker caches every file of the page but the PNGs (icons and
-# screenshots are for the browser's install dialog and home screen), and its
-# version is the hash of every file the site serves, names and contents (the
-# worker's own before its version is written in), so that any change (the
-# manifest, an icon) reaches returning users.
-finish_worker() {
-  local dir=$1 files version
-  files=$(cd "$dir" && find . -type f ! -name sw.js ! -name '*.png' -printf '%P\n' | LC_ALL=C sort |
-    sed 's/.*/"&"/' | paste -sd, -)
-  version=$(cd "$dir" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)
-  sed -i -e "s/@VERSION@/$version/" -e "s|@FILES@|[$files]|" "$dir/sw.js"
 }
 
 case "$mode" in
