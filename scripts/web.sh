@@ -4,7 +4,8 @@
 #   bash scripts/web.sh build   builds the site into build-web/site/
 #   bash scripts/web.sh         builds it and serves it at http://127.0.0.1:8080/ (PORT changes the port)
 #   bash scripts/web.sh test    builds it, runs the core's tests as WebAssembly under node,
-#                               and the browser tests in Debian's chromium
+#                               and the browser tests in Debian's chromium, Firefox ESR
+#                               and WebKitGTK
 #   bash scripts/web.sh bench   builds it and measures loading in chromium (a benchmark, not a test)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,7 +56,7 @@ case "$mode" in
     cmake --build "$build/wasm" --target core_tests
     echo "== the core's tests as WebAssembly, under node"
     (cd "$build/wasm/tests/core" && node --no-experimental-fetch core_tests.js)
-    echo "== the page in chromium"
+    echo "== the page in chromium, Firefox ESR and WebKitGTK"
     (cd "$root/web" && npm ci --no-audit --no-fund --silent)
     mkdir -p "$build/screenshots"
     TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" node --test "$root/web/tests/"

@@ -30,7 +30,7 @@ export async function startServer(dir = site, port = basePort) {
     requests: () => log.filter((entry) => entry.method),
     clear: () => { log.length = 0; },
     stop: async () => {
-      if (child.exitCode !== null) return;
+      if (child.exitCode !== null || child.signalCode !== null) return;
       child.kill();
       await once(child, 'exit');
     },
