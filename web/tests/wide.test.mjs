@@ -1,0 +1,54 @@
+// The wide layout against the window's own rules that a screenshot shows
+// but the layout file does not spell out: group captions stand on their
+// groove line with the background behind them, and a control is bold only
+// where the window's control is.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { chromium } from 'playwright-core';
+import { basePort, startServer } from './lib/server.mjs';
+
+describe('wide layout, 1280 × 900', () => {
+  let server;
+  let browser;
+  let page;
+  before(async () => {
+    server = await startServer(undefined, basePort + 7);
+    browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+    page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+    await page.goto(`${server.origin}/`);
+    await page.waitForSelector('#E1_frisch:focus');
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  for (const menu of ['BitBtn1', 'BitBtn2', 'BBKorn']) {
+    test(`${menu}: group captions are opaque in the colour behind the group`, async () => {
+      await page.click(`#${menu}`);
+      const captions = await page.$$eval('.group:not([hidden]) > .caption', (all) => all
+        .filter((caption) => caption.offsetParent !== null)
+        .map((caption) => {
+          let behind = caption.parentElement.parentElement;
+          while (behind && !behind.classList.contains('filled')) behind = behind.parentElement;
+          return {
+            text: caption.textContent,
+            own: getComputedStyle(caption).backgroundColor,
+            behind: behind ? getComputedStyle(behind).backgroundColor : null,
+          };
+        }));
+      for (const { text, own, behind } of captions) assert.equal(own, behind, text);
+    });
+  }
+
+  test('a control is bold exactly where the layout says so', async () => {
+    await page.click('#BitBtn2');
+    await page.fill('#E3_1_1', '500');
+    await page.click('#BB_Berechnung_31');  // opens the dry-matter group
+    const wrong = await page.$$eval('.n', (all) => all
+      .filter((el) => el.offsetParent !== null)
+      .filter((el) => (getComputedStyle(el).fontWeight === '700') !== el.classList.contains('bold'))
+      .map((el) => el.id || el.textContent));
+    assert.deepEqual(wrong, []);
+  });
+});
