@@ -1,7 +1,7 @@
-// The wide layout against the window's own rules that a screenshot shows
-// but the layout file does not spell out: group captions stand on their
-// groove line with the background behind them, and a control is bold only
-// where the window's control is.
+// The wide layout against the window's own rules: every control at the
+// place the layout gives it, counted from its parent's outer corner as the
+// window counts; group captions stand on their groove line with the
+// background behind them; a control is bold only where the window's is.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
@@ -38,6 +38,26 @@ describe('wide layout, 1280 × 900', () => {
           };
         }));
       for (const { text, own, behind } of captions) assert.equal(own, behind, text);
+    });
+  }
+
+  for (const menu of ['BBErnte', 'BitBtn1', 'BitBtn2', 'BBKorn']) {
+    test(`${menu}: every control sits where the window puts it, counted from its parent's outer corner`, async () => {
+      await page.click(`#${menu}`);
+      const misplaced = await page.$$eval('#F_Main .n', (all) => {
+        const origin = document.getElementById('F_Main').getBoundingClientRect();
+        const px = (el, key) => parseFloat(el.style.getPropertyValue(`--${key}`));
+        return all.filter((el) => el.offsetParent !== null).flatMap((el) => {
+          let [x, y] = [0, 0];
+          for (let n = el; n && n.id !== 'F_Main'; n = n.parentElement) {
+            if (n.classList.contains('n')) [x, y] = [x + px(n, 'x'), y + px(n, 'y')];
+          }
+          const box = el.getBoundingClientRect();
+          const at = [box.left - origin.left, box.top - origin.top];
+          return at[0] === x && at[1] === y ? [] : [`${el.id || el.className} at ${at}, not ${x},${y}`];
+        });
+      });
+      assert.deepEqual(misplaced, []);
     });
   }
 
