@@ -6,7 +6,9 @@
 #   bash scripts/web.sh test    builds it, runs the core's tests as WebAssembly under node,
 #                               and the browser tests in Debian's chromium, Firefox ESR
 #                               and WebKitGTK
-#   bash scripts/web.sh bench   builds it and measures loading in chromium (a benchmark, not a test)
+#   bash scripts/web.sh bench   builds it and measures loading in chromium and Lighthouse's scores,
+#                               and compares the wide layout with the desktop window
+#                               (a benchmark, not a test)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WEB_BUILD_DIR:-$root/build-web}
@@ -65,6 +67,16 @@ case "$mode" in
     build_site
     (cd "$root/web" && npm ci --no-audit --no-fund --silent)
     TALVENOR_SITE="$site" node "$root/web/bench/load.mjs"
+    # The page against the desktop window, where the program is built
+    # (TALVENOR_APP names it; scripts/build.sh puts it in build/src/app/).
+    app=${TALVENOR_APP:-$root/build/src/app/talvenor}
+    if [[ -x "$app" ]]; then
+      mkdir -p "$build/screenshots"
+      TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" \
+        xvfb-run -a -s "-screen 0 1400x1000x24 -nolisten tcp" node "$root/web/bench/window.mjs" "$app"
+    else
+      echo "(no $app: build the program to compare the page with its window)"
+    fi
     ;;
   *)
     echo "usage: scripts/web.sh [build|serve|test|bench]" >&2

@@ -72,3 +72,52 @@ describe('wide layout, 1280 × 900', () => {
     assert.deepEqual(wrong, []);
   });
 });
+
+describe('the window fits the viewport', () => {
+  let server;
+  let browser;
+  before(async () => {
+    server = await startServer(undefined, basePort + 8);
+    browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  const cases = [
+    // [width, height, the window's layout?, its scale]
+    [1024, 768, true, 1],
+    [1280, 900, true, 1],
+    [1009, 768, true, 1009 / 1024],  // a 1024-px screen with a scroll bar
+    [1366, 657, true, 657 / 768],  // a laptop's browser
+    [999, 800, false, 1],
+  ];
+  for (const [width, height, wide, scale] of cases) {
+    test(`${width} × ${height}: ${wide ? `the window, scaled by ${scale.toFixed(3)}, whole and without scrolling` : 'the phone layout'}`, async () => {
+      const page = await browser.newPage({ viewport: { width, height } });
+      await page.goto(`${server.origin}/`);
+      await page.waitForSelector('#E1_frisch:focus');
+      await page.click('#BitBtn1');
+      const seen = await page.evaluate(() => {
+        const main = document.getElementById('F_Main').getBoundingClientRect();
+        const result = document.getElementById('P2_Ergebnis').getBoundingClientRect();
+        return {
+          absolute: getComputedStyle(document.getElementById('E2_1_1')).position === 'absolute',
+          main: [main.left, main.top, main.width, main.height],
+          resultBottom: result.bottom,
+          scrolls: document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight,
+        };
+      });
+      assert.equal(seen.absolute, wide);
+      if (wide) {
+        const [left, top, w, h] = seen.main;
+        assert.ok(Math.abs(w - 1024 * scale) < 1 && Math.abs(h - 768 * scale) < 1, `${w} × ${h}`);
+        assert.ok(left >= 0 && top >= 0 && left + w <= width + 0.5 && top + h <= height + 0.5, String(seen.main));
+        assert.ok(seen.resultBottom <= height, 'the result is in view');
+        assert.equal(seen.scrolls, false);
+      }
+      await page.close();
+    });
+  }
+});
