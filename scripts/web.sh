@@ -61,7 +61,10 @@ case "$mode" in
     echo "== the page in chromium, Firefox ESR and WebKitGTK"
     (cd "$root/web" && npm ci --no-audit --no-fund --silent)
     mkdir -p "$build/screenshots"
-    TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" node --test "$root/web/tests/"
+    # The page against the desktop window needs the program built (scripts/build.sh,
+    # or TALVENOR_APP); without it that test says so and is skipped.
+    TALVENOR_APP=${TALVENOR_APP:-$root/build/src/app/talvenor} \
+      TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" node --test "$root/web/tests/"
     ;;
   bench)
     build_site
@@ -73,7 +76,7 @@ case "$mode" in
     if [[ -x "$app" ]]; then
       mkdir -p "$build/screenshots"
       TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" \
-        xvfb-run -a -s "-screen 0 1400x1000x24 -nolisten tcp" node "$root/web/bench/window.mjs" "$app"
+        xvfb-run -a -s "-screen 0 1400x1000x24 -nolisten tcp" node "$root/web/tools/window_compare.mjs" "$app"
     else
       echo "(no $app: build the program to compare the page with its window)"
     fi

@@ -3,8 +3,9 @@
 // button clicked and the window's client area grabbed; the page at
 // 1024 × 768 in chromium, the same buttons clicked; then pixelmatch
 // (threshold 0.1) counts the pixels that differ. Writes both pictures and the
-// difference into SHOTS (build-web/screenshots).
-//   xvfb-run -a -s "-screen 0 1400x1000x24" node web/bench/window.mjs path/to/talvenor
+// difference into TALVENOR_SCREENSHOTS (build-web/screenshots), prints one
+// line per panel and, last, the shares as JSON.
+//   xvfb-run -a -s "-screen 0 1400x1000x24" node web/tools/window_compare.mjs path/to/talvenor [PORT]
 import { execFile, spawn } from 'node:child_process';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
@@ -17,7 +18,7 @@ const run = promisify(execFile);
 const app = process.argv[2];
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 const shots = process.env.TALVENOR_SCREENSHOTS || fileURLToPath(new URL('../../build-web/screenshots', import.meta.url));
-const port = Number(process.env.TALVENOR_BENCH_PORT || 18474) + 1;
+const port = Number(process.argv[3] || 18475);
 const panels = [['BBErnte', 'Erntetermin'], ['BitBtn1', 'Frischmasse'], ['BitBtn2', 'Trockenmasse'], ['BBKorn', 'Kornertrag']];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 await mkdir(shots, { recursive: true });
@@ -68,15 +69,19 @@ await browser.close();
 server.kill();
 
 const read = async (file) => PNG.sync.read(await readFile(file));
+const shares = {};
 for (const [, panel] of panels) {
   const qt = await read(`${shots}/window-qt-${panel}.png`);
   const web = await read(`${shots}/window-web-${panel}.png`);
   if (qt.width !== web.width || qt.height !== web.height) {
     console.log(`${panel}: the window is ${qt.width} × ${qt.height}, the page ${web.width} × ${web.height}`);
+    shares[panel] = 100;
     continue;
   }
   const diff = new PNG({ width: qt.width, height: qt.height });
   const differing = pixelmatch(qt.data, web.data, diff.data, qt.width, qt.height, { threshold: 0.1 });
   await writeFile(`${shots}/window-diff-${panel}.png`, PNG.sync.write(diff));
-  console.log(`${panel}: ${((100 * differing) / (qt.width * qt.height)).toFixed(1)} % of pixels differ`);
+  shares[panel] = (100 * differing) / (qt.width * qt.height);
+  console.log(`${panel}: ${shares[panel].toFixed(1)} % of pixels differ`);
 }
+console.log(JSON.stringify(shares));
