@@ -78,6 +78,9 @@
     if (node.hidden) el.hidden = true;
     if (node.label) el.setAttribute('aria-label', node.label);
     if (node.plant) el.dataset.plant = node.plant;
+    if (node.checked) el.checked = true;
+    if (node.disabled) el.disabled = true;
+    if (node.glyph && window.talvenorGlyph) el.prepend(window.talvenorGlyph(node.glyph));
     parent.append(el);
     for (const child of node.children || []) build(child, el);
     return el;

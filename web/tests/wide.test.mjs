@@ -4,8 +4,10 @@
 // background behind them; a control is bold only where the window's is.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { basePort, startServer } from './lib/server.mjs';
+import { basePort, site, startServer } from './lib/server.mjs';
 
 describe('wide layout, 1280 × 900', () => {
   let server;
@@ -60,6 +62,20 @@ describe('wide layout, 1280 × 900', () => {
       assert.deepEqual(misplaced, []);
     });
   }
+
+  test('the reference legend is ticked for good, and the bitmap buttons carry their glyphs', async () => {
+    assert.deepEqual(await page.$eval('#CB_Referenz', (box) => [box.checked, box.disabled]), [true, true]);
+    const layout = JSON.parse(await readFile(join(site, 'layout.json'), 'utf8'));
+    const glyphs = [];
+    const walk = (node) => {
+      if (node.glyph && node.name !== 'BBBeenden') glyphs.push([node.name, node.glyph]);
+      for (const child of node.children || []) walk(child);
+    };
+    walk(layout);
+    assert.ok(glyphs.length >= 10);
+    const shown = await page.$$eval('.button', (all) => all.filter((b) => b.querySelector('svg.glyph')).map((b) => b.id));
+    assert.deepEqual(shown.sort(), glyphs.map(([name]) => name).sort());
+  });
 
   test('a control is bold exactly where the layout says so', async () => {
     await page.click('#BitBtn2');
