@@ -18,6 +18,9 @@ packages=(
   g++-aarch64-linux-gnu qemu-user
   # the web page: the core as WebAssembly, and a browser to test it in
   emscripten node-acorn nodejs chromium
+  # the page's other two engines: Firefox (driven over WebDriver BiDi) and
+  # WebKitGTK (its WebDriver and MiniBrowser, run under Xvfb)
+  firefox-esr webkit2gtk-driver
   # fuzzing
   clang libclang-rt-14-dev
   # desktop integration checks and start-up measurements

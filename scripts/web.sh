@@ -4,8 +4,11 @@
 #   bash scripts/web.sh build   builds the site into build-web/site/
 #   bash scripts/web.sh         builds it and serves it at http://127.0.0.1:8080/ (PORT changes the port)
 #   bash scripts/web.sh test    builds it, runs the core's tests as WebAssembly under node,
-#                               and the browser tests in Debian's chromium
-#   bash scripts/web.sh bench   builds it and measures loading in chromium (a benchmark, not a test)
+#                               and the browser tests in Debian's chromium, Firefox ESR
+#                               and WebKitGTK
+#   bash scripts/web.sh bench   builds it and measures loading in chromium and Lighthouse's scores,
+#                               and compares the wide layout with the desktop window
+#                               (a benchmark, not a test)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WEB_BUILD_DIR:-$root/build-web}
@@ -32,10 +35,13 @@ build_site() {
   mkdir -p "$site"
   cp -r "$root/web/site/." "$site/"
   cp "$build/wasm/web/talvenor_web.js" "$build/wasm/web/talvenor_web.wasm" "$site/"
-  cp "$root/data/de.talvenor.Talvenor.svg" "$root/data/icons/talvenor-128.png" "$site/"
-  # A new build gets a new offline cache: the worker's version is the files' hash.
-  version=$(cat "$site"/*.js "$site"/*.wasm "$site"/*.html "$site"/*.css "$site"/*.json | sha256sum | cut -c1-16)
-  sed -i "s/@VERSION@/$version/" "$site/sw.js"
+  cp "$root/data/de.talvenor.Talvenor.svg" "$site/"
+  for icon in 192 512 maskable-512 apple-touch-180; do cp "$root/data/icons/talvenor-$icon.png" "$site/"; done
+  mkdir -p "$site/screenshots"
+  cp "$root/docs/web-desktop.png" "$site/screenshots/wide.png"
+  cp "$root/docs/web-phone.png" "$site/screenshots/narrow.png"
+  # A new build gets a new offline cache: the worker's version is the hash of every file.
+  node "$root/web/tools/worker.mjs" "$site"
   echo "Site built in $site"
 }
 
@@ -52,15 +58,28 @@ case "$mode" in
     cmake --build "$build/wasm" --target core_tests
     echo "== the core's tests as WebAssembly, under node"
     (cd "$build/wasm/tests/core" && node --no-experimental-fetch core_tests.js)
-    echo "== the page in chromium"
+    echo "== the page in chromium, Firefox ESR and WebKitGTK"
     (cd "$root/web" && npm ci --no-audit --no-fund --silent)
     mkdir -p "$build/screenshots"
-    TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" node --test "$root/web/tests/"
+    # The page against the desktop window needs the program built (scripts/build.sh,
+    # or TALVENOR_APP); without it that test says so and is skipped.
+    TALVENOR_APP=${TALVENOR_APP:-$root/build/src/app/talvenor} \
+      TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" node --test "$root/web/tests/"
     ;;
   bench)
     build_site
     (cd "$root/web" && npm ci --no-audit --no-fund --silent)
     TALVENOR_SITE="$site" node "$root/web/bench/load.mjs"
+    # The page against the desktop window, where the program is built
+    # (TALVENOR_APP names it; scripts/build.sh puts it in build/src/app/).
+    app=${TALVENOR_APP:-$root/build/src/app/talvenor}
+    if [[ -x "$app" ]]; then
+      mkdir -p "$build/screenshots"
+      TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" \
+        xvfb-run -a -s "-screen 0 1400x1000x24 -nolisten tcp" node "$root/web/tools/window_compare.mjs" "$app"
+    else
+      echo "(no $app: build the program to compare the page with its window)"
+    fi
     ;;
   *)
     echo "usage: scripts/web.sh [build|serve|test|bench]" >&2

@@ -5,9 +5,18 @@
 'use strict';
 
 (async () => {
+  // The downloads boot.js started; the compiled core is handed to the glue.
+  const loading = window.talvenorLoading || { wasm: fetch('talvenor_web.wasm'), layout: fetch('layout.json') };
   const [core, layout] = await Promise.all([
-    createTalvenor(),
-    fetch('layout.json').then((response) => response.json()),
+    WebAssembly.compileStreaming(loading.wasm).then((module) => new Promise((resolve, reject) => {
+      createTalvenor({
+        instantiateWasm: (imports, receive) => {
+          WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), reject);
+          return {};
+        },
+      }).then(resolve, reject);
+    })),
+    loading.layout.then((response) => response.json()),
   ]);
   const shell = new core.WebShell();
   const root = document.getElementById('F_Main');
@@ -69,6 +78,9 @@
     if (node.hidden) el.hidden = true;
     if (node.label) el.setAttribute('aria-label', node.label);
     if (node.plant) el.dataset.plant = node.plant;
+    if (node.checked) el.checked = true;
+    if (node.disabled) el.disabled = true;
+    if (node.glyph && window.talvenorGlyph) el.prepend(window.talvenorGlyph(node.glyph));
     parent.append(el);
     for (const child of node.children || []) build(child, el);
     return el;

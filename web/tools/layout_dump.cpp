@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+
+#include <utility>
 
 #include <cstdio>
 
@@ -60,6 +63,21 @@ QString alignOf(const QWidget* w)
     return QStringLiteral("left");
 }
 
+// The standard glyph a bitmap button shows (OK, Cancel, Close), told by
+// comparing its icon with the style's own.
+QString glyphOf(const QPushButton* button)
+{
+    if (button->icon().isNull())
+        return {};
+    const QImage shown = button->icon().pixmap(16).toImage();
+    const std::pair<QStyle::StandardPixmap, const char*> glyphs[] = {
+        {QStyle::SP_DialogOkButton, "ok"}, {QStyle::SP_DialogCancelButton, "cancel"}, {QStyle::SP_DialogCloseButton, "close"}};
+    for (const auto& [pixmap, name] : glyphs)
+        if (button->style()->standardIcon(pixmap).pixmap(16).toImage() == shown)
+            return QString::fromLatin1(name);
+    return {};
+}
+
 QJsonObject describe(const QWidget* w)
 {
     QJsonObject node{{"kind", kindOf(w)},
@@ -76,6 +94,8 @@ QJsonObject describe(const QWidget* w)
         node["bg"] = w->palette().color(w->backgroundRole()).name();
     if (!w->isVisibleTo(w->parentWidget()))
         node["hidden"] = true;
+    if (!w->isEnabled())
+        node["disabled"] = true;
     if (!w->accessibleName().isEmpty())
         node["label"] = w->accessibleName();
     if (const QString bevel = bevelOf(w); !bevel.isEmpty())
@@ -95,6 +115,11 @@ QJsonObject describe(const QWidget* w)
             node["fg"] = fg.name();
     } else if (const auto* button = qobject_cast<const QPushButton*>(w)) {
         node["text"] = button->text();
+        if (const QString glyph = glyphOf(button); !glyph.isEmpty())
+            node["glyph"] = glyph;
+    } else if (const auto* box = qobject_cast<const QCheckBox*>(w)) {
+        if (box->isChecked())
+            node["checked"] = true;
     } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
         node["text"] = group->title();
     }

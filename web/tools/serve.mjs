@@ -1,39 +1,200 @@
-// Serves the built site on the loopback address, compressed like a static
-// host would: node web/tools/serve.mjs SITE_DIR PORT
+// Serves the built site on the loopback address the way a careful static
+// host does: node web/tools/serve.mjs SITE_DIR PORT
+//
+// - GET and HEAD only; anything else gets a 405, and requests node's parser
+//   cannot read get a 400 without touching the handler.
+// - A path that does not decode, holds a NUL or an empty segment is a 400; one
+//   with a dot segment (after decoding, so %2e%2e and %2f count) is a 403;
+//   a path longer than any file of the site can have is a 414; whatever is
+//   not a regular file inside the site is a 404. No request can throw out of
+//   the handler: a fault there is a 500 for that request alone.
+// - Every file's representations (as is, gzip, brotli) and its ETag are made
+//   once per version of the file (its size, mtime and inode) and kept, so a
+//   rebuild is seen at once and a busy page costs no compression.
+// - ETag and Last-Modified with 304s, Cache-Control: no-cache (the service
+//   worker does the caching), nosniff and a Referrer-Policy on every answer.
+//
+// Each request is logged on stdout as "METHOD PATH STATUS", and each
+// compression as "compressed PATH"; the tests read both.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve, sep } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { readFile, realpath, stat } from 'node:fs/promises';
+import { createHash } from 'node:crypto';
+import { extname, join, sep } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { brotliCompressSync, gzipSync, constants as zlib } from 'node:zlib';
 
-const site = resolve(process.argv[2] || 'build-web/site');
-const port = Number(process.argv[3] || 8080);
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.json': 'application/json',
   '.webmanifest': 'application/manifest+json',
   '.wasm': 'application/wasm',
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
+  '.woff2': 'font/woff2',
+  '.txt': 'text/plain; charset=utf-8',
+};
+// Already compressed: another pass only costs time.
+const incompressible = new Set(['.png', '.woff2']);
+const maxPath = 1024;
+
+const common = {
+  'X-Content-Type-Options': 'nosniff',
+  'Referrer-Policy': 'no-referrer',
 };
 
-createServer(async (request, response) => {
-  const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-  const file = normalize(join(site, path.endsWith('/') ? `${path}index.html` : path));
-  if (file !== site && !file.startsWith(site + sep)) {
-    response.writeHead(403).end();
-    return;
+class HttpError extends Error {
+  constructor(status) {
+    super(String(status));
+    this.status = status;
   }
+}
+
+// The request target as a list of decoded segments, or an HttpError.
+function segmentsOf(target) {
+  if (target.length > maxPath) throw new HttpError(414);
+  if (!target.startsWith('/')) throw new HttpError(400);  // absolute-form and * are not for us
+  const raw = target.replace(/[?#].*$/s, '');
+  let path;
   try {
-    let body = await readFile(file);
-    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
-    if (/\bgzip\b/.test(request.headers['accept-encoding'] || '') && extname(file) !== '.png') {
-      body = gzipSync(body, { level: 9 });
-      headers['Content-Encoding'] = 'gzip';
-    }
-    response.writeHead(200, headers).end(body);
+    path = decodeURIComponent(raw);
   } catch {
-    response.writeHead(404).end();
+    throw new HttpError(400);
   }
-}).listen(port, '127.0.0.1', () => console.log(`Talvenor: http://127.0.0.1:${port}/`));
+  if (path.includes('\0')) throw new HttpError(400);
+  const segments = path.slice(1).split('/');
+  const last = segments.length - 1;
+  if (segments.some((s, i) => s === '' && i !== last)) throw new HttpError(400);
+  if (segments.some((s) => s === '.' || s === '..' || s.includes('\\'))) throw new HttpError(403);
+  if (segments[last] === '') segments[last] = 'index.html';
+  if (segments.some((s) => s.startsWith('.'))) throw new HttpError(404);  // no hidden files
+  return segments;
+}
+
+export function createSiteServer(siteDir, { log = () => {} } = {}) {
+  const sitePromise = realpath(siteDir);
+  const entries = new Map();  // file -> { key, entry: a promise, shared by concurrent requests }
+
+  async function entryFor(file) {
+    let info;
+    try {
+      info = await stat(file);
+    } catch {
+      throw new HttpError(404);
+    }
+    if (!info.isFile()) throw new HttpError(404);
+    const key = `${info.size}:${info.mtimeMs}:${info.ino}`;
+    const known = entries.get(file);
+    if (known && known.key === key) return known.entry;
+    const entry = load(file, info);
+    entries.set(file, { key, entry });
+    entry.catch(() => entries.delete(file));
+    return entry;
+  }
+
+  async function load(file, info) {
+    const site = await sitePromise;
+    const real = await realpath(file);
+    if (!real.startsWith(site + sep)) throw new HttpError(404);  // a link out of the site
+    const body = await readFile(real);
+    const hash = createHash('sha256').update(body).digest('base64url').slice(0, 22);
+    const entry = {
+      type: types[extname(file)] || 'application/octet-stream',
+      lastModified: info.mtime.toUTCString(),
+      identity: { body, etag: `"${hash}"` },
+      compressible: !incompressible.has(extname(file)),
+    };
+    if (entry.compressible && body.length > 256) {
+      const br = brotliCompressSync(body, {
+        params: { [zlib.BROTLI_PARAM_QUALITY]: 11, [zlib.BROTLI_PARAM_SIZE_HINT]: body.length },
+      });
+      const gzip = gzipSync(body, { level: 9 });
+      if (br.length < body.length) entry.br = { body: br, etag: `"${hash}-br"` };
+      if (gzip.length < body.length) entry.gzip = { body: gzip, etag: `"${hash}-gz"` };
+      log(`compressed ${file.slice(site.length)}`);
+    }
+    return entry;
+  }
+
+  // The codings the client accepts, honouring q=0.
+  function accepted(header) {
+    const codings = new Set();
+    for (const part of String(header || '').split(',')) {
+      const [name, ...params] = part.trim().toLowerCase().split(';');
+      const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+      if (name && !(q && Number(q.slice(2)) === 0)) codings.add(name);
+    }
+    return codings;
+  }
+
+  function matches(ifNoneMatch, etag) {
+    if (ifNoneMatch.trim() === '*') return true;
+    return ifNoneMatch.split(',').some((tag) => tag.trim().replace(/^W\//, '') === etag);
+  }
+
+  async function handle(request, response) {
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      response.writeHead(405, { ...common, Allow: 'GET, HEAD', 'Content-Length': 0 }).end();
+      return;
+    }
+    const site = await sitePromise;
+    const entry = await entryFor(join(site, ...segmentsOf(request.url)));
+    const codings = accepted(request.headers['accept-encoding']);
+    const chosen = (codings.has('br') && entry.br) || (codings.has('gzip') && entry.gzip) || entry.identity;
+    const headers = {
+      ...common,
+      'Content-Type': entry.type,
+      'Cache-Control': 'no-cache',
+      ETag: chosen.etag,
+      'Last-Modified': entry.lastModified,
+    };
+    if (entry.compressible) headers.Vary = 'Accept-Encoding';
+    if (chosen !== entry.identity) headers['Content-Encoding'] = chosen === entry.br ? 'br' : 'gzip';
+    const ifNoneMatch = request.headers['if-none-match'];
+    const ifModifiedSince = Date.parse(request.headers['if-modified-since'] || '');
+    const fresh = ifNoneMatch !== undefined
+      ? matches(ifNoneMatch, chosen.etag)
+      : !Number.isNaN(ifModifiedSince) && Date.parse(entry.lastModified) <= ifModifiedSince;
+    if (fresh) {
+      delete headers['Content-Type'];
+      response.writeHead(304, headers).end();
+      return;
+    }
+    headers['Content-Length'] = chosen.body.length;
+    response.writeHead(200, headers);
+    response.end(request.method === 'HEAD' ? undefined : chosen.body);
+  }
+
+  const server = createServer((request, response) => {
+    response.on('finish', () => log(`${request.method} ${request.url.slice(0, 200)} ${response.statusCode}`));
+    handle(request, response).catch((error) => {
+      const status = error instanceof HttpError ? error.status : 500;
+      if (status === 500) console.error(error);
+      if (response.headersSent) {
+        response.destroy();
+        return;
+      }
+      response.writeHead(status, { ...common, 'Content-Length': 0 }).end();
+    });
+  });
+  // Requests the parser rejects (unknown methods, broken request lines,
+  // oversized headers) get their 400 here and never reach the handler.
+  server.on('clientError', (error, socket) => {
+    log(`- ${error.code || 'bad request'} 400`);
+    if (socket.writable && !socket.destroyed) {
+      socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
+    } else {
+      socket.destroy();
+    }
+  });
+  return server;
+}
+
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
+  const site = process.argv[2] || 'build-web/site';
+  const port = Number(process.argv[3] || 8080);
+  createSiteServer(site, { log: (line) => console.log(line) })
+    .listen(port, '127.0.0.1', () => console.log(`Talvenor: http://127.0.0.1:${port}/`));
+}

@@ -1,0 +1,15 @@
+// The wide layout is the window's 1024 × 768 px. Where the viewport is a
+// little narrower (a 1024-px screen with a scroll bar) or shorter (a
+// laptop's browser with its bars), the window is scaled down to fit whole,
+// as the desktop program is seen whole.
+'use strict';
+
+(() => {
+  const wide = window.matchMedia('(min-width: 1000px)');
+  const fit = () => {
+    const scale = wide.matches ? Math.min(1, window.innerWidth / 1024, window.innerHeight / 768) : 1;
+    document.documentElement.style.setProperty('--fit', String(scale));
+  };
+  window.addEventListener('resize', fit);
+  fit();
+})();

@@ -1,0 +1,41 @@
+// A new version of the page is waiting: says so, with a button that lets the
+// new service worker take over and then reloads. The first version needs no
+// notice (it takes over at once), and nothing reloads unasked.
+'use strict';
+
+(() => {
+  if (!('serviceWorker' in navigator)) return;
+  let asked = false;
+
+  function offer(worker) {
+    if (document.getElementById('Update')) return;
+    const bar = document.createElement('div');
+    bar.id = 'Update';
+    bar.setAttribute('role', 'status');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = 'Update_Laden';
+    button.textContent = 'Neue Version – neu laden';
+    button.addEventListener('click', () => {
+      asked = true;
+      button.disabled = true;
+      worker.postMessage('talvenor-update');
+    });
+    bar.append(button);
+    document.body.append(bar);
+  }
+
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (asked) window.location.reload();
+  });
+
+  navigator.serviceWorker.getRegistration().then((registration) => {
+    if (!registration) return;  // the first visit: app.js registers the worker
+    const watch = (worker) => worker.addEventListener('statechange', () => {
+      if (worker.state === 'installed' && navigator.serviceWorker.controller) offer(worker);
+    });
+    if (registration.waiting && navigator.serviceWorker.controller) offer(registration.waiting);
+    if (registration.installing) watch(registration.installing);
+    registration.addEventListener('updatefound', () => watch(registration.installing));
+  });
+})();

@@ -1,0 +1,80 @@
+// The page's Content-Security-Policy: what index.html declares, that the
+// glue needs no eval, and that the page runs under it in chromium without a
+// single violation (every other browser test runs under it too, as it is
+// part of index.html).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { site, startServer } from './lib/server.mjs';
+
+const expected = {
+  'default-src': ["'self'"],
+  'script-src': ["'self'", "'wasm-unsafe-eval'"],
+  'object-src': ["'none'"],
+  'base-uri': ["'none'"],
+};
+
+describe('Content-Security-Policy', () => {
+  test('index.html declares exactly the policy, before anything it governs', async () => {
+    const html = await readFile(join(site, 'index.html'), 'utf8');
+    const metas = [...html.matchAll(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/g)];
+    assert.equal(metas.length, 1);
+    const policy = Object.fromEntries(metas[0][1].split(';').map((d) => d.trim().split(/\s+/)).map(([k, ...v]) => [k, v]));
+    assert.deepEqual(policy, expected);
+    assert.doesNotMatch(metas[0][1], /'unsafe-eval'|'unsafe-inline'/);
+    assert.ok(metas[0].index < html.search(/<(link|script|style)\b/), 'the policy comes first');
+    assert.doesNotMatch(html, /<script>|<style>|\son[a-z]+="/, 'nothing inline');
+  });
+
+  test('the Emscripten glue uses neither eval nor new Function', async () => {
+    const glue = await readFile(join(site, 'talvenor_web.js'), 'utf8');
+    assert.doesNotMatch(glue, /new Function\b|\beval\(/);
+  });
+
+  describe('in chromium', () => {
+    let server;
+    let browser;
+    before(async () => {
+      server = await startServer();
+      browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+    });
+    after(async () => {
+      await browser?.close();
+      await server?.stop();
+    });
+
+    test('the page loads, calculates and registers its worker without a violation; inline scripts and eval are refused', async () => {
+      const context = await browser.newContext({ locale: 'de-DE' });
+      const page = await context.newPage();
+      const console = [];
+      page.on('console', (message) => console.push(message.text()));
+      await page.addInitScript(() => {
+        window.violations = [];
+        document.addEventListener('securitypolicyviolation', (e) => window.violations.push(`${e.violatedDirective} ${e.blockedURI}`));
+      });
+      await page.goto(`${server.origin}/`);
+      await page.waitForSelector('#E1_frisch:focus');
+      await page.fill('#E1_frisch', '1000');
+      await page.fill('#E1_trocken', '460');
+      await page.click('#BB1_Berechnen');
+      assert.equal(await page.textContent('#P1_Ergebnis3'), '32,5');
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      assert.deepEqual(await page.evaluate(() => window.violations), []);
+      assert.deepEqual(console.filter((text) => /Content.Security.Policy/i.test(text)), []);
+      // The policy is enforced: an inline script and a string for setTimeout
+      // (an eval) from the page are refused, each with a violation.
+      await page.evaluate(() => {
+        const script = document.createElement('script');
+        script.textContent = 'window.inlineRan = true;';
+        document.head.append(script);
+        setTimeout('window.evalRan = true;', 0);
+      });
+      await page.waitForFunction(() => window.violations.length === 2);
+      assert.deepEqual((await page.evaluate(() => window.violations)).sort(), ['script-src eval', 'script-src-elem inline']);
+      assert.deepEqual(await page.evaluate(() => [window.inlineRan, window.evalRan]), [undefined, undefined]);
+      await context.close();
+    });
+  });
+});

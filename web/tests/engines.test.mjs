@@ -1,0 +1,137 @@
+// The page in all three engines a phone or a desktop may bring: chromium,
+// Firefox ESR and WebKitGTK (the engine of Safari). Each one fetches every
+// file once on a first visit (read from the server's log), gives the worked
+// examples' captions and the export's bytes, opens and closes the error
+// dialog, and reloads and calculates with the server gone. The DevTools
+// details (downloads, the phone layout, keys) are page.test.mjs's, in
+// chromium.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { basePort, startServer } from './lib/server.mjs';
+import { engines, until } from './lib/engines.mjs';
+
+const freshMains = ['620', '580', '710', '655', '590', '630', '700', '615', '560', '645', '600', '680', '590', '625'];
+
+function freshMassExampleFile() {
+  const lines = ['Sch\xe4tzung des Frischmasse-Ertrags', ' ', 'Hauptpflanze;Nebentriebe'];
+  const tillers = { 710: '85;0;0;0', 560: '40;35;0;0' };
+  for (const mass of freshMains) lines.push(`${mass};${tillers[mass] || '0;0;0;0'}`);
+  for (let i = 0; i < 6; ++i) lines.push('0;0;0;0;0');
+  lines.push(' ', 'Anzahl Pflanzen:;14', 'Frischmasse je Hektar (dt/ha):;597,3');
+  return [...Buffer.from(lines.map((line) => `${line}\r\n`).join(''), 'latin1')];
+}
+
+// What the page hands to the browser's download, caught in the page: the
+// other engines' drivers have no download events.
+function catchDownloads() {
+  window.downloads = [];
+  const create = URL.createObjectURL;
+  URL.createObjectURL = (blob) => {
+    window.downloads.push({ blob });
+    return create.call(URL, blob);
+  };
+  HTMLAnchorElement.prototype.click = function click() {
+    window.downloads[window.downloads.length - 1].name = this.download;
+  };
+}
+
+async function lastDownload() {
+  const { name, blob } = window.downloads[window.downloads.length - 1];
+  return { name, bytes: [...new Uint8Array(await blob.arrayBuffer())] };
+}
+
+const text = (id) => document.getElementById(id).textContent;
+const dialogState = () => ({
+  open: document.getElementById('Fehler').open,
+  title: document.getElementById('Fehler_Titel').textContent,
+  message: document.getElementById('Fehler_Text').textContent,
+});
+const controlled = () => navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null);
+
+const ports = { chromium: basePort + 3, firefox: basePort + 4, webkit: basePort + 5 };
+
+for (const [name, start] of Object.entries(engines)) {
+  describe(name, () => {
+    let server;
+    let browser;
+    before(async () => {
+      server = await startServer(undefined, ports[name]);
+      browser = await start(basePort + 6);
+    });
+    after(async () => {
+      await browser?.quit();
+      await server?.stop();
+    });
+
+    test('a first visit fetches each file once, and the worker caches each once', async () => {
+      await browser.open(`${server.origin}/`);
+      await until(() => browser.run(controlled), 'the service worker');
+      const log = server.requests();
+      for (const { path, status } of log) assert.ok(status < 400, `${path}: ${status}`);
+      const worker = log.findIndex((r) => r.path === '/sw.js');
+      assert.ok(worker > 0, 'the worker is registered');
+      const paths = (part) => part.map((r) => (r.path === '/' ? '/index.html' : r.path));
+      const twice = (part) => paths(part).filter((path, i, all) => all.indexOf(path) !== i);
+      assert.deepEqual(twice(log.slice(0, worker)), [], 'fetched twice by the page');
+      assert.deepEqual(twice(log.slice(worker + 1).filter((r) => r.path !== '/')), [], 'fetched twice by the worker');
+      for (const file of ['/index.html', '/talvenor_web.wasm', '/layout.json', '/talvenor_web.js', '/app.js']) {
+        assert.ok(paths(log.slice(0, worker)).includes(file), file);
+      }
+    });
+
+    test('the fresh-mass example gives 597,3 dt/ha and the desktop\'s 377 export bytes', async () => {
+      await browser.run(catchDownloads);
+      await browser.click('BitBtn1');
+      for (const [i, mass] of freshMains.entries()) await browser.type(`E2_${i + 1}_1`, mass);
+      await browser.type('E2_3_2', '85');
+      await browser.type('E2_9_2', '40');
+      await browser.type('E2_9_3', '35');
+      await browser.click('BB2_Berechnen');
+      assert.equal(await browser.run(text, 'P2_Ergebnis'), '597,3 dt/ha');
+      await browser.click('BB_Export');
+      const file = await browser.run(lastDownload);
+      assert.equal(file.name, 'D_Frisch.csv');
+      assert.equal(file.bytes.length, 377);
+      assert.deepEqual(file.bytes, freshMassExampleFile());
+    });
+
+    test('a failure opens the dialog titled Talvenor, and OK closes it', async () => {
+      await browser.type('E2_Reihenabstand', ',');
+      await browser.click('BB2_Berechnen');
+      assert.deepEqual(await browser.run(dialogState),
+        { open: true, title: 'Talvenor', message: 'Floating point division by zero.' });
+      await browser.click('Fehler_OK');
+      assert.equal((await browser.run(dialogState)).open, false);
+      assert.equal(await browser.run(text, 'P2_Ergebnis'), '597,3 dt/ha');
+    });
+
+    test('the dry-mass example gives 336,4 dt/ha', async () => {
+      await browser.click('BitBtn2');
+      for (let plant = 1; plant <= 15; ++plant) await browser.type(`E3_${plant}_1`, plant === 15 ? '1140' : '1120');
+      await browser.click('BB_Berechnung_31');
+      await browser.type('E3_frisch', '900');
+      await browser.type('E3_trocken', '410');
+      await browser.click('BB_Berechnung_32');
+      assert.equal(await browser.run(text, 'P3_Ergebnis'), '336,4 dt/ha');
+    });
+
+    test('the grain example gives 145,5 and 192 dt/ha', async () => {
+      await browser.click('BBKorn');
+      const cobs = ['280', '305', '260', '295', '310', '270', '285', '300', '275', '290', '315', '265'];
+      for (const [i, cob] of cobs.entries()) await browser.type(`E4_${i + 1}_1`, cob);
+      await browser.type('E4_3_2', '45');
+      await browser.type('E4_7_2', '60');
+      await browser.click('BB4_Berechnen');
+      assert.deepEqual([await browser.run(text, 'P4Frisch'), await browser.run(text, 'P4CCM')], ['145,5 dt/ha', '192 dt/ha']);
+    });
+
+    test('with the server gone the page reloads and calculates', async () => {
+      await server.stop();
+      await browser.reload();
+      await browser.type('E1_frisch', '1000');
+      await browser.type('E1_trocken', '460');
+      await browser.click('BB1_Berechnen');
+      assert.equal(await browser.run(text, 'P1_Ergebnis3'), '32,5');
+    });
+  });
+}

@@ -1,0 +1,38 @@
+// The local server for the browser tests, as its own process, with the log
+// of every request it answered: [{ method, path, status }].
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { fileURLToPath } from 'node:url';
+
+export const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../../build-web/site', import.meta.url));
+export const basePort = Number(process.env.TALVENOR_TEST_PORT || 18473);
+
+export async function startServer(dir = site, port = basePort) {
+  const child = spawn(process.execPath, [fileURLToPath(new URL('../../tools/serve.mjs', import.meta.url)), dir, String(port)]);
+  const log = [];
+  let text = '';
+  child.stdout.setEncoding('utf8');
+  child.stdout.on('data', (chunk) => {
+    text += chunk;
+    const lines = text.split('\n');
+    text = lines.pop();
+    for (const line of lines) {
+      const match = /^([A-Z]+) (\S+) (\d{3})$/.exec(line);
+      if (match) log.push({ method: match[1], path: match[2], status: Number(match[3]) });
+      else log.push({ note: line });
+    }
+  });
+  child.stderr.pipe(process.stderr);
+  while (!log.some((entry) => entry.note?.includes('http://'))) await once(child.stdout, 'data');
+  return {
+    origin: `http://127.0.0.1:${port}`,
+    // The requests answered so far, without the server's notes.
+    requests: () => log.filter((entry) => entry.method),
+    clear: () => { log.length = 0; },
+    stop: async () => {
+      if (child.exitCode !== null || child.signalCode !== null) return;
+      child.kill();
+      await once(child, 'exit');
+    },
+  };
+}

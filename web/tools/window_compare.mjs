@@ -1,0 +1,87 @@
+// The page's wide layout against the desktop window, panel by panel: the Qt
+// program on the X server in DISPLAY (run this under xvfb-run), each menu
+// button clicked and the window's client area grabbed; the page at
+// 1024 × 768 in chromium, the same buttons clicked; then pixelmatch
+// (threshold 0.1) counts the pixels that differ. Writes both pictures and the
+// difference into TALVENOR_SCREENSHOTS (build-web/screenshots), prints one
+// line per panel and, last, the shares as JSON.
+//   xvfb-run -a -s "-screen 0 1400x1000x24" node web/tools/window_compare.mjs path/to/talvenor [PORT]
+import { execFile, spawn } from 'node:child_process';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import pixelmatch from 'pixelmatch';
+import { PNG } from 'pngjs';
+import { chromium } from 'playwright-core';
+
+const run = promisify(execFile);
+const app = process.argv[2];
+const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
+const shots = process.env.TALVENOR_SCREENSHOTS || fileURLToPath(new URL('../../build-web/screenshots', import.meta.url));
+const port = Number(process.argv[3] || 18475);
+const panels = [['BBErnte', 'Erntetermin'], ['BitBtn1', 'Frischmasse'], ['BitBtn2', 'Trockenmasse'], ['BBKorn', 'Kornertrag']];
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+await mkdir(shots, { recursive: true });
+
+// The centre of a control in window coordinates, from the window's own layout.
+const layout = JSON.parse(await readFile(new URL('../site/layout.json', import.meta.url), 'utf8'));
+function centre(name, node = layout, x = 0, y = 0) {
+  for (const child of node.children || []) {
+    if (child.name === name) return [x + child.x + child.w / 2, y + child.y + child.h / 2].map(Math.round);
+    const found = centre(name, child, x + child.x, y + child.y);
+    if (found) return found;
+  }
+  return null;
+}
+
+// The desktop window.
+const program = spawn(app, [], { env: { ...process.env, QT_QPA_PLATFORM: 'xcb', LANG: 'de_DE.UTF-8' }, stdio: 'ignore' });
+let window = '';
+for (let i = 0; i < 100 && !window; ++i) {
+  await sleep(200);
+  window = (await run('xdotool', ['search', '--name', 'Ertrag und Erntetermin']).catch(() => ({ stdout: '' }))).stdout.trim().split('\n')[0];
+}
+if (!window) throw new Error('the program\'s window did not appear');
+await sleep(1000);
+for (const [button, panel] of panels) {
+  const [x, y] = centre(button);
+  await run('xdotool', ['mousemove', '--window', window, String(x), String(y), 'click', '1']);
+  await run('xdotool', ['mousemove', '0', '0']);
+  await sleep(500);
+  await run('import', ['-window', window, `${shots}/window-qt-${panel}.png`]);
+}
+program.kill();
+
+// The page.
+const server = spawn(process.execPath, [fileURLToPath(new URL('../tools/serve.mjs', import.meta.url)), site, String(port)]);
+server.stdout.resume();
+await sleep(500);
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+const page = await browser.newPage({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+await page.goto(`http://127.0.0.1:${port}/`);
+await page.waitForSelector('#E1_frisch:focus');
+for (const [button, panel] of panels) {
+  await page.click(`#${button}`);
+  await page.mouse.move(0, 0);
+  await page.screenshot({ path: `${shots}/window-web-${panel}.png`, clip: { x: 0, y: 0, width: 1024, height: 768 } });
+}
+await browser.close();
+server.kill();
+
+const read = async (file) => PNG.sync.read(await readFile(file));
+const shares = {};
+for (const [, panel] of panels) {
+  const qt = await read(`${shots}/window-qt-${panel}.png`);
+  const web = await read(`${shots}/window-web-${panel}.png`);
+  if (qt.width !== web.width || qt.height !== web.height) {
+    console.log(`${panel}: the window is ${qt.width} × ${qt.height}, the page ${web.width} × ${web.height}`);
+    shares[panel] = 100;
+    continue;
+  }
+  const diff = new PNG({ width: qt.width, height: qt.height });
+  const differing = pixelmatch(qt.data, web.data, diff.data, qt.width, qt.height, { threshold: 0.1 });
+  await writeFile(`${shots}/window-diff-${panel}.png`, PNG.sync.write(diff));
+  shares[panel] = (100 * differing) / (qt.width * qt.height);
+  console.log(`${panel}: ${shares[panel].toFixed(1)} % of pixels differ`);
+}
+console.log(JSON.stringify(shares));
