@@ -33,8 +33,10 @@ build_site() {
   cp -r "$root/web/site/." "$site/"
   cp "$build/wasm/web/talvenor_web.js" "$build/wasm/web/talvenor_web.wasm" "$site/"
   cp "$root/data/de.talvenor.Talvenor.svg" "$root/data/icons/talvenor-128.png" "$site/"
+  # The page's own font, cut from the one the window uses (Debian's python3, not a user's).
+  /usr/bin/python3 "$root/web/tools/subset_fonts.py" /usr/share/fonts/truetype/liberation2 "$site/fonts"
   # A new build gets a new offline cache: the worker's version is the files' hash.
-  version=$(cat "$site"/*.js "$site"/*.wasm "$site"/*.html "$site"/*.css "$site"/*.json | sha256sum | cut -c1-16)
+  version=$(cat "$site"/*.js "$site"/*.wasm "$site"/*.html "$site"/*.css "$site"/*.json "$site"/fonts/* | sha256sum | cut -c1-16)
   sed -i "s/@VERSION@/$version/" "$site/sw.js"
   echo "Site built in $site"
 }

@@ -7,6 +7,7 @@ const cacheName = 'talvenor-@VERSION@';
 const files = [
   './', 'index.html', 'style.css', 'app.js', 'layout.json', 'talvenor_web.js', 'talvenor_web.wasm',
   'manifest.webmanifest', 'de.talvenor.Talvenor.svg', 'talvenor-128.png',
+  'fonts/TalvenorSans-Regular.woff2', 'fonts/TalvenorSans-Bold.woff2',
 ];
 
 self.addEventListener('install', (event) => {
