@@ -34,4 +34,4 @@ server.kill();
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 console.log(`first field takes input: median ${median(times).toFixed(0)} ms (min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)}) over ${runs} loads`);
-console.log(`transferred, compressed: ${(median(sizes) / 1024).toFixed(1)} KiB (HTML, CSS, JavaScript, layout and wasm)`);
+console.log(`transferred, compressed: ${(median(sizes) / 1024).toFixed(1)} KiB (HTML, CSS, JavaScript, layout, wasm and fonts)`);
