@@ -36,13 +36,16 @@ seconds() { date +%s.%N; }
 took() { awk -v what="$1" -v from="$2" -v to="$(seconds)" 'BEGIN { printf "%s: %.1f s\n", what, to - from }'; }
 started=$(seconds)
 
-# Everything mounted below $root, deepest first.
-mounts() { awk -v r="$root" '$2 == r || index($2, r "/") == 1 { print $2 }' /proc/self/mounts | sort -r; }
+# Everything mounted on $root and below it, deepest first; with "below",
+# what is mounted inside the system but not the system's own tmpfs.
+mounts() {
+  awk -v r="$root" -v below="${1:-}" '(!below && $2 == r) || index($2, r "/") == 1 { print $2 }' /proc/self/mounts | sort -r
+}
 unmount_all() {
   local m
-  for m in $(mounts); do umount "$m" 2>/dev/null || umount -l "$m"; done
+  for m in $(mounts "$@"); do umount "$m" 2>/dev/null || umount -l "$m"; done
   # Never delete through a mount: it would delete the host's files.
-  [[ -z $(mounts) ]]
+  [[ -z $(mounts "$@") ]]
 }
 xvfb=
 app=
@@ -78,7 +81,7 @@ else
   debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$build/minimal-debootstrap.log" 2>&1 \
     || { tail -20 "$build/minimal-debootstrap.log"; exit 1; }
   took "debootstrap --variant=minbase $suite" "$t"
-  unmount_all
+  unmount_all below
   tar -C "$root" -cf "$tarball.part" . && mv "$tarball.part" "$tarball"
 fi
 
