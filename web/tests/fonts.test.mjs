@@ -46,8 +46,8 @@ after(async () => {
   if (fontconfigDir) await rm(fontconfigDir, { recursive: true, force: true });
 });
 
-async function openWidePage(browser) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, locale: 'de-DE', serviceWorkers: 'block' });
+async function openWidePage(browser, serviceWorkers = 'block') {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, locale: 'de-DE', serviceWorkers });
   const page = await context.newPage();
   const fonts = [];
   page.on('response', async (response) => {
@@ -128,6 +128,20 @@ describe('the shipped fonts', () => {
       }
     }
     assert.deepEqual([...weights].sort(), ['400', '700']);
+    await context.close();
+  });
+
+  test('come from the offline cache too', async () => {
+    const { context, page } = await openWidePage(withoutLiberation, 'allow');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector('#E1_frisch:focus');
+    await page.evaluate(() => document.fonts.ready);
+    const { '#BBErnte': fonts } = await platformFonts(page, ['#BBErnte']);
+    assert.deepEqual(fonts.map((font) => [font.familyName, font.isCustomFont]), [['Talvenor Sans', true]]);
     await context.close();
   });
 
