@@ -62,6 +62,7 @@ cleanup() {
   exit "$status"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 
 # A previous run that was killed may have left its system behind.
 unmount_all || { echo "cannot unmount below $root: $(mounts)" >&2; exit 1; }
@@ -120,7 +121,8 @@ for binary in /usr/bin/talvenor /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/
   if in_root ldd "$binary" | grep 'not found'; then echo "unresolved libraries of $binary"; exit 1; fi
 done
 
-# Manual page, desktop entry, icons.
+# Qt's German texts for the dialogs, the desktop entry and the icons.
+[[ -s $root/usr/share/qt6/translations/qtbase_de.qm ]] || { echo "no German texts for Qt's dialogs"; exit 1; }
 desktop=/usr/share/applications/de.talvenor.Talvenor.desktop
 desktop-file-validate "$root$desktop"
 [[ $(in_root sh -c "command -v $(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$root$desktop")") == /usr/bin/talvenor ]] \
