@@ -25,8 +25,11 @@ packages=(
   clang libclang-rt-14-dev
   # desktop integration checks and start-up measurements
   desktop-file-utils appstream hyperfine time
-  # the Debian package: CPack needs file and dpkg-shlibdeps; lintian checks it
-  file dpkg-dev lintian
+  # the Debian package: CPack needs file and dpkg-shlibdeps; lintian checks it;
+  # debootstrap makes the minimal system it is tried on
+  file dpkg-dev lintian debootstrap
+  # the web page's fonts, cut from Liberation Sans as WOFF2
+  python3-fonttools python3-brotli
 )
 
 missing=()

@@ -4,7 +4,8 @@
 # cross-built for aarch64, the web page (the core as WebAssembly under node,
 # the page in chromium), the fuzzers on a fixed count of seeded inputs, the differential
 # test against the x87, the program itself under a real X server, and the
-# Debian package installed, started and removed again.
+# Debian package installed, started and removed again, then installed on a
+# minimal Debian 12 and compared there with the build tree's window.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 logs=${LOG_DIR:-$root/build-logs}
@@ -45,3 +46,6 @@ BUILD_DIR="$root/build" "$root/scripts/package.sh" >"$logs/package.log" 2>&1 || 
 sed -n '/== lintian/,$p' "$logs/package.log"
 deb=$(ls "$root"/build/talvenor_*_*.deb)
 bash "$root/tests/package_check.sh" "$deb" "$root/build/screenshots"
+
+step "the Debian package on a minimal Debian 12 (debootstrap minbase), without recommends"
+bash "$root/tests/package_minimal.sh" "$deb" "$root/build"

@@ -40,6 +40,8 @@ build_site() {
   mkdir -p "$site/screenshots"
   cp "$root/docs/web-desktop.png" "$site/screenshots/wide.png"
   cp "$root/docs/web-phone.png" "$site/screenshots/narrow.png"
+  # The page's own font, cut from the one the window uses (Debian's python3, not a user's).
+  /usr/bin/python3 "$root/web/tools/subset_fonts.py" /usr/share/fonts/truetype/liberation2 "$site/fonts"
   # A new build gets a new offline cache: the worker's version is the hash of every file.
   node "$root/web/tools/worker.mjs" "$site"
   echo "Site built in $site"

@@ -83,7 +83,7 @@ console.log(`first field takes input, cold, unthrottled:     ${range(plainCold.t
 console.log(`first field takes input, repeat, unthrottled:   ${range((await repeat(false, runs)).times)}`);
 console.log(`first field takes input, cold, mobile throttled:   ${range((await cold(true, throttledRuns)).times)}`);
 console.log(`first field takes input, repeat, mobile throttled: ${range((await repeat(true, throttledRuns)).times)}`);
-console.log(`transferred on a cold visit, compressed: ${(median(plainCold.sizes) / 1024).toFixed(1)} KiB (HTML, CSS, JavaScript, layout and wasm)`);
+console.log(`transferred on a cold visit, compressed: ${(median(plainCold.sizes) / 1024).toFixed(1)} KiB (HTML, CSS, JavaScript, layout, wasm and fonts)`);
 await browser.close();
 
 if (process.env.LIGHTHOUSE !== '0') {
