@@ -329,14 +329,22 @@
   notice.setAttribute('role', 'status');
   root.append(notice);
   let undoTimer = 0;
+  let undoState = null;
+  let clearedState = '';  // the panel right after the clear, to tell a repeated clear
 
   function closeNotice() {
     clearTimeout(undoTimer);
     notice.textContent = '';
+    undoState = null;
   }
 
-  function offerUndo(state, clearButton) {
+  function offerUndo(before, clearButton) {
+    // A second tap on the clear button changes nothing: "Rückgängig" still
+    // brings back what the first one cleared.
+    const state = undoState && JSON.stringify(before) === clearedState ? undoState : before;
     closeNotice();
+    undoState = state;
+    clearedState = JSON.stringify(shell.panelState(textOf, tickOf));
     const text = document.createElement('span');
     text.textContent = 'Eingaben gelöscht.';
     const undo = document.createElement('button');

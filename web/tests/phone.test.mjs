@@ -264,6 +264,8 @@ describe('phone layout, 390 × 844 with touch', () => {
     await page.tap('#BB2_Loeschen');
     assert.equal(await value(page, 'E2_1_1'), '0');
     assert.equal(await value(page, 'E2_9_3'), '0');
+    await shot(page, 'web-phone-Rueckgaengig');
+    await page.tap('#BB2_Loeschen');  // a second tap, as a thumb may do
     await page.clock.fastForward(10_000);
     assert.ok(await page.isVisible('#BB_Rueckgaengig'), 'the offer is gone before 10 s');
     await page.tap('#BB_Rueckgaengig');
@@ -310,6 +312,26 @@ describe('phone layout, 390 × 844 with touch', () => {
     await page.keyboard.press('Escape');
     assert.equal(await value(page, 'E3_frisch'), '0');
     assert.ok(await page.isVisible('#GB_Trocken2'));
+    await context.close();
+  });
+});
+
+describe('between the two layouts', () => {
+  test('a phone turned into a wide screen has every control where the window has it, and back', async () => {
+    const order = (page) => page.$$eval('#F_Main [id]', (els) => els.map((el) => el.id));
+    const { context: wideContext, page: widePage } = await openPage(wide);
+    const wideOrder = await order(widePage);
+    await wideContext.close();
+    const { context, page } = await openPage();
+    const phoneOrder = await order(page);
+    assert.notDeepEqual(phoneOrder, wideOrder);
+    // The page rearranges on the media query's change event, after the next frame.
+    await page.setViewportSize(wide.viewport);
+    await page.waitForFunction(() => !document.getElementById('E2_1_1').hasAttribute('enterkeyhint'));
+    assert.deepEqual(await order(page), wideOrder);
+    await page.setViewportSize(phone.viewport);
+    await page.waitForFunction(() => document.getElementById('E2_1_1').enterKeyHint === 'next');
+    assert.deepEqual(await order(page), phoneOrder);
     await context.close();
   });
 });
@@ -469,7 +491,7 @@ describe('axe-core', () => {
 
   test('on a wide screen only the specified panel colours fall short of AA contrast', async () => {
     const { context, page } = await openPage(wide, { bypassCSP: true });
-    const panelColours = ['#008000', '#808000', '#008080', '#808080'];
+    const panelColours = ['#008000', '#808000', '#008080'];  // green, olive, teal
     for (const menu of Object.keys(menus)) {
       await page.click(`#${menu}`);
       const violations = await axe(page);
