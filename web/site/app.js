@@ -117,17 +117,17 @@
   };
   const tickCaption = 'Referenzpflanze';
 
+  // A field under its caption, a tick before it.
   function captioned(control, caption) {
+    const tick = control.classList.contains('check');
     const cell = document.createElement('label');
-    cell.className = 'cell';
+    cell.className = tick ? 'cell tick' : 'cell';
     const text = document.createElement('span');
     text.className = 'cell-caption';
     text.textContent = caption;
     control.before(cell);
-    cell.append(control, text);
-    if (control.classList.contains('field')) cell.prepend(text);
-    else cell.classList.add('tick');
-    return cell;
+    if (tick) cell.append(control, text);
+    else cell.append(text, control);
   }
 
   function labelCells(row) {
@@ -359,7 +359,7 @@
     });
     notice.append(text, undo);
     const expire = () => {
-      // Not while the finger or the focus is on it.
+      // Not while it has the focus.
       if (notice.contains(document.activeElement)) undoTimer = setTimeout(expire, 5000);
       else closeNotice();
     };

@@ -12,7 +12,8 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
-const port = Number(process.env.TALVENOR_TEST_PORT || 18474);
+// One port above page.test.mjs's, as node may run both files at once.
+const port = Number(process.env.TALVENOR_TEST_PORT || 18473) + 1;
 const origin = `http://127.0.0.1:${port}`;
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 let server;
