@@ -120,11 +120,15 @@ describe('phone layout, 390 × 844 with touch', () => {
     await context.close();
   });
 
-  test('no panel scrolls sideways at 360 px, also with five-digit weights', async () => {
+  test('no panel scrolls sideways at 360 px, and five-digit weights still show whole', async () => {
     const { context, page } = await openPage(narrowPhone);
     for (const menu of Object.keys(menus)) {
       await openPanel(page, menu);
-      for (const field of await visibleFields(page)) await field.fill('12500');
+      for (const field of await visibleFields(page)) {
+        await field.fill('12500');
+        const hidden = await field.evaluate((el) => el.scrollWidth - el.clientWidth);
+        assert.ok(hidden <= 0, `${await field.getAttribute('id')} hides ${hidden} px of "12500"`);
+      }
       const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
       assert.ok(overflow <= 0, `${menu}'s panel scrolls sideways by ${overflow} px`);
       await shot(page, `web-phone-360-${menus[menu]}`);
