@@ -198,6 +198,10 @@ describe('phone layout, 390 × 844 with touch', () => {
         await page.tap('#BitBtn2');
         for (let plant = 1; plant <= 15; ++plant) await page.fill(`#E3_${plant}_1`, plant === 15 ? '1140' : '1120');
         await page.tap('#BB_Berechnung_31');
+        // The first step's result: the dry-matter box in view, the reference plant announced.
+        assert.ok(await inView(page, '#GB_Trocken2'));
+        const ticked = await page.$eval('#Formular_Trockenmasse .plant-row .check:checked', (el) => el.getAttribute('aria-label'));
+        assert.equal(await page.textContent('#Ansage'), ticked);
         await page.fill('#E3_frisch', '900');
         await page.fill('#E3_trocken', '410');
       },
