@@ -192,8 +192,9 @@ public:
     // The message for a file that could not be read at all.
     val openFailed(const std::string& fileName, bool isFolder) const
     {
+        const std::string message = isFolder ? exportIsFolderMessage(fileName) : exportUnreadableMessage(fileName);
         val effects = val::array();
-        effects.call<void>("push", error(isFolder ? exportIsFolderMessage(fileName) : exportUnreadableMessage(fileName)));
+        effects.call<void>("push", error(message));
         return effects;
     }
 
@@ -204,6 +205,8 @@ public:
 
     val panelState(val text, val ticked) const
     {
+        // Entry fields and results carry their panel's number after their
+        // first letter: E2_17_3, E3_frisch, P4CCM.
         const char digit = static_cast<char>('1' + static_cast<int>(visible_));
         const auto onPanel = [&](const std::string& control) { return control.size() > 1 && control[1] == digit; };
         val texts = val::array();
