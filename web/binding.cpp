@@ -6,7 +6,9 @@
 #include "entry/failure.h"
 #include "entry/inventory.h"
 #include "estimators/buttons.h"
+#include "estimators/reference_plant.h"
 #include "export/export_lines.h"
+#include "export/export_reader.h"
 #include "export/windows1252.h"
 
 #include <emscripten/bind.h>
@@ -128,6 +130,134 @@ public:
         return effects;
     }
 
+    // What a button does on its panel: "calculate" for a default button,
+    // "clear" for a cancel button, "" for any other.
+    std::string buttonRole(const std::string& button) const
+    {
+        for (Panel panel : allPanels)
+            for (bool boxOpen : {false, true}) {
+                const KeyButtons keys = keyButtons(panel, boxOpen);
+                if (button == keys.enter)
+                    return "calculate";
+                if (button == keys.escape)
+                    return "clear";
+            }
+        return {};
+    }
+
+    // The panel a menu button shows, "" for any other button.
+    std::string menuPanel(const std::string& button) const
+    {
+        const auto panel = panelOpenedBy(button);
+        return panel ? panelName(*panel) : "";
+    }
+
+    // ---- reopening an export ----
+
+    // How many bytes of a file to read: one more than the largest export
+    // tells a larger file.
+    double exportReadLimit() const { return static_cast<double>(largestExport + 1); }
+
+    // The effects of opening a file's first bytes (a Uint8Array): its panel
+    // with its entries, as the window does, or a message and nothing changed.
+    val openExport(const std::string& fileName, val bytes)
+    {
+        val effects = val::array();
+        const auto push = [&](val e) { effects.call<void>("push", e); };
+        std::string data(bytes["length"].as<std::size_t>(), '\0');
+        val(emscripten::typed_memory_view(data.size(), reinterpret_cast<unsigned char*>(data.data())))
+            .call<void>("set", bytes);
+        if (data.size() > largestExport) {
+            push(error(exportTooLargeMessage(fileName)));
+            return effects;
+        }
+        const auto read = readExport(data);
+        if (const auto* problem = std::get_if<ExportProblem>(&read)) {
+            push(error(notAnExportMessage(fileName, *problem)));
+            return effects;
+        }
+        const ExportContents& contents = std::get<ExportContents>(read);
+        visible_ = contents.panel;
+        push(effect("panel", panelName(contents.panel)));
+        if (contents.panel == Panel::Trockenmasse)  // as its menu button opens it: the reference plant comes first
+            applyVisible("GB_Trocken2", false, push);
+        for (const auto& [field, text] : contents.texts) {
+            val v = effect("text", field);
+            v.set("text", text);
+            push(v);
+        }
+        return effects;
+    }
+
+    // The message for a file that could not be read at all.
+    val openFailed(const std::string& fileName, bool isFolder) const
+    {
+        const std::string message = isFolder ? exportIsFolderMessage(fileName) : exportUnreadableMessage(fileName);
+        val effects = val::array();
+        effects.call<void>("push", error(message));
+        return effects;
+    }
+
+    // ---- undoing a clear on the phone ----
+    // A snapshot of the visible panel (its entries, results, ticks and box)
+    // and of the registers, and the effects that bring it back. text(name)
+    // and ticked(name) read the page as click's text does.
+
+    val panelState(val text, val ticked) const
+    {
+        // Entry fields and results carry their panel's number after their
+        // first letter: E2_17_3, E3_frisch, P4CCM.
+        const char digit = static_cast<char>('1' + static_cast<int>(visible_));
+        const auto onPanel = [&](const std::string& control) { return control.size() > 1 && control[1] == digit; };
+        val texts = val::array();
+        for (const FieldSpec& field : entryFields())
+            if (onPanel(field.name))
+                texts.call<void>("push", pair(field.name, text(field.name)));
+        val captions = val::array();
+        for (const ResultSpec& result : resultPanels())
+            if (onPanel(result.name))
+                captions.call<void>("push", pair(result.name, text(result.name)));
+        val ticks = val::array();
+        if (visible_ == Panel::Trockenmasse)
+            for (int plant = 1; plant <= plantCount; ++plant)
+                ticks.call<void>("push", pair(referenceMarkName(plant), ticked(referenceMarkName(plant))));
+        val state = val::object();
+        state.set("panel", static_cast<int>(visible_));
+        state.set("box", dryMatterBoxOpen_);
+        state.set("texts", texts);
+        state.set("captions", captions);
+        state.set("ticks", ticks);
+        state.set("registers", registers());
+        return state;
+    }
+
+    val restorePanelState(val state)
+    {
+        val effects = val::array();
+        const auto push = [&](val e) { effects.call<void>("push", e); };
+        visible_ = static_cast<Panel>(state["panel"].as<int>());
+        push(effect("panel", panelName(visible_)));
+        if (visible_ == Panel::Trockenmasse)
+            applyVisible("GB_Trocken2", state["box"].as<bool>(), push);
+        const auto each = [&](const char* list, const char* kind, const char* key) {
+            const val items = state[list];
+            const int count = items["length"].as<int>();
+            for (int i = 0; i < count; ++i) {
+                val e = effect(kind, items[i][0].as<std::string>());
+                e.set(key, items[i][1]);
+                push(e);
+            }
+        };
+        each("ticks", "checked", "value");
+        each("texts", "text", "text");
+        each("captions", "caption", "text");
+        const val r = state["registers"];
+        registers_.pflanzenzahl = r["Pflanzenzahl"].as<std::int32_t>();
+        registers_.referenzNr = r["Referenz_Nr"].as<std::int32_t>();
+        registers_.ertragFrisch = r["Ertrag_Frisch"].as<double>();
+        return effects;
+    }
+
     // For tests and users' scripts: the three registers.
     val registers() const
     {
@@ -139,6 +269,17 @@ public:
     }
 
 private:
+    static constexpr Panel allPanels[] = {Panel::Erntetermin, Panel::Frischmasse, Panel::Trockenmasse,
+                                          Panel::Kornertrag};
+
+    static val pair(const std::string& name, val value)
+    {
+        val p = val::array();
+        p.call<void>("push", name);
+        p.call<void>("push", value);
+        return p;
+    }
+
     static val error(const std::string& message)
     {
         val e = effect("error", "");
@@ -198,5 +339,12 @@ EMSCRIPTEN_BINDINGS(talvenor)
         .function("keyTarget", &talvenor::WebShell::keyTarget)
         .function("visiblePanel", &talvenor::WebShell::visiblePanel)
         .function("click", &talvenor::WebShell::click)
+        .function("buttonRole", &talvenor::WebShell::buttonRole)
+        .function("menuPanel", &talvenor::WebShell::menuPanel)
+        .function("exportReadLimit", &talvenor::WebShell::exportReadLimit)
+        .function("openExport", &talvenor::WebShell::openExport)
+        .function("openFailed", &talvenor::WebShell::openFailed)
+        .function("panelState", &talvenor::WebShell::panelState)
+        .function("restorePanelState", &talvenor::WebShell::restorePanelState)
         .function("registers", &talvenor::WebShell::registers);
 }

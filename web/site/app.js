@@ -24,6 +24,9 @@
 
   // ---- building the window ------------------------------------------------
 
+  const openButton = 'BB_Oeffnen';
+  const nodeOf = new Map();  // element -> its layout node
+
   const elementFor = {
     field: (node) => {
       const input = document.createElement('input');
@@ -62,9 +65,11 @@
   };
 
   function build(node, parent) {
-    // A page is closed with its tab; the window's "Beenden" has no place here.
-    if (node.name === 'BBBeenden') return;
+    // A page is closed with its tab; the window's "Beenden" has no place
+    // here, and the page's "Öffnen" takes it.
+    if (node.name === 'BBBeenden') node = { ...node, name: openButton, text: 'Öffnen' };
     const el = elementFor[node.kind](node);
+    nodeOf.set(el, node);
     el.classList.add('n', node.kind);
     if (node.name) el.id = node.name;
     for (const key of ['x', 'y', 'w', 'h', 'px']) el.style.setProperty(`--${key}`, `${node[key]}px`);
@@ -113,18 +118,102 @@
     }
   }
 
-  root.textContent = '';
+  // ---- the phone's cards and pairs: no box of their own on a wide screen ---
+
+  // Each field of a plant card is captioned with its column, as the
+  // window's column headings do above the grid.
+  const cellCaptions = {
+    Formular_Frischmasse: ['Hauptpflanze', 'Nebentrieb 1', 'Nebentrieb 2', 'Nebentrieb 3', 'Nebentrieb 4'],
+    Formular_Trockenmasse: ['Hauptpflanze', 'Kolben', 'Nebentrieb 1', 'Nebentrieb 2', 'Nebentrieb 3', 'Nebentrieb 4'],
+    Formular_Kornertrag: ['Kolben 1', 'Kolben 2', 'Kolben 3'],
+  };
+  const tickCaption = 'Referenzpflanze';
+
+  // A field under its caption, a tick before it.
+  function captioned(control, caption) {
+    const tick = control.classList.contains('check');
+    const cell = document.createElement('label');
+    cell.className = tick ? 'cell tick' : 'cell';
+    const text = document.createElement('span');
+    text.className = 'cell-caption';
+    text.textContent = caption;
+    control.before(cell);
+    if (tick) cell.append(control, text);
+    else cell.append(text, control);
+  }
+
+  function labelCells(row) {
+    const captions = cellCaptions[row.closest('[id^="Formular_"]').id];
+    const fields = [...row.children].filter((el) => el.classList.contains('field'));
+    fields.forEach((field, i) => captioned(field, captions[i]));
+    for (const tick of row.querySelectorAll(':scope > .check')) captioned(tick, tickCaption);
+  }
+
+  // The labels above a grid: several over their columns (the cards caption
+  // each field instead), or one over the whole grid, shown once.
+  function markColumnHeadings(container) {
+    let run = [];
+    for (const el of [...container.children]) {
+      if (el.classList.contains('plant-row')) {
+        for (const heading of run) heading.classList.add(run.length > 1 ? 'column-heading' : 'grid-heading');
+        run = [];
+      } else if (el.classList.contains('label') && !el.id) {
+        run.push(el);
+      } else {
+        run = [];
+        markColumnHeadings(el);
+      }
+    }
+  }
+
+  // A field or result and the label to its left on the same row of the
+  // window go together, as do a check box and the label to its right: the
+  // phone shows them side by side.
+  function pairLabels(container) {
+    const children = [...container.children];
+    for (const control of children) {
+      const leftward = control.classList.contains('field') || control.classList.contains('label');
+      if (!control.id || !(leftward || control.classList.contains('check'))) continue;
+      const at = nodeOf.get(control);
+      const middle = at.y + at.h / 2;
+      const distance = (node) => (leftward ? at.x - (node.x + node.w) : node.x - (at.x + at.w));
+      let label = null;
+      for (const el of children) {
+        const node = nodeOf.get(el);
+        if (!node || el.id || !el.classList.contains('label') || el.closest('.pair')) continue;
+        if (distance(node) < 0 || middle < node.y || middle > node.y + node.h) continue;
+        if (!label || distance(node) < distance(nodeOf.get(label))) label = el;
+      }
+      if (!label) continue;
+      const pair = document.createElement('div');
+      pair.className = 'pair';
+      control.before(pair);
+      if (leftward) pair.append(label, control);
+      else pair.append(control, label);
+    }
+    for (const el of children) if (!el.classList.contains('plant-row') && el.children.length) pairLabels(el);
+  }
+
+  root.querySelector('.loading').remove();
   root.style.setProperty('--bg', layout.bg);
   for (const node of layout.children) build(node, root);
   groupPlantRows(root);
+  for (const row of root.querySelectorAll('.plant-row')) labelCells(row);
+  markColumnHeadings(root);
+  pairLabels(root);
 
   // ---- the core's effects -------------------------------------------------
 
   const panels = ['Formular_Erntetermin', 'Formular_Frischmasse', 'Formular_Trockenmasse', 'Formular_Kornertrag'];
+  const menuButtons = [...byId('Menu').querySelectorAll('button')];
   const textOf = (name) => {
     const el = byId(name);
     return el instanceof HTMLInputElement ? el.value : el.textContent;
   };
+  const tickOf = (name) => byId(name).checked;
+
+  // Phones and narrow windows: the layout of style.css below 1000 px.
+  const phone = matchMedia('(max-width: 999.98px)');
 
   function setFieldText(field, text) {
     const clean = shell.clean(field.id, text);
@@ -142,6 +231,20 @@
     setTimeout(() => URL.revokeObjectURL(url), 0);
   }
 
+  // Where the device can share files (a phone sending the export to the
+  // advisor), the system's share sheet gets the same bytes the download
+  // would have.
+  function save(name, bytes) {
+    const file = new File([bytes], name, { type: 'text/csv' });
+    if (!navigator.canShare || !navigator.canShare({ files: [file] })) {
+      download(name, bytes);
+      return;
+    }
+    navigator.share({ files: [file] }).catch((error) => {
+      if (error.name !== 'AbortError') download(name, bytes);
+    });
+  }
+
   const dialog = byId('Fehler');
   let focusBeforeError = null;
   function showError(message) {
@@ -152,25 +255,208 @@
   }
   dialog.addEventListener('close', () => focusBeforeError && focusBeforeError.focus());
 
+  // Screen readers hear what no caption says, such as the reference plant.
+  const announcement = document.createElement('div');
+  announcement.id = 'Ansage';
+  announcement.className = 'visually-hidden';
+  announcement.setAttribute('role', 'status');
+  root.append(announcement);
+
+  function markOpenPanel(panel) {
+    for (const button of menuButtons) {
+      if (shell.menuPanel(button.id) === panel) button.setAttribute('aria-current', 'page');
+      else button.removeAttribute('aria-current');
+    }
+  }
+
   const apply = {
     text: (e) => setFieldText(byId(e.control), e.text),
     caption: (e) => {
       const result = byId(e.control);
       result.textContent = e.text;
     },
-    checked: (e) => { byId(e.control).checked = e.value; },
+    checked: (e) => {
+      const box = byId(e.control);
+      box.checked = e.value;
+      if (e.value) announcement.textContent = box.getAttribute('aria-label');
+    },
     visible: (e) => { byId(e.control).hidden = !e.value; },
     panel: (e) => {
+      const changed = byId(e.control).hidden;
       for (const panel of panels) byId(panel).hidden = panel !== e.control;
+      markOpenPanel(e.control);
+      if (changed && phone.matches) window.scrollTo(0, 0);  // a new panel is read from its top
     },
-    download: (e) => download(e.control, e.bytes),
+    download: (e) => save(e.control, e.bytes),
     error: (e) => showError(e.text),
   };
 
+  function applyAll(effects) {
+    for (const effect of effects) apply[effect.kind](effect);
+  }
+
   function click(button) {
+    const role = shell.buttonRole(button);
+    const before = role === 'clear' && phone.matches ? shell.panelState(textOf, tickOf) : null;
     const today = new Date();
     const effects = shell.click(button, textOf, today.getFullYear(), today.getMonth() + 1, today.getDate());
-    for (const effect of effects) apply[effect.kind](effect);
+    applyAll(effects);
+    if (before) offerUndo(before, button);
+    if (role === 'calculate' && phone.matches && !dialog.open) bringIntoView(effects);
+  }
+
+  // ---- the phone: results in view, the next field, undoing a clear --------
+
+  // The results a calculation wrote, with their boxes, fully between the
+  // menu bar and the bottom of the screen; else the box it opened.
+  function bringIntoView(effects) {
+    const shown = (kind) => effects.filter((e) => e.kind === kind && (kind !== 'visible' || e.value)).map((e) => byId(e.control));
+    let blocks = shown('caption').map((el) => el.closest('.box:not([id])') || el.closest('.pair') || el);
+    if (!blocks.length) blocks = shown('visible');
+    if (!blocks.length) return;
+    const rects = blocks.map((el) => el.getBoundingClientRect());
+    const top = Math.min(...rects.map((r) => r.top));
+    const bottom = Math.max(...rects.map((r) => r.bottom));
+    const margin = 8;
+    const ceiling = byId('Menu').getBoundingClientRect().bottom + margin;
+    let by = Math.max(0, bottom - (window.innerHeight - margin));
+    if (top - by < ceiling || bottom < ceiling) by = top - ceiling;
+    window.scrollBy({ top: by, behavior: 'instant' });
+  }
+
+  // The keyboard's action key goes on in weighing order: the fields of the
+  // open panel as the phone shows them, then its "Berechnen".
+  function focusNextAfter(field) {
+    const panel = field.closest('[id^="Formular_"]');
+    const fields = [...panel.querySelectorAll('input[type="text"]')].filter((el) => el.getClientRects().length);
+    const next = fields[fields.indexOf(field) + 1] || byId(shell.keyTarget('Enter', ''));
+    next.focus();
+  }
+
+  // After a clear on the phone, "Rückgängig" brings back what the panel held.
+  const undoSeconds = 15;
+  const notice = document.createElement('div');
+  notice.id = 'Hinweis';
+  notice.className = 'notice';
+  notice.setAttribute('role', 'status');
+  root.append(notice);
+  let undoTimer = 0;
+  let undoState = null;
+  let clearedState = '';  // the panel right after the clear, to tell a repeated clear
+
+  function closeNotice() {
+    clearTimeout(undoTimer);
+    notice.textContent = '';
+    undoState = null;
+  }
+
+  function offerUndo(before, clearButton) {
+    // A second tap on the clear button changes nothing: "Rückgängig" still
+    // brings back what the first one cleared.
+    const state = undoState && JSON.stringify(before) === clearedState ? undoState : before;
+    closeNotice();
+    undoState = state;
+    clearedState = JSON.stringify(shell.panelState(textOf, tickOf));
+    const text = document.createElement('span');
+    text.textContent = 'Eingaben gelöscht.';
+    const undo = document.createElement('button');
+    undo.type = 'button';
+    undo.id = 'BB_Rueckgaengig';
+    undo.className = 'button';
+    undo.textContent = 'Rückgängig';
+    undo.addEventListener('click', () => {
+      closeNotice();
+      applyAll(shell.restorePanelState(state));
+      byId(clearButton).focus();
+    });
+    notice.append(text, undo);
+    const expire = () => {
+      // Not while it has the focus.
+      if (notice.contains(document.activeElement)) undoTimer = setTimeout(expire, 5000);
+      else closeNotice();
+    };
+    undoTimer = setTimeout(expire, undoSeconds * 1000);
+  }
+
+  // Below 1000 px the controls stand in working order: each clear button
+  // last in its box, far from "Berechnen"; the dry-matter box after the
+  // reference plant; its tare before the row spacing. A wider screen puts
+  // every control back where the window has it.
+  const phoneMoves = () => [
+    ...[...root.querySelectorAll('button')].filter((b) => shell.buttonRole(b.id) === 'clear')
+      .map((button) => [button, (el) => button.parentElement.append(el)]),
+    [byId('GB_Trocken2'), (el) => byId('GroupBox1').after(el)],
+    [byId('E3_Reihenabstand').closest('.pair'), (el) => byId('E3_leer').closest('.pair').after(el)],
+  ];
+  const homes = new Map();  // moved element -> the placeholder where the window has it
+
+  function arrange() {
+    if (phone.matches) {
+      for (const [el, place] of phoneMoves()) {
+        if (homes.has(el)) continue;
+        const home = document.createComment(el.id || 'pair');
+        el.before(home);
+        homes.set(el, home);
+        place(el);
+      }
+    } else {
+      for (const [el, home] of homes) home.replaceWith(el);
+      homes.clear();
+      closeNotice();
+    }
+    for (const field of root.querySelectorAll('input[type="text"]')) {
+      if (phone.matches) field.enterKeyHint = 'next';
+      else field.removeAttribute('enterkeyhint');
+    }
+  }
+
+  // ---- reopening an export: "Öffnen", a dropped file, the installed app ---
+
+  async function openFile(file) {
+    let effects;
+    try {
+      const bytes = new Uint8Array(await file.slice(0, shell.exportReadLimit()).arrayBuffer());
+      effects = shell.openExport(file.name, bytes);
+    } catch {
+      effects = shell.openFailed(file.name, false);
+    }
+    closeNotice();
+    applyAll(effects);
+  }
+
+  const chooser = document.createElement('input');
+  chooser.type = 'file';
+  chooser.id = 'SD_Oeffnen';
+  chooser.accept = '.csv,text/csv';
+  chooser.hidden = true;
+  root.append(chooser);
+  chooser.addEventListener('change', () => {
+    if (chooser.files.length) openFile(chooser.files[0]);
+    chooser.value = '';
+  });
+
+  const carriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes('Files');
+  document.addEventListener('dragover', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  document.addEventListener('drop', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    const item = [...event.dataTransfer.items].find((i) => i.kind === 'file');
+    const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+    const file = item && item.getAsFile();
+    if (!file) return;
+    if (entry && entry.isDirectory) applyAll(shell.openFailed(file.name, true));
+    else openFile(file);
+  });
+
+  // A .csv opened with the installed app (the manifest's file_handlers).
+  if ('launchQueue' in window) {
+    window.launchQueue.setConsumer(async (launch) => {
+      if (launch.files && launch.files.length) openFile(await launch.files[0].getFile());
+    });
   }
 
   // ---- wiring -------------------------------------------------------------
@@ -209,16 +495,36 @@
     });
     if (initial.ruled) selectAllOnFocus(el);
   }
-  for (const button of root.querySelectorAll('button')) button.addEventListener('click', () => click(button.id));
+  for (const button of root.querySelectorAll('button')) {
+    const role = shell.buttonRole(button.id);  // "calculate" or "clear": the phone places and styles them
+    if (role) button.classList.add(role);
+    if (button.id === openButton) button.addEventListener('click', () => chooser.click());
+    else button.addEventListener('click', () => click(button.id));
+  }
 
   document.addEventListener('keydown', (event) => {
     if (dialog.open || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    // On the phone Enter in a field goes to the next one and never calculates.
+    if (event.key === 'Enter' && phone.matches && event.target instanceof HTMLInputElement && event.target.type === 'text') {
+      event.preventDefault();
+      focusNextAfter(event.target);
+      return;
+    }
     const focused = document.activeElement instanceof HTMLButtonElement ? document.activeElement.id : '';
     const target = shell.keyTarget(event.key, focused);
     if (!target) return;
     event.preventDefault();
     byId(target).click();
   });
+
+  // The sticky menu bar's height keeps focused fields out from under it.
+  new ResizeObserver(() => {
+    document.documentElement.style.setProperty('--menu-height', `${byId('Menu').offsetHeight}px`);
+  }).observe(byId('Menu'));
+
+  arrange();
+  phone.addEventListener('change', arrange);
+  markOpenPanel(shell.visiblePanel());
 
   // For tests and users' scripts.
   window.talvenor = { registers: () => shell.registers() };

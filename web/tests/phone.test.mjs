@@ -1,0 +1,516 @@
+// The page on a phone (390 × 844 with touch, and 360 px wide), reopening and
+// sharing an export, undoing a clear, and axe-core's accessibility rules on
+// the phone and on a wide screen. Debian's chromium over the DevTools
+// protocol, as in page.test.mjs.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
+// One port above page.test.mjs's, as node may run both files at once.
+const port = Number(process.env.TALVENOR_TEST_PORT || 18473) + 1;
+const origin = `http://127.0.0.1:${port}`;
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+let server;
+let browser;
+
+before(async () => {
+  server = spawn(process.execPath, [fileURLToPath(new URL('../tools/serve.mjs', import.meta.url)), site, String(port)]);
+  await once(server.stdout, 'data');
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+const narrowPhone = { viewport: { width: 360, height: 780 }, hasTouch: true, isMobile: true };
+const wide = { viewport: { width: 1280, height: 900 } };
+
+async function openPage(device = phone, options = {}) {
+  const context = await browser.newContext({ ...device, acceptDownloads: true, locale: 'de-DE', ...options });
+  const page = await context.newPage();
+  await page.goto(`${origin}/`);
+  await page.waitForSelector('#E1_frisch:focus');
+  return { context, page };
+}
+
+// Screenshots for people to look at, where TALVENOR_SCREENSHOTS names a folder.
+async function shot(page, name) {
+  if (process.env.TALVENOR_SCREENSHOTS) await page.screenshot({ path: `${process.env.TALVENOR_SCREENSHOTS}/${name}.png` });
+}
+
+const caption = (page, id) => page.textContent(`#${id}`);
+const value = (page, id) => page.inputValue(`#${id}`);
+const visibleFields = (page) => page.$$('input[type="text"]:visible');
+
+const menus = { BBErnte: 'Erntetermin', BitBtn1: 'Frischmasse', BitBtn2: 'Trockenmasse', BBKorn: 'Kornertrag' };
+
+// The dry-mass panel with its second box open: a reference plant is chosen.
+async function openDryMatterBox(page) {
+  await page.tap('#BitBtn2');
+  await page.fill('#E3_1_1', '500');
+  await page.tap('#BB_Berechnung_31');
+  assert.ok(await page.isVisible('#GB_Trocken2'));
+}
+
+async function openPanel(page, menu) {
+  if (menu === 'BitBtn2') await openDryMatterBox(page);
+  else await page.tap(`#${menu}`);
+}
+
+const freshMains = ['620', '580', '710', '655', '590', '630', '700', '615', '560', '645', '600', '680', '590', '625'];
+
+async function enterFreshMassExample(page) {
+  await page.tap('#BitBtn1');
+  for (const [i, mass] of freshMains.entries()) await page.fill(`#E2_${i + 1}_1`, mass);
+  await page.fill('#E2_3_2', '85');
+  await page.fill('#E2_9_2', '40');
+  await page.fill('#E2_9_3', '35');
+}
+
+function freshMassExampleFile() {
+  const lines = ['Sch\xe4tzung des Frischmasse-Ertrags', ' ', 'Hauptpflanze;Nebentriebe'];
+  const tillers = { 710: '85;0;0;0', 560: '40;35;0;0' };
+  for (const mass of freshMains) lines.push(`${mass};${tillers[mass] || '0;0;0;0'}`);
+  for (let i = 0; i < 6; ++i) lines.push('0;0;0;0;0');
+  lines.push(' ', 'Anzahl Pflanzen:;14', 'Frischmasse je Hektar (dt/ha):;597,3');
+  return Buffer.from(lines.map((line) => `${line}\r\n`).join(''), 'latin1');
+}
+
+async function downloadExport(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#BB_Export')]);
+  return { name: download.suggestedFilename(), bytes: await readFile(await download.path()) };
+}
+
+// The part of the screen between the sticky menu bar and the bottom edge.
+async function inView(page, selector) {
+  return page.evaluate((sel) => {
+    const box = document.querySelector(sel).getBoundingClientRect();
+    const menu = document.getElementById('Menu').getBoundingClientRect();
+    return box.top >= menu.bottom && box.bottom <= window.innerHeight;
+  }, selector);
+}
+
+describe('phone layout, 390 × 844 with touch', () => {
+  test('every field is at least 44 × 44 px and shows "12500" whole', async () => {
+    const { context, page } = await openPage();
+    for (const menu of Object.keys(menus)) {
+      await openPanel(page, menu);
+      const fields = await visibleFields(page);
+      assert.ok(fields.length > 0);
+      for (const field of fields) {
+        const id = await field.getAttribute('id');
+        await field.fill('12500');
+        assert.equal(await field.inputValue(), '12500');
+        await field.scrollIntoViewIfNeeded();
+        const box = await field.boundingBox();
+        assert.ok(box.width >= 44 && box.height >= 44, `${id} is ${box.width} × ${box.height} px`);
+        const hidden = await field.evaluate((el) => el.scrollWidth - el.clientWidth);
+        assert.ok(hidden <= 0, `${id} hides ${hidden} px of "12500"`);
+      }
+    }
+    await context.close();
+  });
+
+  test('no panel scrolls sideways at 360 px, and five-digit weights still show whole', async () => {
+    const { context, page } = await openPage(narrowPhone);
+    for (const menu of Object.keys(menus)) {
+      await openPanel(page, menu);
+      for (const field of await visibleFields(page)) {
+        await field.fill('12500');
+        const hidden = await field.evaluate((el) => el.scrollWidth - el.clientWidth);
+        assert.ok(hidden <= 0, `${await field.getAttribute('id')} hides ${hidden} px of "12500"`);
+      }
+      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      assert.ok(overflow <= 0, `${menu}'s panel scrolls sideways by ${overflow} px`);
+      await shot(page, `web-phone-360-${menus[menu]}`);
+    }
+    await context.close();
+  });
+
+  test('the menu bar stays at the top and marks the open panel', async () => {
+    const { context, page } = await openPage();
+    for (const menu of Object.keys(menus)) {
+      await page.tap(`#${menu}`);
+      await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+      assert.equal((await page.locator('#Menu').boundingBox()).y, 0);
+      assert.deepEqual(await page.$$eval('#Menu [aria-current]', (els) => els.map((el) => el.id)), [menu]);
+    }
+    await context.close();
+  });
+
+  test('the action key goes to the next field in weighing order and never calculates', async () => {
+    const { context, page } = await openPage();
+    await page.tap('#BitBtn1');
+    assert.equal(await page.getAttribute('#E2_1_1', 'enterkeyhint'), 'next');
+    await page.focus('#E2_1_1');
+    const order = [];
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('Enter');
+      order.push(await page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(order, ['E2_1_2', 'E2_1_3', 'E2_1_4', 'E2_1_5', 'E2_2_1', 'E2_2_2']);
+    await page.focus('#E2_20_5');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'E2_Reihenabstand');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'BB2_Berechnen');
+    assert.equal(await caption(page, 'P2_Ergebnis'), '00 dt/ha');
+
+    // On the dry-mass panel the cob follows the main plant, and the open
+    // dry-matter box follows the last plant.
+    await openDryMatterBox(page);
+    await page.focus('#E3_1_1');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'E3_1_6');
+    await page.focus('#E3_20_5');
+    const box = [];
+    for (let i = 0; i < 4; ++i) {
+      await page.keyboard.press('Enter');
+      box.push(await page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(box, ['E3_frisch', 'E3_trocken', 'E3_leer', 'E3_Reihenabstand']);
+    await context.close();
+  });
+
+  const calculations = [
+    {
+      menu: 'BBErnte',
+      enter: async (page) => {
+        await page.fill('#E1_frisch', '1000');
+        await page.fill('#E1_trocken', '460');
+      },
+      button: 'BB1_Berechnen',
+      results: { P1_Ergebnis3: '32,5', P1_Ergebnis: '6 Tage' },
+    },
+    { menu: 'BitBtn1', enter: enterFreshMassExample, button: 'BB2_Berechnen', results: { P2_Ergebnis: '597,3 dt/ha' } },
+    {
+      menu: 'BitBtn2',
+      enter: async (page) => {
+        await page.tap('#BitBtn2');
+        for (let plant = 1; plant <= 15; ++plant) await page.fill(`#E3_${plant}_1`, plant === 15 ? '1140' : '1120');
+        await page.tap('#BB_Berechnung_31');
+        // The first step's result: the dry-matter box in view, the reference plant announced.
+        assert.ok(await inView(page, '#GB_Trocken2'));
+        const ticked = await page.$eval('#Formular_Trockenmasse .plant-row .check:checked', (el) => el.getAttribute('aria-label'));
+        assert.equal(await page.textContent('#Ansage'), ticked);
+        await page.fill('#E3_frisch', '900');
+        await page.fill('#E3_trocken', '410');
+      },
+      button: 'BB_Berechnung_32',
+      results: { P3_Ergebnis: '336,4 dt/ha' },
+    },
+    {
+      menu: 'BBKorn',
+      enter: async (page) => {
+        await page.tap('#BBKorn');
+        const cobs = ['280', '305', '260', '295', '310', '270', '285', '300', '275', '290', '315', '265'];
+        for (const [i, cob] of cobs.entries()) await page.fill(`#E4_${i + 1}_1`, cob);
+        await page.fill('#E4_3_2', '45');
+        await page.fill('#E4_7_2', '60');
+      },
+      button: 'BB4_Berechnen',
+      results: { P4Frisch: '145,5 dt/ha', P4CCM: '192 dt/ha' },
+    },
+  ];
+
+  test('after Berechnen the results stand fully in view, announced', async () => {
+    const { context, page } = await openPage();
+    for (const { menu, enter, button, results } of calculations) {
+      await enter(page);
+      // In reach from the top of its box, where the grower starts typing.
+      await page.$eval(`#${button}`, (el) => el.closest('.box').querySelector('input[type="text"]').scrollIntoView());
+      assert.ok(await inView(page, `#${button}`), `${button} is out of reach`);
+      await page.tap(`#${button}`);
+      for (const [id, text] of Object.entries(results)) {
+        assert.equal(await caption(page, id), text);
+        assert.ok(await inView(page, `#${id}`), `${id} is not in view`);
+        assert.equal(await page.getAttribute(`#${id}`, 'aria-live'), 'polite');
+      }
+      // The whole yellow box with its text, not the number alone.
+      const last = Object.keys(results).at(-1);
+      assert.ok(await page.$eval(`#${last}`, (el) => {
+        const box = el.closest('.box:not([id])').getBoundingClientRect();
+        return box.top >= document.getElementById('Menu').getBoundingClientRect().bottom && box.bottom <= window.innerHeight;
+      }));
+      await shot(page, `web-phone-${menus[menu]}-Ergebnis`);
+    }
+    await context.close();
+  });
+
+  test('each clear button stands well apart from Berechnen', async () => {
+    const { context, page } = await openPage();
+    const pairs = [['BBErnte', 'BB1_Berechnen', 'BitBtn3'], ['BitBtn1', 'BB2_Berechnen', 'BB2_Loeschen'],
+      ['BitBtn2', 'BB_Berechnung_31', 'BitBtn5'], ['BitBtn2', 'BB_Berechnung_32', 'BitBtn4'],
+      ['BBKorn', 'BB4_Berechnen', 'BB4_Losch']];
+    for (const [menu, calculate, clear] of pairs) {
+      await openPanel(page, menu);
+      await page.locator(`#${clear}`).scrollIntoViewIfNeeded();
+      const top = (await page.locator(`#${clear}`).boundingBox()).y;
+      const bottom = await page.$eval(`#${calculate}`, (el) => el.getBoundingClientRect().bottom);
+      assert.ok(top - bottom >= 44, `${clear} is ${top - bottom} px below ${calculate}`);
+    }
+    await context.close();
+  });
+
+  test('a clear followed by "Rückgängig" brings back the example with the same export bytes', async () => {
+    const { context, page } = await openPage();
+    await page.clock.install();
+    await enterFreshMassExample(page);
+    await page.tap('#BB2_Berechnen');
+    const registers = await page.evaluate(() => window.talvenor.registers());
+    const exported = await downloadExport(page);
+    assert.deepEqual(exported.bytes, freshMassExampleFile());
+
+    await page.tap('#BB2_Loeschen');
+    assert.equal(await value(page, 'E2_1_1'), '0');
+    assert.equal(await value(page, 'E2_9_3'), '0');
+    await shot(page, 'web-phone-Rueckgaengig');
+    await page.tap('#BB2_Loeschen');  // a second tap, as a thumb may do
+    await page.clock.fastForward(10_000);
+    assert.ok(await page.isVisible('#BB_Rueckgaengig'), 'the offer is gone before 10 s');
+    await page.tap('#BB_Rueckgaengig');
+    assert.equal(await value(page, 'E2_1_1'), '620');
+    assert.equal(await value(page, 'E2_9_3'), '35');
+    assert.equal(await caption(page, 'P2_Ergebnis'), '597,3 dt/ha');
+    assert.deepEqual(await page.evaluate(() => window.talvenor.registers()), registers);
+    assert.ok(!(await page.isVisible('#BB_Rueckgaengig')));
+    assert.deepEqual((await downloadExport(page)).bytes, exported.bytes);
+
+    // Unused, the offer goes after a while, and the clear stays.
+    await page.tap('#BB2_Loeschen');
+    assert.ok(await page.isVisible('#BB_Rueckgaengig'));
+    await page.clock.fastForward(30_000);
+    assert.ok(!(await page.isVisible('#BB_Rueckgaengig')));
+    assert.equal(await value(page, 'E2_1_1'), '0');
+    await context.close();
+  });
+
+  test('undoing the reference plant\'s clear brings back its tick, its box and the registers', async () => {
+    const { context, page } = await openPage();
+    await page.tap('#BitBtn2');
+    await page.fill('#E3_1_1', '500');
+    await page.fill('#E3_1_6', '120');
+    await page.fill('#E3_2_1', '480');
+    await page.fill('#E3_2_6', '150');
+    await page.tap('#BB_Berechnung_31');
+    await page.fill('#E3_frisch', '900');
+    const registers = await page.evaluate(() => window.talvenor.registers());
+    const ticked = await page.$$eval('#Formular_Trockenmasse .plant-row .check', (els) => els.map((el) => el.checked));
+    assert.ok(ticked.includes(true));
+
+    await page.tap('#BitBtn5');
+    assert.ok(!(await page.isVisible('#GB_Trocken2')));
+    assert.equal(await value(page, 'E3_frisch'), '0');
+    await page.tap('#BB_Rueckgaengig');
+    assert.ok(await page.isVisible('#GB_Trocken2'));
+    assert.equal(await value(page, 'E3_1_6'), '120');
+    assert.equal(await value(page, 'E3_frisch'), '900');
+    assert.deepEqual(await page.$$eval('#Formular_Trockenmasse .plant-row .check', (els) => els.map((el) => el.checked)), ticked);
+    assert.deepEqual(await page.evaluate(() => window.talvenor.registers()), registers);
+    // Enter and Esc answer the open box again.
+    await page.focus('#E3_frisch');
+    await page.keyboard.press('Escape');
+    assert.equal(await value(page, 'E3_frisch'), '0');
+    assert.ok(await page.isVisible('#GB_Trocken2'));
+    await context.close();
+  });
+});
+
+describe('between the two layouts', () => {
+  test('a phone turned into a wide screen has every control where the window has it, and back', async () => {
+    const order = (page) => page.$$eval('#F_Main [id]', (els) => els.map((el) => el.id));
+    const { context: wideContext, page: widePage } = await openPage(wide);
+    const wideOrder = await order(widePage);
+    await wideContext.close();
+    const { context, page } = await openPage();
+    const phoneOrder = await order(page);
+    assert.notDeepEqual(phoneOrder, wideOrder);
+    // The page rearranges on the media query's change event, after the next frame.
+    await page.setViewportSize(wide.viewport);
+    await page.waitForFunction(() => !document.getElementById('E2_1_1').hasAttribute('enterkeyhint'));
+    assert.deepEqual(await order(page), wideOrder);
+    await page.setViewportSize(phone.viewport);
+    await page.waitForFunction(() => document.getElementById('E2_1_1').enterKeyHint === 'next');
+    assert.deepEqual(await order(page), phoneOrder);
+    await context.close();
+  });
+});
+
+describe('reopening and sharing an export', () => {
+  async function chooseFile(page, name, buffer) {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.tap('#BB_Oeffnen')]);
+    await chooser.setFiles({ name, mimeType: 'text/csv', buffer });
+  }
+
+  test('"Öffnen" loads an export: its panel with its entries, ready to calculate', async () => {
+    const { context, page } = await openPage();
+    await chooseFile(page, 'D_Frisch.csv', freshMassExampleFile());
+    await page.waitForFunction(() => document.getElementById('E2_1_1').value === '620');
+    assert.ok(await page.isVisible('#Formular_Frischmasse'));
+    assert.equal(await page.getAttribute('#BitBtn1', 'aria-current'), 'page');
+    assert.equal(await value(page, 'E2_14_1'), '625');
+    assert.equal(await value(page, 'E2_9_3'), '35');
+    assert.equal(await caption(page, 'P2_Ergebnis'), '00 dt/ha');  // results are computed afresh
+    await page.tap('#BB2_Berechnen');
+    assert.equal(await caption(page, 'P2_Ergebnis'), '597,3 dt/ha');
+    await context.close();
+  });
+
+  const refusals = [
+    {
+      name: 'Notizen.csv',
+      bytes: Buffer.from('Name;Wert\r\nMais;3\r\n', 'latin1'),
+      message: 'Die Datei „Notizen.csv“ ist kein Datenexport von Talvenor: Zeile 1 „Name;Wert“ ist keine Überschrift eines Talvenor-Exports.',
+    },
+    {
+      name: 'D_Frisch.csv',
+      bytes: Buffer.from(freshMassExampleFile().toString('latin1').replace('Anzahl Pflanzen:', 'Anzahl:'), 'latin1'),
+      message: 'Die Datei „D_Frisch.csv“ ist kein Datenexport von Talvenor: Zeile 25 „Anzahl:;14“ passt nicht an diese Stelle.',
+    },
+    {
+      name: 'gross.csv',
+      bytes: Buffer.alloc(64 * 1024 + 1, 'a'),
+      message: 'Die Datei „gross.csv“ ist größer als 64 KiB und damit kein Datenexport von Talvenor.',
+    },
+  ];
+
+  test('a foreign file is refused with a message naming it, and nothing changes', async () => {
+    const { context, page } = await openPage(narrowPhone);
+    await page.fill('#E1_frisch', '1000');
+    for (const { name, bytes, message } of refusals) {
+      await chooseFile(page, name, bytes);
+      await page.waitForSelector('#Fehler[open]');
+      assert.equal(await page.textContent('#Fehler_Text'), message);
+      // The message fits the screen, its OK within reach.
+      const box = await page.locator('#Fehler').boundingBox();
+      assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 360 && box.y + box.height <= 780, JSON.stringify(box));
+      await shot(page, 'web-phone-360-Fehler');
+      await page.tap('#Fehler_OK');
+      assert.ok(await page.isVisible('#Formular_Erntetermin'));
+      assert.equal(await value(page, 'E1_frisch'), '1000');
+      assert.equal(await value(page, 'E2_1_1'), '0');
+    }
+    await context.close();
+  });
+
+  test('"Datenexport" shares the file where the device can, with the download\'s bytes', async () => {
+    const sharing = await browser.newContext({ ...phone, locale: 'de-DE' });
+    await sharing.addInitScript(() => {
+      Object.defineProperty(navigator, 'canShare', { value: (data) => Boolean(data && data.files && data.files.length) });
+      Object.defineProperty(navigator, 'share', {
+        value: async ({ files }) => {
+          window.shared = { name: files[0].name, type: files[0].type, bytes: [...new Uint8Array(await files[0].arrayBuffer())] };
+        },
+      });
+    });
+    const sharer = await sharing.newPage();
+    sharer.on('download', () => assert.fail('downloaded although the device shares'));
+    await sharer.goto(`${origin}/`);
+    await sharer.waitForSelector('#E1_frisch:focus');
+    await enterFreshMassExample(sharer);
+    await sharer.tap('#BB2_Berechnen');
+    await sharer.tap('#BB_Export');
+    const shared = await sharer.waitForFunction(() => window.shared).then((handle) => handle.jsonValue());
+    assert.equal(shared.name, 'D_Frisch.csv');
+    assert.equal(shared.type, 'text/csv');
+    assert.deepEqual(Buffer.from(shared.bytes), freshMassExampleFile());
+    await sharing.close();
+  });
+
+  test('a device that cannot share downloads the same bytes', async () => {
+    const { context, page } = await openPage(phone);
+    await enterFreshMassExample(page);
+    await page.tap('#BB2_Berechnen');
+    const exported = await downloadExport(page);
+    assert.equal(exported.name, 'D_Frisch.csv');
+    assert.deepEqual(exported.bytes, freshMassExampleFile());
+    await context.close();
+  });
+
+  test('on a wide screen a dropped export is opened', async () => {
+    const { context, page } = await openPage(wide);
+    await page.click('#BBKorn');
+    for (const [i, cob] of ['280', '305', '260'].entries()) await page.fill(`#E4_${i + 1}_1`, cob);
+    await page.click('#BB4_Berechnen');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#BB_Export')]);
+    const bytes = await readFile(await download.path());
+    await page.click('#BB4_Losch');
+    await page.click('#BBErnte');
+    assert.equal(await value(page, 'E4_1_1'), '0');
+
+    const dataTransfer = await page.evaluateHandle((content) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(content)], 'D_Korn.csv', { type: 'text/csv' }));
+      return transfer;
+    }, [...bytes]);
+    await page.dispatchEvent('#F_Main', 'drop', { dataTransfer });
+    await page.waitForFunction(() => document.getElementById('E4_1_1').value === '280');
+    assert.ok(await page.isVisible('#Formular_Kornertrag'));
+    assert.equal(await value(page, 'E4_3_1'), '260');
+    await context.close();
+  });
+
+  test('the installed app opens .csv files', async () => {
+    const manifest = JSON.parse(await readFile(`${site}/manifest.webmanifest`, 'utf8'));
+    assert.deepEqual(manifest.file_handlers, [{ action: './', accept: { 'text/csv': ['.csv'] } }]);
+  });
+});
+
+describe('axe-core', () => {
+  async function axe(page) {
+    if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: axePath });
+    return page.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] })).violations);
+  }
+  const describeViolations = (violations) =>
+    violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', ')}`).join('\n');
+
+  test('no violations on the phone: every panel, the open box, the undo offer, the error message', async () => {
+    const { context, page } = await openPage(phone, { bypassCSP: true });
+    const states = [
+      ['BBErnte', (p) => p.tap('#BBErnte')],
+      ['BitBtn1', (p) => p.tap('#BitBtn1')],
+      ['BitBtn2', (p) => p.tap('#BitBtn2')],
+      ['GB_Trocken2', openDryMatterBox],
+      ['BBKorn', (p) => p.tap('#BBKorn')],
+      ['Rückgängig', (p) => p.tap('#BB4_Losch')],
+      ['Fehler', async (p) => {
+        await p.tap('#BB_Rueckgaengig');
+        await p.fill('#E4_Reihenabstand', ',');
+        await p.tap('#BB4_Berechnen');
+      }],
+    ];
+    for (const [name, reach] of states) {
+      await reach(page);
+      await page.evaluate(() => window.scrollTo(0, 0));
+      if (menus[name]) await shot(page, `web-phone-${menus[name]}`);
+      const violations = await axe(page);
+      assert.equal(violations.length, 0, `${name}:\n${describeViolations(violations)}`);
+    }
+    await context.close();
+  });
+
+  test('on a wide screen only the specified panel colours fall short of AA contrast', async () => {
+    const { context, page } = await openPage(wide, { bypassCSP: true });
+    const panelColours = ['#008000', '#808000', '#008080'];  // green, olive, teal
+    for (const menu of Object.keys(menus)) {
+      await page.click(`#${menu}`);
+      const violations = await axe(page);
+      const others = violations.filter((v) => v.id !== 'color-contrast');
+      assert.equal(others.length, 0, describeViolations(others));
+      for (const node of violations.flatMap((v) => v.nodes)) {
+        const background = node.any[0].data.bgColor;
+        assert.ok(panelColours.includes(background), `${node.target}: ${node.any[0].message}`);
+      }
+    }
+    await context.close();
+  });
+});
