@@ -413,7 +413,8 @@ describe('reopening and sharing an export', () => {
       });
     });
     const sharer = await sharing.newPage();
-    sharer.on('download', () => assert.fail('downloaded although the device shares'));
+    const downloads = [];
+    sharer.on('download', (download) => downloads.push(download));
     await sharer.goto(`${origin}/`);
     await sharer.waitForSelector('#E1_frisch:focus');
     await enterFreshMassExample(sharer);
@@ -423,6 +424,7 @@ describe('reopening and sharing an export', () => {
     assert.equal(shared.name, 'D_Frisch.csv');
     assert.equal(shared.type, 'text/csv');
     assert.deepEqual(Buffer.from(shared.bytes), freshMassExampleFile());
+    assert.equal(downloads.length, 0, 'downloaded although the device shares');
     await sharing.close();
   });
 
