@@ -12,8 +12,9 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
-// One port above page.test.mjs's, as node may run both files at once.
-const port = Number(process.env.TALVENOR_TEST_PORT || 18473) + 1;
+// One port above page.test.mjs's, as node may run both files at once (and
+// by default not the loading benchmark's 18474).
+const port = process.env.TALVENOR_TEST_PORT ? Number(process.env.TALVENOR_TEST_PORT) + 1 : 18475;
 const origin = `http://127.0.0.1:${port}`;
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 let server;
@@ -158,6 +159,17 @@ describe('phone layout, 390 × 844 with touch', () => {
       order.push(await page.evaluate(() => document.activeElement.id));
     }
     assert.deepEqual(order, ['E2_1_2', 'E2_1_3', 'E2_1_4', 'E2_1_5', 'E2_2_1', 'E2_2_2']);
+    // Each next field shows between the sticky menu bar and the sticky "Berechnen".
+    for (let plant = 2; plant <= 6; ++plant) {
+      await page.focus(`#E2_${plant}_5`);
+      await page.keyboard.press('Enter');
+      assert.ok(await page.evaluate(() => {
+        const field = document.activeElement.getBoundingClientRect();
+        const menu = document.getElementById('Menu').getBoundingClientRect();
+        const calculate = document.getElementById('BB2_Berechnen').getBoundingClientRect();
+        return field.top >= menu.bottom && field.bottom <= calculate.top;
+      }), `E2_${plant + 1}_1 is hidden`);
+    }
     await page.focus('#E2_20_5');
     await page.keyboard.press('Enter');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'E2_Reihenabstand');
@@ -413,7 +425,8 @@ describe('reopening and sharing an export', () => {
       });
     });
     const sharer = await sharing.newPage();
-    sharer.on('download', () => assert.fail('downloaded although the device shares'));
+    const downloads = [];
+    sharer.on('download', (download) => downloads.push(download));
     await sharer.goto(`${origin}/`);
     await sharer.waitForSelector('#E1_frisch:focus');
     await enterFreshMassExample(sharer);
@@ -423,6 +436,7 @@ describe('reopening and sharing an export', () => {
     assert.equal(shared.name, 'D_Frisch.csv');
     assert.equal(shared.type, 'text/csv');
     assert.deepEqual(Buffer.from(shared.bytes), freshMassExampleFile());
+    assert.equal(downloads.length, 0, 'downloaded although the device shares');
     await sharing.close();
   });
 
