@@ -37,5 +37,10 @@
     if (registration.waiting && navigator.serviceWorker.controller) offer(registration.waiting);
     if (registration.installing) watch(registration.installing);
     registration.addEventListener('updatefound', () => watch(registration.installing));
+    // A page left open in the field for days still hears of a new version
+    // when it comes back to the foreground; offline, the check just fails.
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'visible') registration.update().catch(() => {});
+    });
   });
 })();
