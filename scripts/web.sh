@@ -63,10 +63,12 @@ case "$mode" in
     echo "== the page in chromium, Firefox ESR and WebKitGTK"
     (cd "$root/web" && npm ci --no-audit --no-fund --silent)
     mkdir -p "$build/screenshots"
-    # The page against the desktop window needs the program built (scripts/build.sh,
-    # or TALVENOR_APP); without it that test says so and is skipped.
+    # One test file at a time: the files share the server ports above
+    # TALVENOR_TEST_PORT. The page against the desktop window needs the
+    # program built (scripts/build.sh, or TALVENOR_APP); without it that
+    # test says so and is skipped.
     TALVENOR_APP=${TALVENOR_APP:-$root/build/src/app/talvenor} \
-      TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" node --test "$root/web/tests/"
+      TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" node --test --test-concurrency=1 "$root/web/tests/"
     ;;
   bench)
     build_site
