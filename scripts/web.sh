@@ -39,7 +39,7 @@ build_site() {
   for icon in 192 512 maskable-512 apple-touch-180; do cp "$root/data/icons/talvenor-$icon.png" "$site/"; done
   mkdir -p "$site/screenshots"
   cp "$root/docs/web-desktop.png" "$site/screenshots/wide.png"
-  cp "$root/docs/web-phone.png" "$site/screenshots/narrow.png"
+  cp "$root/docs/web-phone-Frischmasse-Ergebnis.png" "$site/screenshots/narrow.png"
   # The page's own font, cut from the one the window uses (Debian's python3, not a user's).
   /usr/bin/python3 "$root/web/tools/subset_fonts.py" /usr/share/fonts/truetype/liberation2 "$site/fonts"
   # A new build gets a new offline cache: the worker's version is the hash of every file.
