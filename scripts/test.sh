@@ -14,7 +14,7 @@ mkdir -p "$logs"
 step() { printf '\n== %s\n' "$*"; }
 
 step "build"
-BUILD_DIR="$root/build" "$root/scripts/build.sh" >"$logs/build.log" 2>&1 || { tail -60 "$logs/build.log"; exit 1; }
+BUILD_DIR="$root/build" "$root/scripts/build.sh" -DTALVENOR_BENCH=ON >"$logs/build.log" 2>&1 || { tail -60 "$logs/build.log"; exit 1; }
 
 step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DTALVENOR_SANITIZE=ON -DTALVENOR_BENCH=OFF -DTALVENOR_X87_CASES=200000 \

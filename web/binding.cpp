@@ -3,8 +3,8 @@
 // the program decides is decided here, in the same core as the desktop's.
 
 #include "entry/entry_rules.h"
-#include "entry/failure.h"
-#include "entry/inventory.h"
+#include "numbers/failure.h"
+#include "form/inventory.h"
 #include "estimators/buttons.h"
 #include "export/export_lines.h"
 #include "export/windows1252.h"

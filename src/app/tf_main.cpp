@@ -2,8 +2,8 @@
 
 #include "app/layout.h"
 #include "entry/entry_rules.h"
-#include "entry/failure.h"
-#include "entry/inventory.h"
+#include "numbers/failure.h"
+#include "form/inventory.h"
 #include "estimators/buttons.h"
 
 #include <QCheckBox>

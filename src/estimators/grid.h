@@ -1,8 +1,8 @@
 #pragma once
 
-#include "entry/conversions.h"
-#include "entry/inventory.h"
-#include "entry/rounding.h"
+#include "numbers/conversions.h"
+#include "form/inventory.h"
+#include "numbers/rounding.h"
 #include "estimators/outcome.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/failure.h"
+#include "numbers/failure.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "entry/inventory.h"
+#include "form/inventory.h"
 
 namespace talvenor {
 
