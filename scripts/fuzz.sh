@@ -8,7 +8,7 @@ seconds=${1:-20}
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTALVENOR_FUZZ=ON -DTALVENOR_GUI=OFF -DTALVENOR_BENCH=OFF >"$build.log" 2>&1 || { tail -40 "$build.log"; exit 1; }
-targets=(entry_rules conversions number_display calculators export_lines extended export_reader)
+targets=(entry_rules conversions number_display calculators export_lines extended export_reader snapshot_reader)
 cmake --build "$build" --target "${targets[@]/#/fuzz_}" >>"$build.log" 2>&1 || { tail -40 "$build.log"; exit 1; }
 
 scratch=$(mktemp -d)

@@ -10,6 +10,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 logs=${LOG_DIR:-$root/build-logs}
 mkdir -p "$logs"
 "$root/scripts/setup.sh"
+# The program keeps a session snapshot for a start after a crash: the tests'
+# runs keep theirs here, never in the real home.
+export XDG_STATE_HOME="$logs/state"
+rm -rf "$XDG_STATE_HOME"
 
 step() { printf '\n== %s\n' "$*"; }
 

@@ -11,8 +11,6 @@
 
 namespace talvenor {
 
-constexpr int plantCount = 20;
-
 // The texts of a plant grid: [plant - 1][column - 1].
 template <std::size_t Columns>
 using GridTexts = std::array<std::array<std::string, Columns>, plantCount>;

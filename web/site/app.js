@@ -69,6 +69,8 @@
     if (node.hidden) el.hidden = true;
     if (node.label) el.setAttribute('aria-label', node.label);
     if (node.plant) el.dataset.plant = node.plant;
+    // Grams are whole numbers; the row spacing and the free sample masses may have a comma.
+    if (node.rule) el.inputMode = node.rule === 'integer' ? 'numeric' : 'decimal';
     parent.append(el);
     for (const child of node.children || []) build(child, el);
     return el;
@@ -77,9 +79,7 @@
   // One wrapper per plant around its label, fields and tick: no box of its
   // own on a wide screen, one row per plant on a phone.
   function plantOf(el) {
-    if (el.dataset.plant) return el.dataset.plant;
-    const match = /^(?:E[234]_(\d+)_\d+|CB(\d+))$/.exec(el.id);
-    return match ? match[1] || match[2] : null;
+    return el.dataset.plant || null;
   }
 
   function groupPlantRows(container) {
@@ -109,13 +109,9 @@
   // ---- the core's effects -------------------------------------------------
 
   const panels = ['Formular_Erntetermin', 'Formular_Frischmasse', 'Formular_Trockenmasse', 'Formular_Kornertrag'];
-  const textOf = (name) => {
-    const el = byId(name);
-    return el instanceof HTMLInputElement ? el.value : el.textContent;
-  };
 
   function setFieldText(field, text) {
-    const clean = shell.clean(field.id, text);
+    const clean = shell.edit(field.id, text);
     if (field.value !== clean) field.value = clean;
   }
 
@@ -157,7 +153,7 @@
 
   function click(button) {
     const today = new Date();
-    const effects = shell.click(button, textOf, today.getFullYear(), today.getMonth() + 1, today.getDate());
+    const effects = shell.click(button, today.getFullYear(), today.getMonth() + 1, today.getDate());
     for (const effect of effects) apply[effect.kind](effect);
   }
 
@@ -172,14 +168,15 @@
       continue;
     }
     el.value = initial.text;  // loading the initial texts runs no rule
-    // Grams are whole numbers; the row spacing and the free sample masses may have a comma.
-    el.inputMode = initial.ruled && !initial.control.endsWith('Reihenabstand') ? 'numeric' : 'decimal';
     el.addEventListener('input', () => {
       setFieldText(el, el.value);
       el.setSelectionRange(el.value.length, el.value.length);
     });
   }
   for (const button of root.querySelectorAll('button')) button.addEventListener('click', () => click(button.id));
+  for (const box of root.querySelectorAll('input[type=checkbox]')) {
+    box.addEventListener('change', () => shell.tick(box.id, box.checked));
+  }
 
   document.addEventListener('keydown', (event) => {
     if (dialog.open || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
