@@ -2,10 +2,10 @@
 
 #include "form/inventory.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -16,6 +16,21 @@ namespace {
 const std::string magic = "Talvenor-Sitzung";
 const std::string panelKey = "Formular";
 const std::string checksumKey = "Prüfsumme";
+
+// Emscripten's library has no std::bit_cast yet.
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double doubleOf(std::uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 std::uint64_t fnv1a(std::string_view bytes)
 {
@@ -222,7 +237,7 @@ std::string valueOf(const SessionState& s, const Line& line)
     case Slot::ReferenzNr:
         return std::to_string(s.registers.referenzNr);
     case Slot::ErtragFrisch:
-        return hex64(std::bit_cast<std::uint64_t>(s.registers.ertragFrisch));
+        return hex64(bitsOf(s.registers.ertragFrisch));
     case Slot::Tick: {
         const auto it = s.ticks.find(line.key);
         return it != s.ticks.end() && it->second ? "1" : "0";
@@ -273,9 +288,9 @@ std::optional<std::string> take(SessionState& s, const Line& line, std::string_v
     }
     case Slot::ErtragFrisch: {
         const auto bits = parseHex64(value);
-        if (!bits || !std::isfinite(std::bit_cast<double>(*bits)))
+        if (!bits || !std::isfinite(doubleOf(*bits)))
             return bad();
-        s.registers.ertragFrisch = std::bit_cast<double>(*bits);
+        s.registers.ertragFrisch = doubleOf(*bits);
         return std::nullopt;
     }
     case Slot::Tick: {

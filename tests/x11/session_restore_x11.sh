@@ -25,7 +25,7 @@ snapshot="$XDG_STATE_HOME/talvenor/session"
 start() {
   "$app" >>"$work/app.log" 2>&1 &
   pid=$!
-  timeout 20 xdotool search --sync --name "Ertrag und Erntetermin" >/dev/null
+  timeout 20 xdotool search --sync --onlyvisible --name "Ertrag und Erntetermin" >/dev/null
   sleep 1
 }
 # The window stands at (203, 123) on a server without a window manager.
@@ -70,11 +70,11 @@ kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 
 start
-notice=$(timeout 20 xdotool search --sync --name '^Talvenor$' | head -1)
+notice=$(timeout 20 xdotool search --sync --onlyvisible --name '^Talvenor$' | head -1)
 shot session-restored-notice
 timeout 5 xdotool windowfocus --sync "$notice" || true
 xdotool key Return
-for _ in $(seq 25); do xdotool search --name '^Talvenor$' >/dev/null 2>&1 || break; sleep 0.2; done
+for _ in $(seq 25); do xdotool search --onlyvisible --name '^Talvenor$' >/dev/null 2>&1 || break; sleep 0.2; done
 shot session-restored
 export_as D_Frisch.csv
 
@@ -99,7 +99,7 @@ quit
 
 start
 sleep 1
-! xdotool search --name '^Talvenor$' >/dev/null 2>&1 || fail "a notice after a normal end"
+! xdotool search --onlyvisible --name '^Talvenor$' >/dev/null 2>&1 || fail "a notice after a normal end"
 shot session-after-normal-end
 export_as D_Termin.csv
 printf 'Bestimmung des optimalen Erntetermins\r\n \r\nBrutto Frischmasse:;0\r\nBrutto Trockenmasse:;0\r\nLeergewicht der Schale:;200\r\n \r\nErntetermin:;00.00.0000\r\n' >"$work/start.csv"
