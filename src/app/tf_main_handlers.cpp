@@ -86,8 +86,8 @@ void TF_Main::restoreSession()
         moveSessionFileAside(path);
         return;
     }
+    savedRevision_ = session_.revision();  // the file on disk is this state: showing it writes nothing
     apply(std::get<std::vector<Effect>>(restored));
-    savedRevision_ = session_.revision();  // the file on disk is this state
     services_.reporter->showNotice(
         QStringLiteral("Die Eingaben der unterbrochenen Sitzung wurden wiederhergestellt."));
 }

@@ -32,13 +32,20 @@ class SessionFileOnDisk : public ::testing::Test {
 protected:
     void SetUp() override
     {
+#ifdef __EMSCRIPTEN__
+        GTEST_SKIP() << "the snapshot file is the desktop's; the page keeps none";
+#endif
         folder_ = std::filesystem::temp_directory_path() /
                   ("talvenor-session-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         path_ = (folder_ / "talvenor" / "session").string();
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override
+    {
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_);
+    }
     std::filesystem::path folder_;
     std::string path_;
 };
