@@ -168,6 +168,38 @@ private slots:
         QVERIFY(!QFile::exists(path + ".bad"));
     }
 
+    // The control table and the window name the same controls, each of its kind.
+    void theWindowHasEveryControlOfTheTableAndNoOther()
+    {
+        Window w;
+        const Controls& c = w.main->controls();
+        for (const ControlSpec& spec : controlTable()) {
+            const QString name = QString::fromStdString(spec.name);
+            switch (spec.kind) {
+            case ControlKind::Field:
+                QVERIFY2(c.field(name), qPrintable(name));
+                break;
+            case ControlKind::Result:
+                QVERIFY2(c.result(name), qPrintable(name));
+                break;
+            case ControlKind::Check:
+                QVERIFY2(c.check(name), qPrintable(name));
+                break;
+            case ControlKind::Button:
+                QVERIFY2(c.button(name), qPrintable(name));
+                QCOMPARE(c.button(name)->text().trimmed(), QString::fromStdString(spec.initialText));
+                break;
+            case ControlKind::Panel:
+            case ControlKind::Group:
+                QVERIFY2(c.widget(name), qPrintable(name));
+                break;
+            }
+        }
+        QStringList named = c.fields.keys() + c.results.keys() + c.checks.keys() + c.buttons.keys();
+        for (const QString& name : named)
+            QVERIFY2(findControl(name.toStdString()), qPrintable(name));
+    }
+
     void typingIsWrittenAndANormalEndRemovesIt_data()
     {
         QTest::addColumn<QString>("end");
