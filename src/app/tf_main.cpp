@@ -161,7 +161,10 @@ QStringList TF_Main::tabOrder(Panel panel)
 
 void TF_Main::setTabOrder()
 {
-    QStringList chain{"BBErnte", "BitBtn1", "BitBtn2", "BB_Export", "BBKorn", "BBBeenden"};
+    QStringList chain;  // the menu bar's buttons in the table's order, then each panel's controls
+    for (const ControlSpec& c : controlTable())
+        if (c.kind == ControlKind::Button && !c.panel)
+            chain << QString::fromStdString(c.name);
     for (Panel panel : {Panel::Erntetermin, Panel::Frischmasse, Panel::Trockenmasse, Panel::Kornertrag})
         chain << tabOrder(panel);
     // Panels not yet built are left out; the chain is laid again as each comes.
