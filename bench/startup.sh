@@ -4,7 +4,8 @@
 # that window with one label and one entry field (text needs the fonts).
 # Start-up is timed to the first frame; peak memory is taken from runs that
 # stay half a second longer, so it includes the panels completed after it.
-# usage: bench/startup.sh [build-folder]    (needs hyperfine and /usr/bin/time)
+# usage: bench/startup.sh [build-folder]    (needs hyperfine and /usr/bin/time,
+#        and a build configured with -DTALVENOR_BENCH=ON)
 set -euo pipefail
 build=$(realpath "${1:-build}")
 talvenor=$build/bench/startup_talvenor

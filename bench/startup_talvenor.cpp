@@ -5,7 +5,12 @@
 #include "app/system_services.h"
 #include "app/tf_main.h"
 
+#include "session/session_file.h"
+
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -15,9 +20,11 @@ int main(int argc, char* argv[])
     talvenor::MessageBoxReporter reporter;
     talvenor::FileSaveDialog saveDialog;
     talvenor::TF_Main window({talvenor::regionalSettingsFrom(QLocale::system()), &reporter, &saveDialog,
-                              &talvenor::systemToday});
+                              &talvenor::systemToday,
+                              talvenor::sessionFilePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))});
     EndAfterFirstFrame quit(argc, argv);
     window.installEventFilter(&quit);
     window.show();
+    QTimer::singleShot(0, &window, [&window] { window.restoreSession(); });
     return app.exec();
 }

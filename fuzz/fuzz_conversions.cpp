@@ -1,9 +1,9 @@
 // The conversions either return a value or fail with the exact conversion
 // message naming the whole text.
 
-#include "entry/conversions.h"
+#include "numbers/conversions.h"
 #include "entry/entry_rules.h"
-#include "entry/failure.h"
+#include "numbers/failure.h"
 #include "fuzz_checks.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The export builder gives 7, 26, 32 or 27 lines for the four panels, with
 // the fixed titles, whatever the texts and registers hold.
 
-#include "entry/inventory.h"
+#include "form/inventory.h"
 #include "export/export_lines.h"
 #include "fuzz_checks.h"
 

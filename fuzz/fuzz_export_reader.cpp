@@ -1,7 +1,7 @@
 // Any bytes given to the export reader: it never crashes, and what it
 // accepts it accepts again after the window writes it back.
 
-#include "entry/inventory.h"
+#include "form/inventory.h"
 #include "export/export_reader.h"
 #include "export/windows1252.h"
 #include "fuzz_checks.h"

@@ -2,8 +2,8 @@
 // from the first 20 bytes through every operation and conversion, and the
 // rest as a decimal text against glibc's strtold.
 
-#include "entry/conversions.h"
-#include "entry/failure.h"
+#include "numbers/conversions.h"
+#include "numbers/failure.h"
 #include "fuzz_checks.h"
 #include "support/x87_reference.h"
 

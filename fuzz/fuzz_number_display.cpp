@@ -1,10 +1,10 @@
 // The number display of any finite double is well formed and parses back,
 // with the same separator, to within 15 significant digits.
 
-#include "entry/conversions.h"
-#include "entry/display.h"
-#include "entry/rounding.h"
-#include "entry/failure.h"
+#include "numbers/conversions.h"
+#include "numbers/display.h"
+#include "numbers/rounding.h"
+#include "numbers/failure.h"
 #include "fuzz_checks.h"
 #include "support/caption_grammar.h"
 

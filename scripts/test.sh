@@ -11,11 +11,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 logs=${LOG_DIR:-$root/build-logs}
 mkdir -p "$logs"
 "$root/scripts/setup.sh"
+# The program keeps a session snapshot for a start after a crash: the tests'
+# runs keep theirs here, never in the real home.
+export XDG_STATE_HOME="$logs/state"
+rm -rf "$XDG_STATE_HOME"
 
 step() { printf '\n== %s\n' "$*"; }
 
 step "build"
-BUILD_DIR="$root/build" "$root/scripts/build.sh" >"$logs/build.log" 2>&1 || { tail -60 "$logs/build.log"; exit 1; }
+BUILD_DIR="$root/build" "$root/scripts/build.sh" -DTALVENOR_BENCH=ON >"$logs/build.log" 2>&1 || { tail -60 "$logs/build.log"; exit 1; }
 
 step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DTALVENOR_SANITIZE=ON -DTALVENOR_BENCH=OFF -DTALVENOR_X87_CASES=200000 \

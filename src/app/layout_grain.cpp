@@ -1,6 +1,6 @@
 #include "app/layout.h"
 
-#include "entry/inventory.h"
+#include "form/inventory.h"
 
 #include <QFrame>
 #include <QLabel>

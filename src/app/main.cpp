@@ -1,5 +1,6 @@
 #include "app/system_services.h"
 #include "app/tf_main.h"
+#include "session/session_file.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -43,13 +44,18 @@ int main(int argc, char* argv[])
     talvenor::MessageBoxReporter reporter;
     talvenor::FileSaveDialog saveDialog;
     talvenor::TF_Main F_Main({talvenor::regionalSettingsFrom(QLocale::system()), &reporter, &saveDialog,
-                              &talvenor::systemToday});
+                              &talvenor::systemToday,
+                              talvenor::sessionFilePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))});
     reporter.setParent(&F_Main);
     saveDialog.setParent(&F_Main);
     F_Main.show();
-    // "talvenor FILE.csv", also how a file manager's "Open with" starts it:
-    // the file is loaded once the window is up.
-    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
-        QTimer::singleShot(0, &F_Main, [&F_Main, file = arguments.at(1)] { F_Main.openExport(file); });
+    // Once the window is up: the entries of a run that ended abnormally,
+    // then "talvenor FILE.csv", also how a file manager's "Open with"
+    // starts it.
+    QTimer::singleShot(0, &F_Main, [&F_Main, arguments = QApplication::arguments()] {
+        F_Main.restoreSession();
+        if (arguments.size() > 1)
+            F_Main.openExport(arguments.at(1));
+    });
     return app.exec();
 }

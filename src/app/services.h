@@ -1,12 +1,13 @@
 #pragma once
 
-#include "entry/civil_date.h"
-#include "entry/regional_settings.h"
+#include "numbers/civil_date.h"
+#include "numbers/regional_settings.h"
 
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace talvenor {
 
@@ -16,6 +17,9 @@ class ErrorReporter {
 public:
     virtual ~ErrorReporter() = default;
     virtual void showError(const QString& message) = 0;
+    // A notice that is no failure (the entries of an interrupted session
+    // were restored). Tests that do not ask for it need not collect it.
+    virtual void showNotice(const QString& message) { static_cast<void>(message); }
 };
 
 // Asks for the export file; nullopt when the user cancels.
@@ -31,6 +35,9 @@ struct Services {
     ErrorReporter* reporter = nullptr;
     SaveDialog* saveDialog = nullptr;
     std::function<CivilDate()> today;  // read once per click
+    // Where the session's snapshot is kept for a start after a crash; empty
+    // keeps none.
+    std::string sessionFile;
 };
 
 }  // namespace talvenor

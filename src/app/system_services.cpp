@@ -62,6 +62,12 @@ void MessageBoxReporter::showError(const QString& message)
     box.exec();
 }
 
+void MessageBoxReporter::showNotice(const QString& message)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Talvenor"), message, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
 std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName)
 {
     QFileDialog dialog(parent_, QStringLiteral("Datenexport (csv)"));

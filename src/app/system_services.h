@@ -34,6 +34,7 @@ public:
     explicit MessageBoxReporter(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     void showError(const QString& message) override;
+    void showNotice(const QString& message) override;
 
 private:
     QWidget* parent_;

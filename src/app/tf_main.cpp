@@ -2,10 +2,8 @@
 
 #include "app/layout.h"
 #include "app/select_on_focus.h"
-#include "entry/entry_rules.h"
-#include "entry/failure.h"
-#include "entry/inventory.h"
-#include "estimators/buttons.h"
+#include "form/inventory.h"
+#include "numbers/failure.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -14,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
+#include <QCloseEvent>
 
 #include <exception>
 #include <variant>
@@ -31,9 +30,16 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 }  // namespace
 
-TF_Main::TF_Main(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services))
+// The last change is on disk within this time after it, however fast the
+// typing: the timer is started by the first change, not restarted by each.
+constexpr int snapshotDelayMs = 500;
+
+TF_Main::TF_Main(Services services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), session_(services_.settings)
 {
     setWindowTitle(QStringLiteral("Talvenor schätzt Ertrag und Erntetermin von Silomais (Version %1)")
                        .arg(QStringLiteral(TALVENOR_VERSION)));
@@ -47,10 +53,15 @@ TF_Main::TF_Main(Services services, QWidget* parent) : QWidget(parent), services
     // The harvest-date panel is the one shown at start. The other three, with
     // several hundred controls, are built when they are first opened: the
     // window appears sooner and a session that needs one panel carries only
-    // that one. A panel not yet built holds its initial texts by definition.
+    // that one. A panel is built showing the session's texts, ticks and
+    // captions, whatever happened to them before.
     wire(ui::buildMenuBar(make_, this));
     buildPanel(Panel::Erntetermin);
     FormCreate();
+
+    snapshotTimer_.setSingleShot(true);
+    snapshotTimer_.setInterval(snapshotDelayMs);
+    connect(&snapshotTimer_, &QTimer::timeout, this, &TF_Main::writeSnapshot);
 }
 
 void TF_Main::buildPanel(Panel panel)
@@ -78,51 +89,35 @@ const Controls& TF_Main::controls()
     return controls_;
 }
 
-// Initial texts, entry rules and click handlers for the controls of one
-// part of the window. The texts are set before the rules are connected:
-// loading the initial texts runs no rule.
+// Shows the session's texts, captions and ticks on the controls of one part
+// of the window, then connects them. The texts are set before the fields
+// are connected: showing them is no change.
 void TF_Main::wire(QWidget* part)
 {
-    for (const FieldSpec& entry : entryFields()) {
-        QLineEdit* field = controls_.field(QString::fromStdString(entry.name));
-        if (!field || !part->isAncestorOf(field))
-            continue;
-        field->setText(QString::fromStdString(entry.initialText));
-        if (entry.rule != EntryRule::None)
-            selectAllOnFocus(field);
-        if (entry.rule == EntryRule::Integer)
-            connect(field, &QLineEdit::textChanged, this, &TF_Main::integerFieldChange);
-        else if (entry.rule == EntryRule::Decimal)
-            connect(field, &QLineEdit::textChanged, this, &TF_Main::decimalFieldChange);
+    const auto inPart = [part](QWidget* w) { return w && part->isAncestorOf(w); };
+    for (const ControlSpec& c : controlTable()) {
+        const QString name = QString::fromStdString(c.name);
+        if (QLineEdit* field = controls_.field(name); c.kind == ControlKind::Field && inPart(field)) {
+            field->setText(QString::fromStdString(session_.text(c.name)));
+            if (c.rule != EntryRule::None)
+                selectAllOnFocus(field);
+            connect(field, &QLineEdit::textChanged, this, [this, field] { fieldEdited(field); });
+        } else if (QLabel* result = controls_.result(name); c.kind == ControlKind::Result && inPart(result)) {
+            result->setText(QString::fromStdString(session_.text(c.name)));
+        } else if (QCheckBox* box = controls_.check(name); c.kind == ControlKind::Check && inPart(box)) {
+            if (const auto tick = session_.state().ticks.find(c.name); tick != session_.state().ticks.end())
+                box->setChecked(tick->second);
+            connect(box, &QCheckBox::toggled, this, [this, name = c.name](bool ticked) {
+                session_.tick(name, ticked);
+                noteChange();
+            });
+        } else if (QPushButton* button = controls_.button(name); c.kind == ControlKind::Button && inPart(button)) {
+            connect(button, &QPushButton::clicked, this, [this, name = c.name] { click(name); });
+        } else if (QWidget* box = controls_.widget(name); c.name == dryMatterBox && inPart(box)) {
+            box->setVisible(session_.dryMatterBoxOpen());
+            box->installEventFilter(this);
+        }
     }
-    for (const ResultSpec& placeholder : resultPanels())
-        if (QLabel* result = controls_.result(QString::fromStdString(placeholder.name)); result && part->isAncestorOf(result))
-            result->setText(QString::fromStdString(placeholder.initialCaption));
-
-    const struct {
-        const char* button;
-        void (TF_Main::*handler)();
-    } clicks[] = {
-        {"BBErnte", &TF_Main::BBErnteClick},
-        {"BitBtn1", &TF_Main::BitBtn1Click},
-        {"BitBtn2", &TF_Main::BitBtn2Click},
-        {"BBKorn", &TF_Main::BBKornClick},
-        {"BB_Export", &TF_Main::BB_ExportClick},
-        {"BBBeenden", &TF_Main::BBBeendenClick},
-        {"BB1_Berechnen", &TF_Main::BB1_BerechnenClick},
-        {"BitBtn3", &TF_Main::BitBtn3Click},
-        {"BB2_Berechnen", &TF_Main::BB2_BerechnenClick},
-        {"BB2_Loeschen", &TF_Main::BB2_LoeschenClick},
-        {"BB_Berechnung_31", &TF_Main::BB_Berechnung_31Click},
-        {"BitBtn5", &TF_Main::BitBtn5Click},
-        {"BB_Berechnung_32", &TF_Main::BB_Berechnung_32Click},
-        {"BitBtn4", &TF_Main::BitBtn4Click},
-        {"BB4_Berechnen", &TF_Main::BB4_BerechnenClick},
-        {"BB4_Losch", &TF_Main::BB4_LoschClick},
-    };
-    for (const auto& click : clicks)
-        if (QPushButton* button = controls_.button(QString::fromLatin1(click.button)); button && part->isAncestorOf(button))
-            connect(button, &QPushButton::clicked, this, click.handler);
 }
 
 QStringList TF_Main::tabOrder(Panel panel)
@@ -169,7 +164,10 @@ QStringList TF_Main::tabOrder(Panel panel)
 
 void TF_Main::setTabOrder()
 {
-    QStringList chain{"BBErnte", "BitBtn1", "BitBtn2", "BB_Export", "BBKorn", "BBBeenden"};
+    QStringList chain;  // the menu bar's buttons in the table's order, then each panel's controls
+    for (const ControlSpec& c : controlTable())
+        if (c.kind == ControlKind::Button && !c.panel)
+            chain << QString::fromStdString(c.name);
     for (Panel panel : {Panel::Erntetermin, Panel::Frischmasse, Panel::Trockenmasse, Panel::Kornertrag})
         chain << tabOrder(panel);
     // Panels not yet built are left out; the chain is laid again as each comes.
@@ -209,6 +207,18 @@ bool TF_Main::event(QEvent* event)
     return handled;
 }
 
+// The dry-matter box shown or hidden, by an effect or otherwise: the session
+// follows the widget as it follows a field's text.
+bool TF_Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
+        watched->objectName() == QLatin1String(dryMatterBox)) {
+        session_.boxShown(dryMatterBox, event->type() == QEvent::ShowToParent);
+        noteChange();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TF_Main::fitFrame()
 {
     if (frameFitted_ || !isWindow() || !windowHandle())
@@ -221,14 +231,6 @@ void TF_Main::fitFrame()
     move(windowPlace);
 }
 
-Panel TF_Main::visiblePanel() const
-{
-    for (Panel panel : {Panel::Erntetermin, Panel::Frischmasse, Panel::Trockenmasse, Panel::Kornertrag})
-        if (const QFrame* frame = panels_[panelIndex(panel)]; frame && frame->isVisibleTo(this))
-            return panel;
-    return Panel::Erntetermin;
-}
-
 void TF_Main::showPanel(Panel shown)
 {
     if (!panels_[panelIndex(shown)])
@@ -238,86 +240,95 @@ void TF_Main::showPanel(Panel shown)
             frame->setVisible(panel == shown);
 }
 
-void TF_Main::BBErnteClick() { showPanel(Panel::Erntetermin); }
-void TF_Main::BitBtn1Click() { showPanel(Panel::Frischmasse); }
-void TF_Main::BBKornClick() { showPanel(Panel::Kornertrag); }
-void TF_Main::BBBeendenClick() { close(); }
-
-void TF_Main::BitBtn2Click()
+QPushButton* TF_Main::defaultButton() const
 {
-    showPanel(Panel::Trockenmasse);
-    controls_.widget(QStringLiteral("GB_Trocken2"))->setVisible(false);
+    return controls_.button(QString::fromStdString(session_.keyTarget(Session::Key::Enter, {})));
 }
 
-QPushButton* TF_Main::defaultButton() const { return keyButton(true); }
-QPushButton* TF_Main::cancelButton() const { return keyButton(false); }
-
-QPushButton* TF_Main::keyButton(bool enter) const
+QPushButton* TF_Main::cancelButton() const
 {
-    const KeyButtons keys =
-        keyButtons(visiblePanel(), controls_.widget(QStringLiteral("GB_Trocken2"))->isVisibleTo(this));
-    return controls_.button(QString::fromLatin1(enter ? keys.enter : keys.escape));
+    return controls_.button(QString::fromStdString(session_.keyTarget(Session::Key::Escape, {})));
 }
 
 // Qt's default and cancel buttons exist only in dialogs. Fields, check boxes
 // and buttons leave Enter and Esc unhandled, so the keys arrive here.
 void TF_Main::keyPressEvent(QKeyEvent* event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (event->modifiers() & ~Qt::KeypadModifier || !(enter || event->key() == Qt::Key_Escape)) {
+    Session::Key key = Session::Key::Other;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        key = Session::Key::Enter;
+    else if (event->key() == Qt::Key_Escape)
+        key = Session::Key::Escape;
+    const auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    QPushButton* target = nullptr;
+    if (key != Session::Key::Other && !(event->modifiers() & ~Qt::KeypadModifier))
+        target = controls_.button(QString::fromStdString(
+            session_.keyTarget(key, focused ? focused->objectName().toStdString() : std::string())));
+    if (!target) {
         QWidget::keyPressEvent(event);
         return;
     }
-    QPushButton* target = enter ? defaultButton() : cancelButton();
-    if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); enter && focused)
-        target = focused;
     event->accept();
     target->click();
 }
 
-void TF_Main::integerFieldChange()
+void TF_Main::fieldEdited(QLineEdit* field)
 {
-    applyRule(qobject_cast<QLineEdit*>(sender()), &integerEntryRule);
-}
-
-void TF_Main::decimalFieldChange()
-{
-    applyRule(qobject_cast<QLineEdit*>(sender()), &decimalEntryRule);
-}
-
-void TF_Main::applyRule(QLineEdit* field, std::string (*rule)(std::string_view))
-{
-    const QString clean = QString::fromStdString(rule(field->text().toStdString()));
+    const std::string name = field->objectName().toStdString();
+    const QString clean = QString::fromStdString(session_.edit(name, field->text().toStdString()));
     if (clean != field->text())
-        field->setText(clean);  // a change itself: the rule runs again and finds nothing to do
-    field->setCursorPosition(static_cast<int>(field->text().size()));  // also clears a selection
+        field->setText(clean);  // a change itself: the session finds nothing more to do
+    if (findEntryField(name)->rule != EntryRule::None)
+        field->setCursorPosition(static_cast<int>(field->text().size()));  // also clears a selection
+    noteChange();
 }
 
-void TF_Main::apply(const Outcome& outcome)
+void TF_Main::click(const std::string& button)
+{
+    guarded([&] { apply(session_.click(button, services_.today)); });
+    noteChange();
+}
+
+// Effects on controls of panels not yet built are in the session, which
+// the panel shows when it is built.
+void TF_Main::apply(const std::vector<Effect>& effects)
 {
     const auto name = [](const std::string& s) { return QString::fromStdString(s); };
-    for (const Effect& effect : outcome.effects) {
+    for (const Effect& effect : effects) {
         std::visit(Overloaded{
                        [&](const SetText& e) {
                            QLineEdit* field = controls_.field(name(e.control));
                            const QString text = name(e.text);
-                           if (field->text() != text)  // an equal text is no change and fires no rule
+                           if (field && field->text() != text)  // an equal text is no change
                                field->setText(text);
                        },
                        [&](const SetCaption& e) {
-                           QLabel* result = controls_.result(name(e.control));
-                           result->setText(name(e.text));
-                           // Screen readers learn of the new result through its description.
-                           result->setAccessibleDescription(result->text());
+                           if (QLabel* result = controls_.result(name(e.control))) {
+                               result->setText(name(e.text));
+                               // Screen readers learn of the new result through its description.
+                               result->setAccessibleDescription(result->text());
+                           }
                        },
-                       [&](const SetChecked& e) { controls_.check(name(e.control))->setChecked(e.checked); },
-                       [&](const SetVisible& e) { controls_.widget(name(e.control))->setVisible(e.visible); },
-                       [&](const SetPflanzenzahl& e) { registers_.pflanzenzahl = e.value; },
-                       [&](const SetReferenzNr& e) { registers_.referenzNr = e.value; },
-                       [&](const SetErtragFrisch& e) { registers_.ertragFrisch = e.value; },
+                       [&](const SetChecked& e) {
+                           if (QCheckBox* box = controls_.check(name(e.control)))
+                               box->setChecked(e.checked);
+                       },
+                       [&](const SetVisible& e) {
+                           if (QWidget* widget = controls_.widget(name(e.control)))
+                               widget->setVisible(e.visible);
+                       },
+                       [&](const ShowPanel& e) { showPanel(e.panel); },
+                       [&](const SaveFile& e) { save(e); },
+                       [&](const CloseWindow&) { close(); },
+                       [](const auto&) {},  // the registers are the session's
                    },
                    effect);
     }
+}
+
+void TF_Main::apply(const Outcome& outcome)
+{
+    apply(outcome.effects);
     if (outcome.failure)
         report(outcome.failure->message);
 }
@@ -338,11 +349,6 @@ void TF_Main::guarded(const std::function<void()>& handler)
     } catch (const std::exception& e) {
         report(e.what());
     }
-}
-
-std::string TF_Main::text(const QString& name) const
-{
-    return controls_.field(name)->text().toStdString();
 }
 
 }  // namespace talvenor

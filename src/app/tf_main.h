@@ -3,10 +3,9 @@
 #include "app/controls.h"
 #include "app/services.h"
 #include "app/widget_factory.h"
-#include "estimators/grid.h"
-#include "estimators/outcome.h"
-#include "export/export_lines.h"
+#include "session/session.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -18,7 +17,8 @@ class QPushButton;
 namespace talvenor {
 
 // The main window: a menu bar and four calculator panels stacked on one
-// spot. Handlers read texts, call the core and apply its outcome.
+// spot. An adapter over the core's Session: it hands the session every
+// click, key, text change and tick, and shows the effects that come back.
 class TF_Main : public QWidget {
     Q_OBJECT
 
@@ -27,8 +27,8 @@ public:
 
     // Every control; builds the panels not yet opened first.
     const Controls& controls();
-    const Registers& registers() const { return registers_; }
-    Panel visiblePanel() const;
+    const Registers& registers() const { return session_.registers(); }
+    Panel visiblePanel() const { return session_.visiblePanel(); }
     // The buttons that Enter and Esc click while the focus is not on a button.
     QPushButton* defaultButton() const;
     QPushButton* cancelButton() const;
@@ -42,29 +42,18 @@ public:
     // and nothing changes.
     void openExport(const QString& path);
 
-public slots:
-    void BBErnteClick();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BBKornClick();
-    void BBBeendenClick();
-    void BB_ExportClick();
-    void BB1_BerechnenClick();
-    void BitBtn3Click();
-    void BB2_BerechnenClick();
-    void BB2_LoeschenClick();
-    void BB_Berechnung_31Click();
-    void BitBtn5Click();
-    void BB_Berechnung_32Click();
-    void BitBtn4Click();
-    void BB4_BerechnenClick();
-    void BB4_LoschClick();
+    // At start: a snapshot left by a run that did not end normally is
+    // restored, with a notice; one that cannot be read is moved aside as
+    // "session.bad" and the start is the usual one.
+    void restoreSession();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -73,25 +62,26 @@ private:
     void buildAllPanels();
     void wire(QWidget* part);
     void setTabOrder();
-    QPushButton* keyButton(bool enter) const;
-    void integerFieldChange();
-    void decimalFieldChange();
-    void applyRule(QLineEdit* field, std::string (*rule)(std::string_view));
+    void click(const std::string& button);
+    void fieldEdited(QLineEdit* field);
     void showPanel(Panel panel);
+    void apply(const std::vector<Effect>& effects);
     void apply(const Outcome& outcome);
+    void save(const SaveFile& file);
     void report(const std::string& message);
     void guarded(const std::function<void()>& handler);
-
-    std::string text(const QString& name) const;
-    // Runs a calculate or clear button's calculation from the core.
-    void calculate(const char* button);
+    // Schedules a snapshot when the session moved since the last one.
+    void noteChange();
+    void writeSnapshot();
 
     Services services_;
-    Registers registers_;
+    Session session_;
     Controls controls_;
     ui::WidgetFactory make_{controls_};
     QFrame* panels_[4] = {};
     bool frameFitted_ = false;
+    QTimer snapshotTimer_;
+    std::uint64_t savedRevision_ = 0;
 };
 
 }  // namespace talvenor

@@ -1,62 +1,34 @@
-// The click handlers of the calculators and the export: each reads the
-// texts, calls the core and applies what comes back.
+// The window's links to files: the export, a reopened export, and the
+// session's snapshot for a start after a crash.
 
 #include "app/tf_main.h"
 
-#include "estimators/buttons.h"
 #include "export/export_file.h"
 #include "export/export_reader.h"
 #include "export/io_messages.h"
-#include "export/windows1252.h"
+#include "session/session_file.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QLabel>
-#include <QLineEdit>
 
 namespace talvenor {
 
-void TF_Main::calculate(const char* button)
-{
-    guarded([&] {
-        const TextLookup lookup = [&](const std::string& name) { return text(QString::fromStdString(name)); };
-        apply(*calculatorClick(button, lookup, services_.today, services_.settings));
-    });
-}
+namespace {
+// A snapshot of 289 texts of at most longestSnapshotText bytes, escaped.
+constexpr std::size_t largestSnapshot = 64u * 1024 * 1024;
+}  // namespace
 
-void TF_Main::BB1_BerechnenClick() { calculate("BB1_Berechnen"); }
-void TF_Main::BitBtn3Click() { calculate("BitBtn3"); }
-void TF_Main::BB2_BerechnenClick() { calculate("BB2_Berechnen"); }
-void TF_Main::BB2_LoeschenClick() { calculate("BB2_Loeschen"); }
-void TF_Main::BB_Berechnung_31Click() { calculate("BB_Berechnung_31"); }
-void TF_Main::BitBtn5Click() { calculate("BitBtn5"); }
-void TF_Main::BB_Berechnung_32Click() { calculate("BB_Berechnung_32"); }
-void TF_Main::BitBtn4Click() { calculate("BitBtn4"); }
-void TF_Main::BB4_BerechnenClick() { calculate("BB4_Berechnen"); }
-void TF_Main::BB4_LoschClick() { calculate("BB4_Losch"); }
-
-void TF_Main::BB_ExportClick()
+void TF_Main::save(const SaveFile& file)
 {
-    guarded([&] {
-        const Panel panel = visiblePanel();
-        const std::optional<QString> path =
-            services_.saveDialog->askForFile(QString::fromStdString(suggestedExportName(panel)));
-        if (!path)
-            return;
-        const TextLookup lookup = [&](const std::string& control) {
-            const QString name = QString::fromStdString(control);
-            if (const QLineEdit* field = controls_.field(name))
-                return field->text().toStdString();
-            return controls_.result(name)->text().toStdString();
-        };
-        const auto lines = buildExportLines(panel, lookup, registers_, services_.settings);
-        if (const auto error = writeFileReplacing(QFile::encodeName(*path).toStdString(),
-                                                  toWindows1252(joinExportLines(lines))))
-            report(ioFailureMessage(*error));
-    });
+    const std::optional<QString> path = services_.saveDialog->askForFile(QString::fromStdString(file.suggestedName));
+    if (!path)
+        return;
+    if (const auto error = writeFileReplacing(QFile::encodeName(*path).toStdString(), file.bytes))
+        report(ioFailureMessage(*error));
 }
 
 void TF_Main::openExport(const QString& path)
@@ -72,20 +44,13 @@ void TF_Main::openExport(const QString& path)
         // One byte more than the largest export tells a larger file, also
         // one whose size the file system does not know.
         const QByteArray bytes = file.read(static_cast<qint64>(largestExport) + 1);
-        if (bytes.size() > static_cast<qsizetype>(largestExport))
-            return report(exportTooLargeMessage(name));
-        const auto read = readExport(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        if (const auto* problem = std::get_if<ExportProblem>(&read))
-            return report(notAnExportMessage(name, *problem));
-
-        const ExportContents& contents = std::get<ExportContents>(read);
-        if (contents.panel == Panel::Trockenmasse)
-            BitBtn2Click();  // as its menu button opens it: the reference plant comes first
-        else
-            showPanel(contents.panel);
-        for (const auto& [field, text] : contents.texts)
-            controls_.field(QString::fromStdString(field))->setText(QString::fromStdString(text));
+        const auto opened =
+            session_.reopen(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (const auto* refusal = std::get_if<std::string>(&opened))
+            return report(*refusal);
+        apply(std::get<Outcome>(opened));
     });
+    noteChange();
 }
 
 // A file dropped anywhere on the window; the fields take no drops of their own.
@@ -103,6 +68,52 @@ void TF_Main::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     openExport(urls.constFirst().toLocalFile());
+}
+
+void TF_Main::restoreSession()
+{
+    const std::string& path = services_.sessionFile;
+    if (path.empty())
+        return;
+    const std::optional<std::string> bytes = readSessionFile(path, largestSnapshot);
+    if (!bytes) {
+        if (QFileInfo::exists(QString::fromStdString(path)))
+            moveSessionFileAside(path);
+        return;
+    }
+    const auto restored = session_.restore(*bytes);
+    if (std::holds_alternative<std::string>(restored)) {
+        moveSessionFileAside(path);
+        return;
+    }
+    savedRevision_ = session_.revision();  // the file on disk is this state: showing it writes nothing
+    apply(std::get<std::vector<Effect>>(restored));
+    services_.reporter->showNotice(
+        QStringLiteral("Die Eingaben der unterbrochenen Sitzung wurden wiederhergestellt."));
+}
+
+void TF_Main::noteChange()
+{
+    if (!services_.sessionFile.empty() && session_.revision() != savedRevision_ && !snapshotTimer_.isActive())
+        snapshotTimer_.start();
+}
+
+void TF_Main::writeSnapshot()
+{
+    const std::uint64_t revision = session_.revision();
+    if (writeSessionFile(services_.sessionFile, session_.snapshot()))
+        savedRevision_ = revision;
+}
+
+// Beenden or the window's close box: a normal end leaves no snapshot, so
+// the next start is the usual one.
+void TF_Main::closeEvent(QCloseEvent* event)
+{
+    snapshotTimer_.stop();
+    if (!services_.sessionFile.empty())
+        removeSessionFile(services_.sessionFile);
+    savedRevision_ = session_.revision();
+    QWidget::closeEvent(event);
 }
 
 }  // namespace talvenor

@@ -1,6 +1,6 @@
 #include "estimators/dry_mass.h"
 
-#include "entry/display.h"
+#include "numbers/display.h"
 
 namespace talvenor {
 

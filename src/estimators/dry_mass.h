@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/regional_settings.h"
+#include "numbers/regional_settings.h"
 #include "estimators/grid.h"
 #include "estimators/outcome.h"
 

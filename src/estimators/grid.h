@@ -1,8 +1,8 @@
 #pragma once
 
-#include "entry/conversions.h"
-#include "entry/inventory.h"
-#include "entry/rounding.h"
+#include "numbers/conversions.h"
+#include "form/inventory.h"
+#include "numbers/rounding.h"
 #include "estimators/outcome.h"
 
 #include <array>
@@ -10,8 +10,6 @@
 #include <string>
 
 namespace talvenor {
-
-constexpr int plantCount = 20;
 
 // The texts of a plant grid: [plant - 1][column - 1].
 template <std::size_t Columns>

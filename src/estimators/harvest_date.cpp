@@ -1,8 +1,8 @@
 #include "estimators/harvest_date.h"
 
-#include "entry/conversions.h"
-#include "entry/display.h"
-#include "entry/rounding.h"
+#include "numbers/conversions.h"
+#include "numbers/display.h"
+#include "numbers/rounding.h"
 
 namespace talvenor {
 

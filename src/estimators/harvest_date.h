@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entry/civil_date.h"
-#include "entry/regional_settings.h"
+#include "numbers/civil_date.h"
+#include "numbers/regional_settings.h"
 #include "estimators/outcome.h"
 
 #include <string>

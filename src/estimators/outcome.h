@@ -1,6 +1,8 @@
 #pragma once
 
-#include "entry/failure.h"
+#include "form/panel.h"
+#include "form/registers.h"
+#include "numbers/failure.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,22 +46,30 @@ struct SetErtragFrisch {
     bool operator==(const SetErtragFrisch&) const = default;
 };
 
+// The acts of the menu bar: which panel is visible, the export's file (the
+// shell asks where to save it), the end of the program.
+struct ShowPanel {
+    Panel panel;
+    bool operator==(const ShowPanel&) const = default;
+};
+struct SaveFile {
+    std::string suggestedName;  // "D_Frisch": the save dialog adds ".csv"
+    std::string fileName;       // "D_Frisch.csv": for a download
+    std::string bytes;          // Windows-1252, CR LF
+    bool operator==(const SaveFile&) const = default;
+};
+struct CloseWindow {
+    bool operator==(const CloseWindow&) const = default;
+};
+
 using Effect = std::variant<SetText, SetCaption, SetChecked, SetVisible, SetPflanzenzahl,
-                            SetReferenzNr, SetErtragFrisch>;
+                            SetReferenzNr, SetErtragFrisch, ShowPanel, SaveFile, CloseWindow>;
 
 // The effects are applied in order; a failure comes after all of them, which
 // are exactly what had been done before the calculation stopped.
 struct Outcome {
     std::vector<Effect> effects;
     std::optional<Failure> failure;
-};
-
-// The three values kept beside the window. Zero at start, never reset.
-struct Registers {
-    std::int32_t pflanzenzahl = 0;
-    std::int32_t referenzNr = 0;
-    double ertragFrisch = 0;
-    bool operator==(const Registers&) const = default;
 };
 
 // Applies the register writes of an outcome; the window applies the rest.

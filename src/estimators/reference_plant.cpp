@@ -1,7 +1,7 @@
 #include "estimators/reference_plant.h"
 
-#include "entry/conversions.h"
-#include "entry/rounding.h"
+#include "numbers/conversions.h"
+#include "numbers/rounding.h"
 
 #include <cmath>
 

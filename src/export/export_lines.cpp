@@ -1,6 +1,6 @@
 #include "export/export_lines.h"
 
-#include "entry/display.h"
+#include "numbers/display.h"
 #include "estimators/grid.h"
 
 namespace talvenor {

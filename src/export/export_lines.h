@@ -1,18 +1,14 @@
 #pragma once
 
-#include "entry/regional_settings.h"
-#include "estimators/outcome.h"
+#include "form/panel.h"
+#include "form/registers.h"
+#include "form/text_lookup.h"
+#include "numbers/regional_settings.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace talvenor {
-
-enum class Panel { Erntetermin, Frischmasse, Trockenmasse, Kornertrag };
-
-// The text of a control by its name, exactly as displayed.
-using TextLookup = std::function<std::string(const std::string& control)>;
 
 // The last field of the reference plant's line in the dry-mass section.
 inline constexpr const char* referenceMark = "Referenzpflanze";

@@ -1,6 +1,6 @@
 #include "export/export_reader.h"
 
-#include "entry/inventory.h"
+#include "form/inventory.h"
 #include "export/windows1252.h"
 
 #include <algorithm>

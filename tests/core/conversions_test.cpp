@@ -1,5 +1,5 @@
-#include "entry/conversions.h"
-#include "entry/failure.h"
+#include "numbers/conversions.h"
+#include "numbers/failure.h"
 
 #include <gtest/gtest.h>
 

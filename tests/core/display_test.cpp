@@ -1,5 +1,5 @@
-#include "entry/display.h"
-#include "entry/failure.h"
+#include "numbers/display.h"
+#include "numbers/failure.h"
 
 #include <gtest/gtest.h>
 

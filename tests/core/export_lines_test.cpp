@@ -1,6 +1,6 @@
 #include "export/export_lines.h"
 
-#include "entry/inventory.h"
+#include "form/inventory.h"
 #include "export/io_messages.h"
 #include "support/examples.h"
 #include "support/window_texts.h"

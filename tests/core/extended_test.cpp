@@ -1,9 +1,9 @@
 // The extended type's corners with the bits the x87 gives, so that a build
 // without an x87 (ARM, WebAssembly) checks them too.
 
-#include "entry/conversions.h"
-#include "entry/extended.h"
-#include "entry/failure.h"
+#include "numbers/conversions.h"
+#include "numbers/extended.h"
+#include "numbers/failure.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // random and corner-case operands. TALVENOR_X87_CASES sets the number of
 // cases per operation (10 million unless set).
 
-#include "entry/conversions.h"
-#include "entry/failure.h"
-#include "entry/rounding.h"
+#include "numbers/conversions.h"
+#include "numbers/failure.h"
+#include "numbers/rounding.h"
 #include "support/x87_reference.h"
 
 #include <gtest/gtest.h>

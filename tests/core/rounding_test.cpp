@@ -1,6 +1,6 @@
-#include "entry/extended.h"
-#include "entry/failure.h"
-#include "entry/rounding.h"
+#include "numbers/extended.h"
+#include "numbers/failure.h"
+#include "numbers/rounding.h"
 
 #include <gtest/gtest.h>
 

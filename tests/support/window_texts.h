@@ -2,7 +2,7 @@
 
 // The window's texts as a small fixture: initial texts, some overridden.
 
-#include "entry/inventory.h"
+#include "form/inventory.h"
 #include "export/export_lines.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // for the statuses. x86 only; shared by the differential test and its fuzz
 // target.
 
-#include "entry/extended.h"
-#include "entry/extended_decimal.h"
+#include "numbers/extended.h"
+#include "numbers/extended_decimal.h"
 
 #include <cfenv>
 #include <cfloat>

@@ -1,7 +1,7 @@
 #include "window_fixture.h"
 
 #include "app/system_services.h"
-#include "entry/inventory.h"
+#include "form/inventory.h"
 
 #include <QFrame>
 #include <QGroupBox>

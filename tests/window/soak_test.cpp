@@ -6,7 +6,7 @@
 #include "window_fixture.h"
 
 #include "entry/entry_rules.h"
-#include "entry/inventory.h"
+#include "form/inventory.h"
 #include "estimators/harvest_date.h"
 #include "support/caption_grammar.h"
 

@@ -7,7 +7,8 @@
 (async () => {
   // The downloads boot.js started; the compiled core is handed to the glue.
   const loading = window.talvenorLoading || { wasm: fetch('talvenor_web.wasm'), layout: fetch('layout.json') };
-  const [core, layout] = await Promise.all([
+  // persist.js started reading the saved session in the meantime.
+  const [core, layout, saved] = await Promise.all([
     WebAssembly.compileStreaming(loading.wasm).then((module) => new Promise((resolve, reject) => {
       createTalvenor({
         instantiateWasm: (imports, receive) => {
@@ -17,6 +18,7 @@
       }).then(resolve, reject);
     })),
     loading.layout.then((response) => response.json()),
+    window.talvenorSaved ? window.talvenorSaved.read : null,
   ]);
   const shell = new core.WebShell();
   const root = document.getElementById('F_Main');
@@ -86,6 +88,9 @@
     if (node.checked) el.checked = true;
     if (node.disabled) el.disabled = true;
     if (node.glyph && window.talvenorGlyph) el.prepend(window.talvenorGlyph(node.glyph));
+    // Grams are whole numbers; the row spacing and the free sample masses may have a comma.
+    if (node.rule) el.inputMode = node.rule === 'integer' ? 'numeric' : 'decimal';
+    if (node.rule && node.rule !== 'none') el.dataset.rule = node.rule;
     parent.append(el);
     for (const child of node.children || []) build(child, el);
     return el;
@@ -94,9 +99,7 @@
   // One wrapper per plant around its label, fields and tick: no box of its
   // own on a wide screen, one row per plant on a phone.
   function plantOf(el) {
-    if (el.dataset.plant) return el.dataset.plant;
-    const match = /^(?:E[234]_(\d+)_\d+|CB(\d+))$/.exec(el.id);
-    return match ? match[1] || match[2] : null;
+    return el.dataset.plant || null;
   }
 
   function groupPlantRows(container) {
@@ -206,17 +209,12 @@
 
   const panels = ['Formular_Erntetermin', 'Formular_Frischmasse', 'Formular_Trockenmasse', 'Formular_Kornertrag'];
   const menuButtons = [...byId('Menu').querySelectorAll('button')];
-  const textOf = (name) => {
-    const el = byId(name);
-    return el instanceof HTMLInputElement ? el.value : el.textContent;
-  };
-  const tickOf = (name) => byId(name).checked;
 
   // Phones and narrow windows: the layout of style.css below 1000 px.
   const phone = matchMedia('(max-width: 999.98px)');
 
   function setFieldText(field, text) {
-    const clean = shell.clean(field.id, text);
+    const clean = shell.edit(field.id, text);
     if (field.value !== clean) field.value = clean;
   }
 
@@ -297,10 +295,11 @@
 
   function click(button) {
     const role = shell.buttonRole(button);
-    const before = role === 'clear' && phone.matches ? shell.panelState(textOf, tickOf) : null;
+    const before = role === 'clear' && phone.matches ? shell.snapshot() : null;
     const today = new Date();
-    const effects = shell.click(button, textOf, today.getFullYear(), today.getMonth() + 1, today.getDate());
+    const effects = shell.click(button, today.getFullYear(), today.getMonth() + 1, today.getDate());
     applyAll(effects);
+    remember();
     if (before) offerUndo(before, button);
     if (role === 'calculate' && phone.matches && !dialog.open) bringIntoView(effects);
   }
@@ -342,7 +341,7 @@
   root.append(notice);
   let undoTimer = 0;
   let undoState = null;
-  let clearedState = '';  // the panel right after the clear, to tell a repeated clear
+  let clearedState = '';  // the session right after the clear, to tell a repeated clear
 
   function closeNotice() {
     clearTimeout(undoTimer);
@@ -353,10 +352,10 @@
   function offerUndo(before, clearButton) {
     // A second tap on the clear button changes nothing: "Rückgängig" still
     // brings back what the first one cleared.
-    const state = undoState && JSON.stringify(before) === clearedState ? undoState : before;
+    const state = undoState && before === clearedState ? undoState : before;
     closeNotice();
     undoState = state;
-    clearedState = JSON.stringify(shell.panelState(textOf, tickOf));
+    clearedState = shell.snapshot();
     const text = document.createElement('span');
     text.textContent = 'Eingaben gelöscht.';
     const undo = document.createElement('button');
@@ -366,7 +365,8 @@
     undo.textContent = 'Rückgängig';
     undo.addEventListener('click', () => {
       closeNotice();
-      applyAll(shell.restorePanelState(state));
+      applyAll(shell.restore(state));
+      remember();
       byId(clearButton).focus();
     });
     notice.append(text, undo);
@@ -422,6 +422,7 @@
     }
     closeNotice();
     applyAll(effects);
+    remember();
   }
 
   const chooser = document.createElement('input');
@@ -478,6 +479,28 @@
     });
   }
 
+  // ---- keeping the session on the device ----------------------------------
+
+  // Every change is written at once (persist.js): a phone may end the
+  // browser at any moment. A saved state that the core refuses (another
+  // version, damaged) is dropped, and the page starts as usual.
+  const store = window.talvenorSaved;
+  let savedRevision = shell.revision();
+  function remember() {
+    if (!store || shell.revision() === savedRevision) return;
+    savedRevision = shell.revision();
+    store.write(shell.snapshot());
+  }
+  let restored = [];
+  if (saved !== null) {
+    restored = shell.restore(saved);
+    if (restored.some((effect) => effect.kind === 'error')) {
+      restored = [];
+      store.drop();
+    }
+    savedRevision = shell.revision();
+  }
+
   for (const initial of shell.fields()) {
     const el = byId(initial.control);
     if (initial.kind === 'caption') {
@@ -487,19 +510,24 @@
       continue;
     }
     el.value = initial.text;  // loading the initial texts runs no rule
-    // Grams are whole numbers; the row spacing and the free sample masses may have a comma.
-    el.inputMode = initial.ruled && !initial.control.endsWith('Reihenabstand') ? 'numeric' : 'decimal';
     el.addEventListener('input', () => {
       setFieldText(el, el.value);
       el.setSelectionRange(el.value.length, el.value.length);
+      remember();
     });
-    if (initial.ruled) selectAllOnFocus(el);
+    if (el.dataset.rule) selectAllOnFocus(el);
   }
   for (const button of root.querySelectorAll('button')) {
     const role = shell.buttonRole(button.id);  // "calculate" or "clear": the phone places and styles them
     if (role) button.classList.add(role);
     if (button.id === openButton) button.addEventListener('click', () => chooser.click());
     else button.addEventListener('click', () => click(button.id));
+  }
+  for (const box of root.querySelectorAll('input[type=checkbox]')) {
+    box.addEventListener('change', () => {
+      shell.tick(box.id, box.checked);
+      remember();
+    });
   }
 
   document.addEventListener('keydown', (event) => {
@@ -522,12 +550,18 @@
     document.documentElement.style.setProperty('--menu-height', `${byId('Menu').offsetHeight}px`);
   }).observe(byId('Menu'));
 
+  // The restored panel, box and ticks; the texts and captions are shown.
+  applyAll(restored.filter((effect) => ['panel', 'visible', 'checked'].includes(effect.kind)));
   arrange();
   phone.addEventListener('change', arrange);
   markOpenPanel(shell.visiblePanel());
 
   // For tests and users' scripts.
-  window.talvenor = { registers: () => shell.registers() };
+  window.talvenor = {
+    registers: () => shell.registers(),
+    // Whether the last change is on the device.
+    saved: () => !store || (shell.revision() === savedRevision && store.idle()),
+  };
 
   root.removeAttribute('aria-busy');
   byId('E1_frisch').focus();

@@ -4,6 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen build/src/app/layout_dump > web/site/layout.json
 
 #include "app/tf_main.h"
+#include "form/inventory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,6 +89,16 @@ QJsonObject describe(const QWidget* w)
                      {"px", w->font().pixelSize()}};
     if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
         node["name"] = w->objectName();
+    // From the control table: the page reads a control's plant and entry
+    // rule here instead of parsing its name.
+    if (const talvenor::ControlSpec* control = talvenor::findControl(w->objectName().toStdString())) {
+        if (control->plant > 0)
+            node["plant"] = control->plant;
+        if (control->kind == talvenor::ControlKind::Field) {
+            static const char* const rules[] = {"integer", "decimal", "none"};
+            node["rule"] = rules[static_cast<int>(control->rule)];
+        }
+    }
     if (w->font().bold())
         node["bold"] = true;
     if (w->autoFillBackground())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/extended.h"
+#include "numbers/extended.h"
 
 #include <cstdint>
 #include <string>

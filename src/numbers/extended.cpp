@@ -1,7 +1,7 @@
-#include "entry/extended.h"
+#include "numbers/extended.h"
 
-#include "entry/extended_rounding.h"
-#include "entry/failure.h"
+#include "numbers/extended_rounding.h"
+#include "numbers/failure.h"
 
 #include <bit>
 #include <cfloat>

@@ -1,6 +1,6 @@
-#include "entry/extended_decimal.h"
+#include "numbers/extended_decimal.h"
 
-#include "entry/extended_rounding.h"
+#include "numbers/extended_rounding.h"
 
 // Exact decimal <-> binary needs integers of up to some 56,000 bits (a
 // subnormal's digits); Boost's header-only cpp_int provides them.

@@ -1,6 +1,6 @@
-#include "entry/rounding.h"
+#include "numbers/rounding.h"
 
-#include "entry/failure.h"
+#include "numbers/failure.h"
 
 namespace talvenor {
 

@@ -1,6 +1,6 @@
-#include "entry/display.h"
+#include "numbers/display.h"
 
-#include "entry/extended_decimal.h"
+#include "numbers/extended_decimal.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "entry/civil_date.h"
+#include "numbers/civil_date.h"
 
 namespace talvenor {
 

@@ -1,4 +1,4 @@
-#include "entry/failure.h"
+#include "numbers/failure.h"
 
 namespace talvenor {
 

@@ -1,7 +1,7 @@
-#include "entry/conversions.h"
+#include "numbers/conversions.h"
 
-#include "entry/extended_decimal.h"
-#include "entry/failure.h"
+#include "numbers/extended_decimal.h"
+#include "numbers/failure.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entry/civil_date.h"
-#include "entry/extended.h"
+#include "numbers/civil_date.h"
+#include "numbers/extended.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // The one rounding step behind every extended operation and conversion.
 // Internal to the core.
 
-#include "entry/extended.h"
+#include "numbers/extended.h"
 
 #include <cstdint>
 

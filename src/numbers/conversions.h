@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entry/extended.h"
-#include "entry/regional_settings.h"
+#include "numbers/extended.h"
+#include "numbers/regional_settings.h"
 
 #include <cstdint>
 #include <string_view>

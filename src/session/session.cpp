@@ -1,0 +1,190 @@
+#include "session/session.h"
+
+#include "estimators/buttons.h"
+#include "export/export_lines.h"
+#include "export/export_reader.h"
+#include "export/windows1252.h"
+#include "session/snapshot.h"
+
+namespace talvenor {
+
+SessionState SessionState::initial()
+{
+    SessionState s;
+    for (const ControlSpec& c : controlTable()) {
+        if (c.kind == ControlKind::Field || c.kind == ControlKind::Result)
+            s.texts.emplace(c.name, c.initialText);
+        else if (c.kind == ControlKind::Check && c.plant > 0)
+            s.ticks.emplace(c.name, false);
+    }
+    return s;
+}
+
+Session::Session(RegionalSettings settings) : settings_(std::move(settings)) {}
+
+const std::string& Session::text(std::string_view control) const
+{
+    static const std::string none;
+    const auto it = state_.texts.find(control);
+    return it == state_.texts.end() ? none : it->second;
+}
+
+std::vector<Effect> Session::view() const
+{
+    std::vector<Effect> effects{ShowPanel{state_.visible}, SetVisible{dryMatterBox, state_.dryMatterBoxOpen}};
+    for (const auto& [check, ticked] : state_.ticks)
+        effects.push_back(SetChecked{check, ticked});
+    for (const ControlSpec& c : controlTable()) {
+        if (c.kind == ControlKind::Field)
+            effects.push_back(SetText{c.name, text(c.name)});
+        else if (c.kind == ControlKind::Result)
+            effects.push_back(SetCaption{c.name, text(c.name)});
+    }
+    return effects;
+}
+
+std::string Session::edit(std::string_view field, std::string_view text)
+{
+    const ControlSpec* spec = findControl(field);
+    if (!spec || spec->kind != ControlKind::Field)
+        return std::string(text);
+    std::string clean = applyEntryRule(spec->rule, text);
+    std::string& kept = state_.texts[spec->name];
+    if (kept != clean) {
+        kept = clean;
+        changed();
+    }
+    return clean;
+}
+
+void Session::tick(std::string_view check, bool ticked)
+{
+    const auto it = state_.ticks.find(check);
+    if (it != state_.ticks.end() && it->second != ticked) {
+        it->second = ticked;
+        changed();
+    }
+}
+
+void Session::boxShown(std::string_view box, bool visible)
+{
+    if (box == dryMatterBox && state_.dryMatterBoxOpen != visible) {
+        state_.dryMatterBoxOpen = visible;
+        changed();
+    }
+}
+
+void Session::applyToState(const std::vector<Effect>& effects)
+{
+    for (const Effect& effect : effects) {
+        if (const auto* t = std::get_if<SetText>(&effect))
+            state_.texts[t->control] = t->text;
+        else if (const auto* c = std::get_if<SetCaption>(&effect))
+            state_.texts[c->control] = c->text;
+        else if (const auto* k = std::get_if<SetChecked>(&effect))
+            tick(k->control, k->checked);
+        else if (const auto* v = std::get_if<SetVisible>(&effect))
+            boxShown(v->control, v->visible);
+        else if (const auto* p = std::get_if<ShowPanel>(&effect))
+            state_.visible = p->panel;
+        else if (const auto* n = std::get_if<SetPflanzenzahl>(&effect))
+            state_.registers.pflanzenzahl = n->value;
+        else if (const auto* r = std::get_if<SetReferenzNr>(&effect))
+            state_.registers.referenzNr = r->value;
+        else if (const auto* e = std::get_if<SetErtragFrisch>(&effect))
+            state_.registers.ertragFrisch = e->value;
+    }
+    if (!effects.empty())
+        changed();
+}
+
+namespace {
+
+// The dry-mass panel opens with the reference plant to be chosen first.
+std::vector<Effect> showPanelEffects(Panel panel)
+{
+    std::vector<Effect> effects{ShowPanel{panel}};
+    if (panel == Panel::Trockenmasse)
+        effects.push_back(SetVisible{dryMatterBox, false});
+    return effects;
+}
+
+}  // namespace
+
+Outcome Session::click(std::string_view button, const std::function<CivilDate()>& today)
+{
+    const ControlSpec* spec = findControl(button);
+    if (!spec || spec->kind != ControlKind::Button)
+        return {};
+    Outcome outcome;
+    switch (spec->role) {
+    case ButtonRole::Menu:
+        outcome.effects = showPanelEffects(*spec->opens);
+        break;
+    case ButtonRole::Export:
+        outcome = recordOutcome([&](std::vector<Effect>& effects) { effects.push_back(exportFile()); });
+        return outcome;
+    case ButtonRole::Quit:
+        return {{CloseWindow{}}, std::nullopt};
+    case ButtonRole::Calculate:
+    case ButtonRole::Clear: {
+        const TextLookup lookup = [this](const std::string& control) { return text(control); };
+        outcome = runCalculation(spec->calculation, lookup, today, settings_);
+        break;
+    }
+    case ButtonRole::None:
+        break;
+    }
+    applyToState(outcome.effects);
+    return outcome;
+}
+
+std::string Session::keyTarget(Key key, std::string_view focusedButton) const
+{
+    if (key == Key::Enter && !focusedButton.empty())
+        return std::string(focusedButton);
+    const KeyButtons keys = keyButtons(state_.visible, state_.dryMatterBoxOpen);
+    if (key == Key::Enter)
+        return keys.enter;
+    if (key == Key::Escape)
+        return keys.escape;
+    return {};
+}
+
+SaveFile Session::exportFile() const
+{
+    const TextLookup lookup = [this](const std::string& control) { return text(control); };
+    const std::string name = suggestedExportName(state_.visible);
+    return {name, name + ".csv",
+            toWindows1252(joinExportLines(buildExportLines(state_.visible, lookup, state_.registers, settings_)))};
+}
+
+std::variant<Outcome, std::string> Session::reopen(std::string_view fileName, std::string_view bytes)
+{
+    const std::string name(fileName);
+    if (bytes.size() > largestExport)
+        return exportTooLargeMessage(name);
+    const auto read = readExport(bytes);
+    if (const auto* problem = std::get_if<ExportProblem>(&read))
+        return notAnExportMessage(name, *problem);
+    const ExportContents& contents = std::get<ExportContents>(read);
+    Outcome outcome{showPanelEffects(contents.panel), std::nullopt};
+    for (const auto& [field, text] : contents.texts)
+        outcome.effects.push_back(SetText{field, applyEntryRule(findEntryField(field)->rule, text)});
+    applyToState(outcome.effects);
+    return outcome;
+}
+
+std::string Session::snapshot() const { return writeSnapshot(state_); }
+
+std::variant<std::vector<Effect>, std::string> Session::restore(std::string_view snapshot)
+{
+    auto read = readSnapshot(snapshot);
+    if (const auto* problem = std::get_if<SnapshotProblem>(&read))
+        return snapshotProblemMessage(*problem);
+    state_ = std::move(std::get<SessionState>(read));
+    changed();
+    return view();
+}
+
+}  // namespace talvenor

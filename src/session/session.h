@@ -1,0 +1,81 @@
+#pragma once
+
+#include "estimators/outcome.h"
+#include "form/inventory.h"
+#include "numbers/civil_date.h"
+#include "numbers/regional_settings.h"
+#include "session/session_state.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace talvenor {
+
+// The program's memory and decisions, for every front end. A shell hands
+// it the user's acts and applies the effects it returns to its widgets or
+// its page; it keeps no register, panel state or rule of its own.
+class Session {
+public:
+    explicit Session(RegionalSettings settings);
+
+    const SessionState& state() const { return state_; }
+    Panel visiblePanel() const { return state_.visible; }
+    const Registers& registers() const { return state_.registers; }
+    bool dryMatterBoxOpen() const { return state_.dryMatterBoxOpen; }
+    // An entry field's text or a result panel's caption.
+    const std::string& text(std::string_view control) const;
+    // Grows with every act that changed the state: a shell that keeps a
+    // snapshot writes one when it has moved.
+    std::uint64_t revision() const { return revision_; }
+
+    // The effects that show the whole state on a window in its start state:
+    // the visible panel, the box, the ticks, the texts and the captions.
+    std::vector<Effect> view() const;
+
+    // A field's text changed (typed, pasted or set): returns the text after
+    // the field's entry rule, which the field must show.
+    std::string edit(std::string_view field, std::string_view text);
+    // A reference mark ticked or cleared by the user.
+    void tick(std::string_view check, bool ticked);
+    // A group box shown or hidden by other means than the session's effects
+    // (a shell's widget is its input as much as its output).
+    void boxShown(std::string_view box, bool visible);
+    // A click on a button of the control table: a menu button shows its
+    // panel, a calculate or clear button runs its calculation, "Datenexport"
+    // gives the file to save, "Beenden" closes the window.
+    Outcome click(std::string_view button, const std::function<CivilDate()>& today);
+
+    enum class Key { Enter, Escape, Other };
+    // The button that a key clicks, given the focused button ("" for none):
+    // Enter clicks a focused button, else the panel's calculate button; Esc
+    // its clear button. "" for no button.
+    std::string keyTarget(Key key, std::string_view focusedButton) const;
+
+    // The visible panel's export: the suggested name and the file's bytes.
+    SaveFile exportFile() const;
+
+    // A file that "Datenexport" wrote, opened again: its panel becomes the
+    // visible one with the file's entries, each through its field's rule.
+    // Results, registers and the row spacing stay. A German refusal naming
+    // the file, and nothing changed, for anything else.
+    std::variant<Outcome, std::string> reopen(std::string_view fileName, std::string_view bytes);
+
+    std::string snapshot() const;
+    // Replaces the whole state by a snapshot's and returns the effects that
+    // show it on a window in its start state; a German refusal, and nothing
+    // changed, for a snapshot that is not fully understood.
+    std::variant<std::vector<Effect>, std::string> restore(std::string_view snapshot);
+
+private:
+    void applyToState(const std::vector<Effect>& effects);
+    void changed() { ++revision_; }
+
+    RegionalSettings settings_;
+    SessionState state_ = SessionState::initial();
+    std::uint64_t revision_ = 0;
+};
+
+}  // namespace talvenor
