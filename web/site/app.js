@@ -69,7 +69,7 @@
   function build(node, parent) {
     // A page is closed with its tab; the window's "Beenden" has no place
     // here, and the page's "Öffnen" takes it.
-    if (node.name === 'BBBeenden') node = { ...node, name: openButton, text: 'Öffnen' };
+    if (node.name === 'BBBeenden') node = { ...node, name: openButton, text: 'Öffnen', glyph: undefined };
     const el = elementFor[node.kind](node);
     nodeOf.set(el, node);
     el.classList.add('n', node.kind);
