@@ -128,6 +128,7 @@ for (const [name, start] of Object.entries(engines)) {
     test('with the server gone the page reloads and calculates', async () => {
       await server.stop();
       await browser.reload();
+      await browser.click('BBErnte');  // the page comes back on the panel it was left on
       await browser.type('E1_frisch', '1000');
       await browser.type('E1_trocken', '460');
       await browser.click('BB1_Berechnen');

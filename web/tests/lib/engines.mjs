@@ -16,7 +16,8 @@ import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 
 const viewport = { width: 1280, height: 900 };
-const ready = () => document.activeElement && document.activeElement.id === 'E1_frisch';
+// Started: the window is built, on the panel the saved session had open.
+const ready = () => !document.getElementById('F_Main').hasAttribute('aria-busy');
 const selectField = (id) => {
   const field = document.getElementById(id);
   field.focus();
