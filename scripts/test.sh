@@ -33,7 +33,7 @@ step "the core cross-built for aarch64, under qemu-user"
 "$root/scripts/cross.sh" >"$logs/cross.log" 2>&1 || { tail -60 "$logs/cross.log"; exit 1; }
 grep -E 'tests passed|tests failed' "$logs/cross.log"
 
-step "the web page: the core's tests as WebAssembly under node, the page in chromium"
+step "the web page: the core's tests as WebAssembly under node, the page in chromium, Firefox ESR and WebKitGTK"
 "$root/scripts/web.sh" test >"$logs/web.log" 2>&1 || { tail -80 "$logs/web.log"; exit 1; }
 grep -E '^\[  PASSED  \]|^# (pass|fail)' "$logs/web.log"
 
