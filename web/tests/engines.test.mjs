@@ -9,17 +9,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { basePort, startServer } from './lib/server.mjs';
 import { engines, until } from './lib/engines.mjs';
-
-const freshMains = ['620', '580', '710', '655', '590', '630', '700', '615', '560', '645', '600', '680', '590', '625'];
-
-function freshMassExampleFile() {
-  const lines = ['Sch\xe4tzung des Frischmasse-Ertrags', ' ', 'Hauptpflanze;Nebentriebe'];
-  const tillers = { 710: '85;0;0;0', 560: '40;35;0;0' };
-  for (const mass of freshMains) lines.push(`${mass};${tillers[mass] || '0;0;0;0'}`);
-  for (let i = 0; i < 6; ++i) lines.push('0;0;0;0;0');
-  lines.push(' ', 'Anzahl Pflanzen:;14', 'Frischmasse je Hektar (dt/ha):;597,3');
-  return [...Buffer.from(lines.map((line) => `${line}\r\n`).join(''), 'latin1')];
-}
+import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 
 // What the page hands to the browser's download, caught in the page: the
 // other engines' drivers have no download events.
@@ -92,7 +82,7 @@ for (const [name, start] of Object.entries(engines)) {
       const file = await browser.run(lastDownload);
       assert.equal(file.name, 'D_Frisch.csv');
       assert.equal(file.bytes.length, 377);
-      assert.deepEqual(file.bytes, freshMassExampleFile());
+      assert.deepEqual(file.bytes, [...freshMassExampleFile()]);
     });
 
     test('a failure opens the dialog titled Talvenor, and OK closes it', async () => {

@@ -9,6 +9,7 @@ import { once } from 'node:events';
 import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 const port = Number(process.env.TALVENOR_TEST_PORT || 18473);
@@ -51,23 +52,12 @@ async function shot(page, name) {
 const caption = (page, id) => page.textContent(`#${id}`);
 const value = (page, id) => page.inputValue(`#${id}`);
 
-const freshMains = ['620', '580', '710', '655', '590', '630', '700', '615', '560', '645', '600', '680', '590', '625'];
-
 async function enterFreshMassExample(page) {
   await page.click('#BitBtn1');
   for (const [i, mass] of freshMains.entries()) await typeInto(page, `E2_${i + 1}_1`, mass);
   await typeInto(page, 'E2_3_2', '85');
   await typeInto(page, 'E2_9_2', '40');
   await typeInto(page, 'E2_9_3', '35');
-}
-
-function freshMassExampleFile() {
-  const lines = ['Sch\xe4tzung des Frischmasse-Ertrags', ' ', 'Hauptpflanze;Nebentriebe'];
-  const tillers = { 710: '85;0;0;0', 560: '40;35;0;0' };
-  for (const mass of freshMains) lines.push(`${mass};${tillers[mass] || '0;0;0;0'}`);
-  for (let i = 0; i < 6; ++i) lines.push('0;0;0;0;0');
-  lines.push(' ', 'Anzahl Pflanzen:;14', 'Frischmasse je Hektar (dt/ha):;597,3');
-  return Buffer.from(lines.map((line) => `${line}\r\n`).join(''), 'latin1');
 }
 
 describe('wide layout', () => {

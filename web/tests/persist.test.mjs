@@ -9,12 +9,11 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { basePort, startServer } from './lib/server.mjs';
+import { freshMains } from './lib/examples.mjs';
 
 let server;
 before(async () => { server = await startServer(undefined, basePort + 10); });
 after(() => server.stop());
-
-const freshMains = ['620', '580', '710', '655', '590', '630', '700', '615', '560', '645', '600', '680', '590', '625'];
 
 async function typeInto(page, id, text) {
   await page.click(`#${id}`, { clickCount: 3 });

@@ -10,6 +10,7 @@ import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 // One port above page.test.mjs's, as node may run both files at once (and
@@ -67,23 +68,12 @@ async function openPanel(page, menu) {
   else await page.tap(`#${menu}`);
 }
 
-const freshMains = ['620', '580', '710', '655', '590', '630', '700', '615', '560', '645', '600', '680', '590', '625'];
-
 async function enterFreshMassExample(page) {
   await page.tap('#BitBtn1');
   for (const [i, mass] of freshMains.entries()) await page.fill(`#E2_${i + 1}_1`, mass);
   await page.fill('#E2_3_2', '85');
   await page.fill('#E2_9_2', '40');
   await page.fill('#E2_9_3', '35');
-}
-
-function freshMassExampleFile() {
-  const lines = ['Sch\xe4tzung des Frischmasse-Ertrags', ' ', 'Hauptpflanze;Nebentriebe'];
-  const tillers = { 710: '85;0;0;0', 560: '40;35;0;0' };
-  for (const mass of freshMains) lines.push(`${mass};${tillers[mass] || '0;0;0;0'}`);
-  for (let i = 0; i < 6; ++i) lines.push('0;0;0;0;0');
-  lines.push(' ', 'Anzahl Pflanzen:;14', 'Frischmasse je Hektar (dt/ha):;597,3');
-  return Buffer.from(lines.map((line) => `${line}\r\n`).join(''), 'latin1');
 }
 
 async function downloadExport(page) {
