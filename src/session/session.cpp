@@ -45,11 +45,11 @@ std::vector<Effect> Session::view() const
 
 std::string Session::edit(std::string_view field, std::string_view text)
 {
-    const ControlSpec* spec = findControl(field);
-    if (!spec || spec->kind != ControlKind::Field)
+    const ControlSpec* control = findControl(field);
+    if (!control || control->kind != ControlKind::Field)
         return std::string(text);
-    std::string clean = applyEntryRule(spec->rule, text);
-    std::string& kept = state_.texts[spec->name];
+    std::string clean = applyEntryRule(control->rule, text);
+    std::string& kept = state_.texts[control->name];
     if (kept != clean) {
         kept = clean;
         changed();
@@ -113,13 +113,13 @@ std::vector<Effect> showPanelEffects(Panel panel)
 
 Outcome Session::click(std::string_view button, const std::function<CivilDate()>& today)
 {
-    const ControlSpec* spec = findControl(button);
-    if (!spec || spec->kind != ControlKind::Button)
+    const ControlSpec* control = findControl(button);
+    if (!control || control->kind != ControlKind::Button)
         return {};
     Outcome outcome;
-    switch (spec->role) {
+    switch (control->role) {
     case ButtonRole::Menu:
-        outcome.effects = showPanelEffects(*spec->opens);
+        outcome.effects = showPanelEffects(*control->opens);
         break;
     case ButtonRole::Export:
         outcome = recordOutcome([&](std::vector<Effect>& effects) { effects.push_back(exportFile()); });
@@ -129,7 +129,7 @@ Outcome Session::click(std::string_view button, const std::function<CivilDate()>
     case ButtonRole::Calculate:
     case ButtonRole::Clear: {
         const TextLookup lookup = [this](const std::string& control) { return text(control); };
-        outcome = runCalculation(spec->calculation, lookup, today, settings_);
+        outcome = runCalculation(control->calculation, lookup, today, settings_);
         break;
     }
     case ButtonRole::None:

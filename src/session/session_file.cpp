@@ -14,7 +14,7 @@ namespace talvenor {
 
 std::string sessionFilePath(const char* xdgStateHome, const char* home)
 {
-    // The base directory specification: a relative path is to be ignored.
+    // The XDG base directories: a relative path is to be ignored.
     if (xdgStateHome && xdgStateHome[0] == '/')
         return std::string(xdgStateHome) + "/talvenor/session";
     if (home && home[0] == '/')

@@ -173,9 +173,9 @@ private slots:
     {
         Window w;
         const Controls& c = w.main->controls();
-        for (const ControlSpec& spec : controlTable()) {
-            const QString name = QString::fromStdString(spec.name);
-            switch (spec.kind) {
+        for (const ControlSpec& control : controlTable()) {
+            const QString name = QString::fromStdString(control.name);
+            switch (control.kind) {
             case ControlKind::Field:
                 QVERIFY2(c.field(name), qPrintable(name));
                 break;
@@ -187,7 +187,7 @@ private slots:
                 break;
             case ControlKind::Button:
                 QVERIFY2(c.button(name), qPrintable(name));
-                QCOMPARE(c.button(name)->text().trimmed(), QString::fromStdString(spec.initialText));
+                QCOMPARE(c.button(name)->text().trimmed(), QString::fromStdString(control.initialText));
                 break;
             case ControlKind::Panel:
             case ControlKind::Group:
