@@ -28,12 +28,24 @@ configure() {
     -DTALVENOR_GTEST_SOURCE=/usr/src/googletest -DTALVENOR_BOOST_INCLUDE="$build/boost-include" >/dev/null
 }
 
+# The npm packages in web/package-lock.json: the page's build draws the
+# window with jsdom, and the tests and benchmarks drive the browsers.
+npm_packages() {
+  if [[ ! -f "$root/web/node_modules/.package-lock.json" || "$root/web/package-lock.json" -nt "$root/web/node_modules/.package-lock.json" ]]; then
+    (cd "$root/web" && npm ci --no-audit --no-fund --silent)
+  fi
+}
+
 build_site() {
+  npm_packages
   configure
   cmake --build "$build/wasm" --target talvenor_web
   rm -rf "$site"
   mkdir -p "$site"
   cp -r "$root/web/site/." "$site/"
+  # The window drawn into index.html from the desktop's layout: fields take
+  # typing before the core has arrived.
+  node "$root/web/tools/prerender.mjs" "$site" "$root/web/layout.json"
   cp "$build/wasm/web/talvenor_web.js" "$build/wasm/web/talvenor_web.wasm" "$site/"
   cp "$root/data/de.talvenor.Talvenor.svg" "$site/"
   for icon in 192 512 maskable-512 apple-touch-180; do cp "$root/data/icons/talvenor-$icon.png" "$site/"; done
@@ -61,7 +73,6 @@ case "$mode" in
     echo "== the core's tests as WebAssembly, under node"
     (cd "$build/wasm/tests/core" && node --no-experimental-fetch core_tests.js)
     echo "== the page in chromium, Firefox ESR and WebKitGTK"
-    (cd "$root/web" && npm ci --no-audit --no-fund --silent)
     mkdir -p "$build/screenshots"
     # One test file at a time: the files share the server ports above
     # TALVENOR_TEST_PORT. The page against the desktop window needs the
@@ -72,7 +83,6 @@ case "$mode" in
     ;;
   bench)
     build_site
-    (cd "$root/web" && npm ci --no-audit --no-fund --silent)
     TALVENOR_SITE="$site" node "$root/web/bench/load.mjs"
     # The page against the desktop window, where the program is built
     # (TALVENOR_APP names it; scripts/build.sh puts it in build/src/app/).

@@ -83,17 +83,6 @@ void push(val& effects, const Effect& e)
 
 class WebShell {
 public:
-    // Every entry field's text and every result's caption: the page's
-    // state before the first act.
-    val fields() const
-    {
-        val out = val::array();
-        for (const Effect& e : session_.view())
-            if (std::holds_alternative<SetText>(e) || std::holds_alternative<SetCaption>(e))
-                push(out, e);
-        return out;
-    }
-
     // A field's text changed: the text it must show, after its entry rule.
     std::string edit(const std::string& field, const std::string& text) { return session_.edit(field, text); }
 
@@ -217,7 +206,6 @@ EMSCRIPTEN_BINDINGS(talvenor)
 {
     emscripten::class_<talvenor::WebShell>("WebShell")
         .constructor<>()
-        .function("fields", &talvenor::WebShell::fields)
         .function("edit", &talvenor::WebShell::edit)
         .function("tick", &talvenor::WebShell::tick)
         .function("keyTarget", &talvenor::WebShell::keyTarget)

@@ -1,12 +1,15 @@
 // Loading the page in headless chromium from the local server: the time
-// from navigation to the first field that takes input (the page's
-// 'talvenor-ready' mark), cold (empty cache, no service worker) and on a
-// repeat visit (the worker serving), each unthrottled and under Lighthouse's
-// devtools mobile throttling (562.5 ms latency, 1.44 Mbit/s down, 675 kbit/s
-// up, CPU × 4); the bytes a cold visit transfers; then Lighthouse 12.2.3's
-// scores in its mobile and desktop presets. A benchmark, not a test: the
-// machine's load moves every figure. RUNS sets the unthrottled runs (20),
-// THROTTLED_RUNS the throttled ones (7), LIGHTHOUSE=0 skips Lighthouse.
+// from navigation to the first field taking input (it has the focus: the
+// window is drawn into index.html, and typing waits for nothing), and to the
+// core answering (the page's 'talvenor-ready' mark). On Lighthouse's phone
+// screen cold (empty cache, no service worker) and on a repeat visit (the
+// worker serving), each unthrottled and under Lighthouse's devtools mobile
+// throttling (562.5 ms latency, 1.44 Mbit/s down, 675 kbit/s up, CPU × 4);
+// on a desktop's screen unthrottled. Then the bytes a cold visit transfers,
+// and Lighthouse 12.2.3's scores in its mobile and desktop presets. A
+// benchmark, not a test: the machine's load moves every figure. RUNS sets
+// the unthrottled runs (20), THROTTLED_RUNS the throttled ones (7),
+// LIGHTHOUSE=0 skips Lighthouse.
 import { spawn, execFile } from 'node:child_process';
 import { once } from 'node:events';
 import { fileURLToPath } from 'node:url';
@@ -25,6 +28,12 @@ server.stdout.on('data', (chunk) => { served += chunk; });
 while (!served.includes('http://')) await once(server.stdout, 'data');
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 
+// Lighthouse's mobile screen (a mid-range phone), and a desktop's.
+const screens = {
+  phone: { viewport: { width: 412, height: 823 }, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true },
+  wide: { viewport: { width: 1350, height: 940 } },
+};
+
 const mobile = {
   network: { offline: false, latency: 562.5, downloadThroughput: (1474.56 * 1024) / 8, uploadThroughput: (675 * 1024) / 8 },
   cpu: 4,
@@ -37,53 +46,74 @@ async function throttle(context, page) {
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: mobile.cpu });
 }
 
-const readyTime = (page) => page.evaluate(() => performance.getEntriesByName('talvenor-ready')[0].startTime);
+// Marks the moment the first field gets the focus, from outside the page
+// (an init script is not bound by the page's policy).
+const watchFocus = () => {
+  document.addEventListener('focusin', (event) => {
+    if (event.target.id === 'E1_frisch' && !performance.getEntriesByName('field-focused').length) performance.mark('field-focused');
+  }, true);
+};
+const times = (page) => page.evaluate(() => ['field-focused', 'talvenor-ready'].map((name) => performance.getEntriesByName(name)[0].startTime));
+const ready = (page) => page.waitForSelector('#F_Main:not([aria-busy])', { timeout: 120000 });
 const transferred = (page) => page.evaluate(() => [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
   .reduce((sum, entry) => sum + entry.transferSize, 0));
 
-async function cold(throttled, count) {
-  const times = [];
+async function cold(screen, throttled, count) {
+  const input = [];
+  const core = [];
   const sizes = [];
   for (let i = 0; i < count; ++i) {
-    const context = await browser.newContext({ serviceWorkers: 'block' });
+    const context = await browser.newContext({ ...screens[screen], serviceWorkers: 'block' });
+    await context.addInitScript(watchFocus);
     const page = await context.newPage();
     if (throttled) await throttle(context, page);
     await page.goto(origin);
-    await page.waitForSelector('#E1_frisch:focus', { timeout: 120000 });
-    times.push(await readyTime(page));
+    await ready(page);
+    const [focused, answered] = await times(page);
+    input.push(focused);
+    core.push(answered);
     sizes.push(await transferred(page));
     await context.close();
   }
-  return { times, sizes };
+  return { input, core, sizes };
 }
 
 // A returning user: the worker installed by a first visit serves the page.
-async function repeat(throttled, count) {
-  const context = await browser.newContext();
+async function repeat(screen, throttled, count) {
+  const context = await browser.newContext(screens[screen]);
+  await context.addInitScript(watchFocus);
   const page = await context.newPage();
   await page.goto(origin);
-  await page.waitForSelector('#E1_frisch:focus');
+  await ready(page);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
   if (throttled) await throttle(context, page);
-  const times = [];
+  const input = [];
+  const core = [];
   for (let i = 0; i < count; ++i) {
     await page.reload();
-    await page.waitForSelector('#E1_frisch:focus', { timeout: 120000 });
-    times.push(await readyTime(page));
+    await ready(page);
+    const [focused, answered] = await times(page);
+    input.push(focused);
+    core.push(answered);
   }
   await context.close();
-  return { times };
+  return { input, core };
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const range = (values) => `median ${median(values).toFixed(0)} ms (min ${Math.min(...values).toFixed(0)}, max ${Math.max(...values).toFixed(0)}, ${values.length} loads)`;
+const range = (values) => `median ${median(values).toFixed(0)} ms (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)}, ${values.length} loads)`;
 
-const plainCold = await cold(false, runs);
-console.log(`first field takes input, cold, unthrottled:     ${range(plainCold.times)}`);
-console.log(`first field takes input, repeat, unthrottled:   ${range((await repeat(false, runs)).times)}`);
-console.log(`first field takes input, cold, mobile throttled:   ${range((await cold(true, throttledRuns)).times)}`);
-console.log(`first field takes input, repeat, mobile throttled: ${range((await repeat(true, throttledRuns)).times)}`);
-console.log(`transferred on a cold visit, compressed: ${(median(plainCold.sizes) / 1024).toFixed(1)} KiB (HTML, CSS, JavaScript, layout, wasm and fonts)`);
+function report(visit, { input, core }) {
+  console.log(`${visit}: first field takes input ${range(input)}; the core answers ${range(core)}`);
+}
+const plainCold = await cold('phone', false, runs);
+report('phone, cold, unthrottled', plainCold);
+report('phone, repeat, unthrottled', await repeat('phone', false, runs));
+report('phone, cold, mobile throttled', await cold('phone', true, throttledRuns));
+report('phone, repeat, mobile throttled', await repeat('phone', true, throttledRuns));
+report('wide, cold, unthrottled', await cold('wide', false, runs));
+report('wide, repeat, unthrottled', await repeat('wide', false, runs));
+console.log(`transferred on a cold visit, compressed: ${(median(plainCold.sizes) / 1024).toFixed(1)} KiB (HTML with its CSS, JavaScript and wasm; a phone loads no font)`);
 await browser.close();
 
 if (process.env.LIGHTHOUSE !== '0') {
@@ -101,7 +131,8 @@ if (process.env.LIGHTHOUSE !== '0') {
     if (report.runtimeError) console.log(`Lighthouse ${preset}: ${report.runtimeError.code} ${report.runtimeError.message}`);
     for (const warning of report.runWarnings || []) console.log(`Lighthouse ${preset}: ${warning}`);
     const audit = (id) => report.audits[id]?.displayValue ?? '-';
-    console.log(`Lighthouse ${report.lighthouseVersion} ${preset} (devtools throttling): ${scores}; FCP ${audit('first-contentful-paint')}, LCP ${audit('largest-contentful-paint')}, TBT ${audit('total-blocking-time')}, CLS ${audit('cumulative-layout-shift')}`);
+    const lcp = report.audits['largest-contentful-paint-element']?.details?.items?.[0]?.items?.[0]?.node?.selector ?? '-';
+    console.log(`Lighthouse ${report.lighthouseVersion} ${preset} (devtools throttling): ${scores}; FCP ${audit('first-contentful-paint')}, LCP ${audit('largest-contentful-paint')} (${lcp}), TBT ${audit('total-blocking-time')}, CLS ${audit('cumulative-layout-shift')}`);
   }
 }
 server.kill();

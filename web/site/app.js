@@ -1,15 +1,15 @@
-// The page: builds the window from layout.json (the desktop window's own
-// layout, written by web/tools/layout_dump), hands every input, click and
-// key to the core's WebShell and applies the effects it returns. Nothing
-// here computes, converts or formats a number.
+// The page: the window is already in index.html (web/tools/prerender.mjs),
+// and fields take typing before the core is there. Once it is, this hands
+// every input, click and key to the core's WebShell and applies the effects
+// it returns. Nothing here computes, converts or formats a number.
 'use strict';
 
 (async () => {
-  // The downloads boot.js started; the compiled core is handed to the glue.
-  const loading = window.talvenorLoading || { wasm: fetch('talvenor_web.wasm'), layout: fetch('layout.json') };
+  // The download boot.js started; the compiled core is handed to the glue.
+  const wasm = window.talvenorLoading ? window.talvenorLoading.wasm : fetch('talvenor_web.wasm');
   // persist.js started reading the saved session in the meantime.
-  const [core, layout, saved] = await Promise.all([
-    WebAssembly.compileStreaming(loading.wasm).then((module) => new Promise((resolve, reject) => {
+  const [core, saved] = await Promise.all([
+    WebAssembly.compileStreaming(wasm).then((module) => new Promise((resolve, reject) => {
       createTalvenor({
         instantiateWasm: (imports, receive) => {
           WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), reject);
@@ -17,193 +17,15 @@
         },
       }).then(resolve, reject);
     })),
-    loading.layout.then((response) => response.json()),
     window.talvenorSaved ? window.talvenorSaved.read : null,
   ]);
   const shell = new core.WebShell();
+  // A slow phone's main thread is free for a moment between making the core
+  // and wiring the page.
+  await new Promise((resolve) => { setTimeout(resolve, 0); });
   const root = document.getElementById('F_Main');
   const byId = (id) => document.getElementById(id);
-
-  // ---- building the window ------------------------------------------------
-
   const openButton = 'BB_Oeffnen';
-  const nodeOf = new Map();  // element -> its layout node
-
-  const elementFor = {
-    field: (node) => {
-      const input = document.createElement('input');
-      input.type = 'text';
-      input.autocomplete = 'off';
-      input.spellcheck = false;
-      return input;
-    },
-    button: (node) => {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.textContent = node.text;
-      return button;
-    },
-    check: () => {
-      const box = document.createElement('input');
-      box.type = 'checkbox';
-      return box;
-    },
-    group: (node) => {
-      const group = document.createElement('div');
-      group.setAttribute('role', 'group');
-      const caption = document.createElement('div');
-      caption.className = 'caption';
-      caption.textContent = node.text;
-      group.append(caption);
-      group.setAttribute('aria-label', node.text);
-      return group;
-    },
-    label: (node) => {
-      const label = document.createElement('div');
-      label.textContent = node.text;
-      return label;
-    },
-    box: () => document.createElement('div'),
-  };
-
-  function build(node, parent) {
-    // A page is closed with its tab; the window's "Beenden" has no place
-    // here, and the page's "Öffnen" takes it.
-    if (node.name === 'BBBeenden') node = { ...node, name: openButton, text: 'Öffnen', glyph: undefined };
-    const el = elementFor[node.kind](node);
-    nodeOf.set(el, node);
-    el.classList.add('n', node.kind);
-    if (node.name) el.id = node.name;
-    for (const key of ['x', 'y', 'w', 'h', 'px']) el.style.setProperty(`--${key}`, `${node[key]}px`);
-    if (node.bg) el.style.setProperty('--bg', node.bg);
-    if (node.fg) el.style.setProperty('--fg', node.fg);
-    if (node.bg) el.classList.add('filled');
-    if (node.bold) el.classList.add('bold');
-    if (node.wrap) el.classList.add('wrap');
-    if (node.bevel) el.classList.add(node.bevel);
-    if (node.align) el.classList.add(`align-${node.align}`);
-    if (node.hidden) el.hidden = true;
-    if (node.label) el.setAttribute('aria-label', node.label);
-    if (node.plant) el.dataset.plant = node.plant;
-    if (node.checked) el.checked = true;
-    if (node.disabled) el.disabled = true;
-    if (node.glyph && window.talvenorGlyph) el.prepend(window.talvenorGlyph(node.glyph));
-    // Grams are whole numbers; the row spacing and the free sample masses may have a comma.
-    if (node.rule) el.inputMode = node.rule === 'integer' ? 'numeric' : 'decimal';
-    if (node.rule && node.rule !== 'none') el.dataset.rule = node.rule;
-    parent.append(el);
-    for (const child of node.children || []) build(child, el);
-    return el;
-  }
-
-  // One wrapper per plant around its label, fields and tick: no box of its
-  // own on a wide screen, one row per plant on a phone.
-  function plantOf(el) {
-    return el.dataset.plant || null;
-  }
-
-  function groupPlantRows(container) {
-    let row = null;
-    for (const el of [...container.children]) {
-      const plant = plantOf(el);
-      if (plant === null) {
-        row = null;
-        groupPlantRows(el);
-        continue;
-      }
-      if (!row || row.dataset.row !== plant) {
-        row = document.createElement('div');
-        row.className = 'plant-row';
-        row.dataset.row = plant;
-        el.before(row);
-      }
-      row.append(el);
-    }
-  }
-
-  // ---- the phone's cards and pairs: no box of their own on a wide screen ---
-
-  // Each field of a plant card is captioned with its column, as the
-  // window's column headings do above the grid.
-  const cellCaptions = {
-    Formular_Frischmasse: ['Hauptpflanze', 'Nebentrieb 1', 'Nebentrieb 2', 'Nebentrieb 3', 'Nebentrieb 4'],
-    Formular_Trockenmasse: ['Hauptpflanze', 'Kolben', 'Nebentrieb 1', 'Nebentrieb 2', 'Nebentrieb 3', 'Nebentrieb 4'],
-    Formular_Kornertrag: ['Kolben 1', 'Kolben 2', 'Kolben 3'],
-  };
-  const tickCaption = 'Referenzpflanze';
-
-  // A field under its caption, a tick before it.
-  function captioned(control, caption) {
-    const tick = control.classList.contains('check');
-    const cell = document.createElement('label');
-    cell.className = tick ? 'cell tick' : 'cell';
-    const text = document.createElement('span');
-    text.className = 'cell-caption';
-    text.textContent = caption;
-    control.before(cell);
-    if (tick) cell.append(control, text);
-    else cell.append(text, control);
-  }
-
-  function labelCells(row) {
-    const captions = cellCaptions[row.closest('[id^="Formular_"]').id];
-    const fields = [...row.children].filter((el) => el.classList.contains('field'));
-    fields.forEach((field, i) => captioned(field, captions[i]));
-    for (const tick of row.querySelectorAll(':scope > .check')) captioned(tick, tickCaption);
-  }
-
-  // The labels above a grid: several over their columns (the cards caption
-  // each field instead), or one over the whole grid, shown once.
-  function markColumnHeadings(container) {
-    let run = [];
-    for (const el of [...container.children]) {
-      if (el.classList.contains('plant-row')) {
-        for (const heading of run) heading.classList.add(run.length > 1 ? 'column-heading' : 'grid-heading');
-        run = [];
-      } else if (el.classList.contains('label') && !el.id) {
-        run.push(el);
-      } else {
-        run = [];
-        markColumnHeadings(el);
-      }
-    }
-  }
-
-  // A field or result and the label to its left on the same row of the
-  // window go together, as do a check box and the label to its right: the
-  // phone shows them side by side.
-  function pairLabels(container) {
-    const children = [...container.children];
-    for (const control of children) {
-      const leftward = control.classList.contains('field') || control.classList.contains('label');
-      if (!control.id || !(leftward || control.classList.contains('check'))) continue;
-      const at = nodeOf.get(control);
-      const middle = at.y + at.h / 2;
-      const distance = (node) => (leftward ? at.x - (node.x + node.w) : node.x - (at.x + at.w));
-      let label = null;
-      for (const el of children) {
-        const node = nodeOf.get(el);
-        if (!node || el.id || !el.classList.contains('label') || el.closest('.pair')) continue;
-        if (distance(node) < 0 || middle < node.y || middle > node.y + node.h) continue;
-        if (!label || distance(node) < distance(nodeOf.get(label))) label = el;
-      }
-      if (!label) continue;
-      const pair = document.createElement('div');
-      pair.className = 'pair';
-      control.before(pair);
-      if (leftward) pair.append(label, control);
-      else pair.append(control, label);
-    }
-    for (const el of children) if (!el.classList.contains('plant-row') && el.children.length) pairLabels(el);
-  }
-
-  root.querySelector('.loading').remove();
-  root.style.setProperty('--bg', layout.bg);
-  for (const node of layout.children) build(node, root);
-  groupPlantRows(root);
-  for (const row of root.querySelectorAll('.plant-row')) labelCells(row);
-  markColumnHeadings(root);
-  pairLabels(root);
 
   // ---- the core's effects -------------------------------------------------
 
@@ -378,35 +200,34 @@
     undoTimer = setTimeout(expire, undoSeconds * 1000);
   }
 
-  // Below 1000 px the controls stand in working order: each clear button
-  // last in its box, far from "Berechnen"; the dry-matter box after the
-  // reference plant; its tare before the row spacing. A wider screen puts
-  // every control back where the window has it.
-  const phoneMoves = () => [
-    ...[...root.querySelectorAll('button')].filter((b) => shell.buttonRole(b.id) === 'clear')
-      .map((button) => [button, (el) => button.parentElement.append(el)]),
-    [byId('GB_Trocken2'), (el) => byId('GroupBox1').after(el)],
-    [byId('E3_Reihenabstand').closest('.pair'), (el) => byId('E3_leer').closest('.pair').after(el)],
-  ];
-  const homes = new Map();  // moved element -> the placeholder where the window has it
+  // index.html has the controls in the phone's working order (each clear
+  // button last in its box, far from "Berechnen"; the dry-matter box after
+  // the reference plant; its tare before the row spacing), with a comment
+  // where the window has each of those. A wide screen, which places every
+  // control where the window has it, gets the window's order for the Tab key.
+  const comments = document.createTreeWalker(root, NodeFilter.SHOW_COMMENT);
+  const windowPlace = new Map();
+  while (comments.nextNode()) windowPlace.set(comments.currentNode.data, comments.currentNode);
+  const moved = [...root.querySelectorAll('[data-window]')].map((el) => [el, windowPlace.get(`window:${el.dataset.window}`)]);
+  let inPhoneOrder = true;
+
+  function swap(a, b) {
+    const mark = document.createComment('');
+    a.replaceWith(mark);
+    b.replaceWith(a);
+    mark.replaceWith(b);
+  }
 
   function arrange() {
-    if (phone.matches) {
-      for (const [el, place] of phoneMoves()) {
-        if (homes.has(el)) continue;
-        const home = document.createComment(el.id || 'pair');
-        el.before(home);
-        homes.set(el, home);
-        place(el);
-      }
-    } else {
-      for (const [el, home] of homes) home.replaceWith(el);
-      homes.clear();
-      closeNotice();
+    if (phone.matches !== inPhoneOrder) {
+      for (const [el, place] of moved) swap(el, place);
+      inPhoneOrder = phone.matches;
     }
+    if (!phone.matches) closeNotice();
     for (const field of root.querySelectorAll('input[type="text"]')) {
-      if (phone.matches) field.enterKeyHint = 'next';
-      else field.removeAttribute('enterkeyhint');
+      // index.html has the phone's "next" key already.
+      if (phone.matches && field.enterKeyHint !== 'next') field.enterKeyHint = 'next';
+      if (!phone.matches) field.removeAttribute('enterkeyhint');
     }
   }
 
@@ -466,17 +287,17 @@
   // the caret before the "0", and 620 typed there would become 6020. A ruled
   // field selects its whole text when it gets the focus, and again once the
   // tap or click that focused it has placed its caret.
-  function selectAllOnFocus(el) {
-    let focusedByPointer = false;
-    el.addEventListener('focus', () => {
-      focusedByPointer = true;
-      el.select();
-      setTimeout(() => { focusedByPointer = false; }, 500);
-    });
-    el.addEventListener('click', () => {
-      if (focusedByPointer && document.activeElement === el) el.select();
-      focusedByPointer = false;
-    });
+  let focusedByPointer = null;
+  root.addEventListener('focusin', (event) => {
+    const el = event.target;
+    if (!el.matches('input.field[data-rule]')) return;
+    focusedByPointer = el;
+    el.select();
+    setTimeout(() => { if (focusedByPointer === el) focusedByPointer = null; }, 500);
+  });
+  function selectAfterTap(el) {
+    if (focusedByPointer === el && document.activeElement === el) el.select();
+    focusedByPointer = null;
   }
 
   // ---- keeping the session on the device ----------------------------------
@@ -501,34 +322,46 @@
     savedRevision = shell.revision();
   }
 
-  for (const initial of shell.fields()) {
-    const el = byId(initial.control);
-    if (initial.kind === 'caption') {
-      el.textContent = initial.text;
-      el.setAttribute('role', 'status');
-      el.setAttribute('aria-live', 'polite');
-      continue;
-    }
-    el.value = initial.text;  // loading the initial texts runs no rule
-    el.addEventListener('input', () => {
-      setFieldText(el, el.value);
-      el.setSelectionRange(el.value.length, el.value.length);
-      remember();
-    });
-    if (el.dataset.rule) selectAllOnFocus(el);
+  // What was typed before the core was there: the fields whose text is no
+  // longer the one index.html was drawn with. It is the newest entry, so it
+  // goes in after the saved session, and the page stays on the panel it was
+  // typed on.
+  const typedEarly = [...root.querySelectorAll('input[type="text"]')]
+    .filter((el) => el.value !== el.defaultValue).map((el) => [el, el.value]);
+  const drawnPanel = panels.find((panel) => !byId(panel).hidden);
+
+  // index.html shows a new session; a restored one is shown over it. Its
+  // texts are already clean, and what is unchanged is not drawn again.
+  for (const effect of restored) {
+    const el = byId(effect.control);
+    if (effect.kind === 'text' && el.value !== effect.text) el.value = effect.text;
+    if (effect.kind === 'caption' && el.textContent !== effect.text) el.textContent = effect.text;
   }
-  for (const button of root.querySelectorAll('button')) {
-    const role = shell.buttonRole(button.id);  // "calculate" or "clear": the phone places and styles them
-    if (role) button.classList.add(role);
-    if (button.id === openButton) button.addEventListener('click', () => chooser.click());
-    else button.addEventListener('click', () => click(button.id));
-  }
-  for (const box of root.querySelectorAll('input[type=checkbox]')) {
-    box.addEventListener('change', () => {
-      shell.tick(box.id, box.checked);
-      remember();
-    });
-  }
+  // Taps on buttons before the core was there, made below once the page is
+  // set up; from here on each button answers its own.
+  const early = window.talvenorLoading ? window.talvenorLoading.taken() : [];
+  // One listener each on the window for all its controls (class "n"), not
+  // hundreds: a slow phone wires the page sooner.
+  root.addEventListener('input', (event) => {
+    const el = event.target;
+    if (!el.matches('input.field')) return;
+    setFieldText(el, el.value);
+    el.setSelectionRange(el.value.length, el.value.length);
+    remember();
+  });
+  root.addEventListener('click', (event) => {
+    if (event.target.matches('input.field')) selectAfterTap(event.target);
+    const button = event.target.closest('button.n');
+    if (!button) return;
+    if (button.id === openButton) chooser.click();
+    else click(button.id);
+  });
+  root.addEventListener('change', (event) => {
+    const box = event.target;
+    if (!box.matches('input.check')) return;
+    shell.tick(box.id, box.checked);
+    remember();
+  });
 
   document.addEventListener('keydown', (event) => {
     if (dialog.open || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
@@ -552,6 +385,11 @@
 
   // The restored panel, box and ticks; the texts and captions are shown.
   applyAll(restored.filter((effect) => ['panel', 'visible', 'checked'].includes(effect.kind)));
+  if (typedEarly.length) {
+    if (shell.visiblePanel() !== drawnPanel) click(menuButtons.find((button) => shell.menuPanel(button.id) === drawnPanel).id);
+    for (const [el, text] of typedEarly) setFieldText(el, text);
+    remember();
+  }
   arrange();
   phone.addEventListener('change', arrange);
   markOpenPanel(shell.visiblePanel());
@@ -564,11 +402,20 @@
   };
 
   root.removeAttribute('aria-busy');
-  byId('E1_frisch').focus();
-  performance.mark('talvenor-ready');  // the first field takes input: read by web/bench/load.mjs
+  // The focus stays where the user put it, unless a restored panel hid it.
+  const shown = byId(shell.visiblePanel());
+  if (!shown.contains(document.activeElement) || !document.activeElement.getClientRects().length) {
+    [...shown.querySelectorAll('input[type="text"]')].find((el) => el.getClientRects().length).focus();
+  }
+  for (const id of early) byId(id).click();
+  performance.mark('talvenor-ready');  // the core answers: read by web/bench/load.mjs
 
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
 })().catch((error) => {
-  document.getElementById('F_Main').textContent =
-    `Talvenor konnte nicht starten: ${error && error.message ? error.message : error}`;
+  // What was typed stays in the fields, to be copied.
+  const message = document.createElement('p');
+  message.className = 'loading';
+  message.setAttribute('role', 'alert');
+  message.textContent = `Talvenor konnte nicht starten: ${error && error.message ? error.message : error}`;
+  document.getElementById('F_Main').prepend(message);
 });

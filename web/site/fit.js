@@ -6,9 +6,13 @@
 
 (() => {
   const wide = window.matchMedia('(min-width: 1000px)');
+  let shown = '1';  // style.css's own default
   const fit = () => {
-    const scale = wide.matches ? Math.min(1, window.innerWidth / 1024, window.innerHeight / 768) : 1;
-    document.documentElement.style.setProperty('--fit', String(scale));
+    const scale = String(wide.matches ? Math.min(1, window.innerWidth / 1024, window.innerHeight / 768) : 1);
+    // Only a change: setting it restyles the whole page, which a slow phone feels.
+    if (scale === shown) return;
+    shown = scale;
+    document.documentElement.style.setProperty('--fit', scale);
   };
   window.addEventListener('resize', fit);
   fit();

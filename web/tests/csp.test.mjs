@@ -4,6 +4,7 @@
 // part of index.html).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -22,10 +23,14 @@ describe('Content-Security-Policy', () => {
     const metas = [...html.matchAll(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/g)];
     assert.equal(metas.length, 1);
     const policy = Object.fromEntries(metas[0][1].split(';').map((d) => d.trim().split(/\s+/)).map(([k, ...v]) => [k, v]));
-    assert.deepEqual(policy, expected);
-    assert.doesNotMatch(metas[0][1], /'unsafe-eval'|'unsafe-inline'/);
+    // The page's one stylesheet is inline, admitted by its hash alone.
+    const styles = [...html.matchAll(/<style>([^]*?)<\/style>/g)];
+    assert.equal(styles.length, 1);
+    const hash = createHash('sha256').update(styles[0][1], 'utf8').digest('base64');
+    assert.deepEqual(policy, { ...expected, 'style-src': ["'self'", `'sha256-${hash}'`] });
+    assert.doesNotMatch(metas[0][1], /'unsafe-eval'|'unsafe-inline'|'unsafe-hashes'/);
     assert.ok(metas[0].index < html.search(/<(link|script|style)\b/), 'the policy comes first');
-    assert.doesNotMatch(html, /<script>|<style>|\son[a-z]+="/, 'nothing inline');
+    assert.doesNotMatch(html, /<script>|\sstyle="|\son[a-z]+="/, 'no inline script, style attribute or handler');
   });
 
   test('the Emscripten glue uses neither eval nor new Function', async () => {
@@ -55,7 +60,7 @@ describe('Content-Security-Policy', () => {
         document.addEventListener('securitypolicyviolation', (e) => window.violations.push(`${e.violatedDirective} ${e.blockedURI}`));
       });
       await page.goto(`${server.origin}/`);
-      await page.waitForSelector('#E1_frisch:focus');
+      await page.waitForSelector('#F_Main:not([aria-busy])');
       await page.fill('#E1_frisch', '1000');
       await page.fill('#E1_trocken', '460');
       await page.click('#BB1_Berechnen');
@@ -63,17 +68,22 @@ describe('Content-Security-Policy', () => {
       await page.evaluate(() => navigator.serviceWorker.ready);
       assert.deepEqual(await page.evaluate(() => window.violations), []);
       assert.deepEqual(console.filter((text) => /Content.Security.Policy/i.test(text)), []);
-      // The policy is enforced: an inline script and a string for setTimeout
-      // (an eval) from the page are refused, each with a violation.
+      // The policy is enforced: an inline script, a string for setTimeout
+      // (an eval) and a stylesheet other than the page's own are refused,
+      // each with a violation.
       await page.evaluate(() => {
         const script = document.createElement('script');
         script.textContent = 'window.inlineRan = true;';
         document.head.append(script);
         setTimeout('window.evalRan = true;', 0);
+        const style = document.createElement('style');
+        style.textContent = 'body { display: none; }';
+        document.head.append(style);
       });
-      await page.waitForFunction(() => window.violations.length === 2);
-      assert.deepEqual((await page.evaluate(() => window.violations)).sort(), ['script-src eval', 'script-src-elem inline']);
+      await page.waitForFunction(() => window.violations.length === 3);
+      assert.deepEqual((await page.evaluate(() => window.violations)).sort(), ['script-src eval', 'script-src-elem inline', 'style-src-elem inline']);
       assert.deepEqual(await page.evaluate(() => [window.inlineRan, window.evalRan]), [undefined, undefined]);
+      assert.equal(await page.isVisible('#E1_frisch'), true);
       await context.close();
     });
   });

@@ -64,7 +64,7 @@ for (const [name, start] of Object.entries(engines)) {
       const twice = (part) => paths(part).filter((path, i, all) => all.indexOf(path) !== i);
       assert.deepEqual(twice(log.slice(0, worker)), [], 'fetched twice by the page');
       assert.deepEqual(twice(log.slice(worker + 1).filter((r) => r.path !== '/')), [], 'fetched twice by the worker');
-      for (const file of ['/index.html', '/talvenor_web.wasm', '/layout.json', '/talvenor_web.js', '/app.js']) {
+      for (const file of ['/index.html', '/talvenor_web.wasm', '/talvenor_web.js', '/app.js']) {
         assert.ok(paths(log.slice(0, worker)).includes(file), file);
       }
     });

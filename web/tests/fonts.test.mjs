@@ -54,7 +54,7 @@ async function openWidePage(browser, serviceWorkers = 'block') {
     if (response.url().endsWith('.woff2')) fonts.push({ url: response.url(), body: await response.body() });
   });
   await page.goto(`${origin}/`);
-  await page.waitForSelector('#E1_frisch:focus');
+  await page.waitForSelector('#F_Main:not([aria-busy])');
   await page.evaluate(() => document.fonts.ready);
   return { context, page, fonts };
 }
@@ -138,7 +138,7 @@ describe('the shipped fonts', () => {
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     await context.setOffline(true);
     await page.reload();
-    await page.waitForSelector('#E1_frisch:focus');
+    await page.waitForSelector('#F_Main:not([aria-busy])');
     await page.evaluate(() => document.fonts.ready);
     const { '#BBErnte': fonts } = await platformFonts(page, ['#BBErnte']);
     assert.deepEqual(fonts.map((font) => [font.familyName, font.isCustomFont]), [['Talvenor Sans', true]]);

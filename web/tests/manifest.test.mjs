@@ -76,7 +76,7 @@ describe('installability in chromium', () => {
   test('the manifest parses without errors and chromium reports no installability errors', async () => {
     const page = await context.newPage();
     await page.goto(`${server.origin}/`);
-    await page.waitForSelector('#E1_frisch:focus');
+    await page.waitForSelector('#F_Main:not([aria-busy])');
     await page.evaluate(() => navigator.serviceWorker.ready);
     const cdp = await context.newCDPSession(page);
     const { url, errors } = await cdp.send('Page.getAppManifest', {});

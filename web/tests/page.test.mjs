@@ -34,7 +34,7 @@ async function openPage(viewport = { width: 1280, height: 900 }) {
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
   await page.goto(`${origin}/`);
-  await page.waitForSelector('#E1_frisch:focus');
+  await page.waitForSelector('#F_Main:not([aria-busy])');
   return { context, page, requests };
 }
 
@@ -195,11 +195,11 @@ describe('offline', () => {
     const { context, page } = await openPage();
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();
-    await page.waitForSelector('#E1_frisch:focus');
+    await page.waitForSelector('#F_Main:not([aria-busy])');
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     await context.setOffline(true);
     await page.reload();
-    await page.waitForSelector('#E1_frisch:focus');
+    await page.waitForSelector('#F_Main:not([aria-busy])');
     await typeInto(page, 'E1_frisch', '1000');
     await typeInto(page, 'E1_trocken', '460');
     await page.keyboard.press('Enter');
@@ -215,7 +215,7 @@ describe('touch entry', () => {
     context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, locale: 'de-DE' });
     page = await context.newPage();
     await page.goto(`${origin}/`);
-    await page.waitForSelector('#E1_frisch:focus');
+    await page.waitForSelector('#F_Main:not([aria-busy])');
     await page.tap('#BitBtn1');
   });
   after(() => context.close());

@@ -107,6 +107,50 @@ describe('a reload', () => {
   });
 });
 
+// On a slow phone the window is there seconds before the core: what is
+// typed and tapped then counts, after the saved session, and the panel it
+// was typed on stays.
+describe('typing before the core has arrived', () => {
+  test('keeps the saved session and the early entries, and makes the early tap', async () => {
+    const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+    // No worker, so that the core's download can be held back.
+    const context = await browser.newContext({ serviceWorkers: 'block', locale: 'de-DE' });
+    const page = await context.newPage();
+    await page.goto(`${server.origin}/`);
+    await ready(page);
+    await page.click('#BitBtn1');
+    await typeInto(page, 'E2_1_1', '620');
+    await saved(page);
+
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await context.route('**/talvenor_web.wasm', async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.reload();
+    await page.waitForSelector('#E1_frisch:focus');
+    await page.fill('#E1_frisch', '1000');
+    await page.fill('#E1_trocken', '4a60');
+    await page.click('#BB1_Berechnen');
+    assert.equal(await page.getAttribute('#F_Main', 'aria-busy'), 'true', 'the core is still held back');
+    release();
+    await ready(page);
+
+    assert.equal(await page.isVisible('#Formular_Erntetermin'), true);
+    assert.equal(await page.inputValue('#E1_frisch'), '1000');
+    assert.equal(await page.inputValue('#E1_trocken'), '460');
+    assert.equal(await page.textContent('#P1_Ergebnis3'), '32,5');
+    assert.equal(await page.inputValue('#E2_1_1'), '620');
+    await saved(page);
+    await context.unroute('**/talvenor_web.wasm');
+    await page.reload();
+    await ready(page);
+    assert.equal(await page.inputValue('#E1_trocken'), '460');
+    await browser.close();
+  });
+});
+
 // Chromium started as its own process on a profile folder, so that it can
 // be killed as a phone's system kills a browser.
 async function startChromium(profile) {

@@ -40,7 +40,7 @@ async function openPage(device = phone, options = {}) {
   const context = await browser.newContext({ ...device, acceptDownloads: true, locale: 'de-DE', ...options });
   const page = await context.newPage();
   await page.goto(`${origin}/`);
-  await page.waitForSelector('#E1_frisch:focus');
+  await page.waitForSelector('#F_Main:not([aria-busy])');
   return { context, page };
 }
 
@@ -418,7 +418,7 @@ describe('reopening and sharing an export', () => {
     const downloads = [];
     sharer.on('download', (download) => downloads.push(download));
     await sharer.goto(`${origin}/`);
-    await sharer.waitForSelector('#E1_frisch:focus');
+    await sharer.waitForSelector('#F_Main:not([aria-busy])');
     await enterFreshMassExample(sharer);
     await sharer.tap('#BB2_Berechnen');
     await sharer.tap('#BB_Export');

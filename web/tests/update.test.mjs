@@ -61,10 +61,10 @@ describe('a new version', () => {
     const context = await browser.newContext({ locale: 'de-DE' });
     const page = await context.newPage();
     await page.goto(`${server.origin}/`);
-    await page.waitForSelector('#E1_frisch:focus');
+    await page.waitForSelector('#F_Main:not([aria-busy])');
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     await page.reload();
-    await page.waitForSelector('#E1_frisch:focus');
+    await page.waitForSelector('#F_Main:not([aria-busy])');
     assert.equal(await page.$('#Update'), null, 'no notice without a new version');
     assert.equal(await description(page), oldDescription);
 
@@ -79,7 +79,7 @@ describe('a new version', () => {
     await shot(page, 'web-update-notice');
 
     await Promise.all([page.waitForEvent('load'), page.click('#Update_Laden')]);
-    await page.waitForSelector('#E1_frisch:focus');
+    await page.waitForSelector('#F_Main:not([aria-busy])');
     assert.equal(await description(page), newDescription);
     assert.equal(await page.$('#Update'), null);
     assert.deepEqual(await cacheNames(page), [`talvenor-${await workerVersion(second)}`]);

@@ -5,9 +5,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { basePort, site, startServer } from './lib/server.mjs';
+import { basePort, startServer } from './lib/server.mjs';
 
 describe('wide layout, 1280 × 900', () => {
   let server;
@@ -18,7 +17,7 @@ describe('wide layout, 1280 × 900', () => {
     browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
     page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
     await page.goto(`${server.origin}/`);
-    await page.waitForSelector('#E1_frisch:focus');
+    await page.waitForSelector('#F_Main:not([aria-busy])');
   });
   after(async () => {
     await browser?.close();
@@ -48,7 +47,7 @@ describe('wide layout, 1280 × 900', () => {
       await page.click(`#${menu}`);
       const misplaced = await page.$$eval('#F_Main .n', (all) => {
         const origin = document.getElementById('F_Main').getBoundingClientRect();
-        const px = (el, key) => parseFloat(el.style.getPropertyValue(`--${key}`));
+        const px = (el, key) => parseFloat(getComputedStyle(el).getPropertyValue(`--${key}`));
         return all.filter((el) => el.offsetParent !== null).flatMap((el) => {
           let [x, y] = [0, 0];
           for (let n = el; n && n.id !== 'F_Main'; n = n.parentElement) {
@@ -65,7 +64,7 @@ describe('wide layout, 1280 × 900', () => {
 
   test('the reference legend is ticked for good, and the bitmap buttons carry their glyphs', async () => {
     assert.deepEqual(await page.$eval('#CB_Referenz', (box) => [box.checked, box.disabled]), [true, true]);
-    const layout = JSON.parse(await readFile(join(site, 'layout.json'), 'utf8'));
+    const layout = JSON.parse(await readFile(new URL('../layout.json', import.meta.url), 'utf8'));
     const glyphs = [];
     const walk = (node) => {
       if (node.glyph && node.name !== 'BBBeenden') glyphs.push([node.name, node.glyph]);
@@ -113,7 +112,7 @@ describe('the window fits the viewport', () => {
     test(`${width} × ${height}: ${wide ? `the window, scaled by ${scale.toFixed(3)}, whole and without scrolling` : 'the phone layout'}`, async () => {
       const page = await browser.newPage({ viewport: { width, height } });
       await page.goto(`${server.origin}/`);
-      await page.waitForSelector('#E1_frisch:focus');
+      await page.waitForSelector('#F_Main:not([aria-busy])');
       await page.click('#BitBtn1');
       const seen = await page.evaluate(() => {
         const main = document.getElementById('F_Main').getBoundingClientRect();

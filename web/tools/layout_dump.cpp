@@ -1,10 +1,11 @@
 // Writes the desktop window's layout as JSON for the web page: every widget
 // with its kind, name, place, size, colours, font and fixed text, read from
 // the real Qt window, so the page's wide layout is the window's own.
-//   QT_QPA_PLATFORM=offscreen build/src/app/layout_dump > web/site/layout.json
+//   QT_QPA_PLATFORM=offscreen build/src/app/layout_dump > web/layout.json
 
 #include "app/tf_main.h"
 #include "form/inventory.h"
+#include "form/panel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -98,6 +99,16 @@ QJsonObject describe(const QWidget* w)
             static const char* const rules[] = {"integer", "decimal", "none"};
             node["rule"] = rules[static_cast<int>(control->rule)];
         }
+        // The page places and styles its buttons by role before the core is there.
+        if (control->role == talvenor::ButtonRole::Calculate)
+            node["role"] = QStringLiteral("calculate");
+        else if (control->role == talvenor::ButtonRole::Clear)
+            node["role"] = QStringLiteral("clear");
+        // A result: screen readers hear its new caption.
+        if (control->kind == talvenor::ControlKind::Result)
+            node["result"] = true;
+        if (control->opens)
+            node["opens"] = QString::fromLatin1(talvenor::panelName(*control->opens));
     }
     if (w->font().bold())
         node["bold"] = true;
@@ -128,6 +139,9 @@ QJsonObject describe(const QWidget* w)
         node["text"] = button->text();
         if (const QString glyph = glyphOf(button); !glyph.isEmpty())
             node["glyph"] = glyph;
+    } else if (const auto* field = qobject_cast<const QLineEdit*>(w)) {
+        // What a new session shows: the page is drawn with it before the core loads.
+        node["text"] = field->text();
     } else if (const auto* box = qobject_cast<const QCheckBox*>(w)) {
         if (box->isChecked())
             node["checked"] = true;

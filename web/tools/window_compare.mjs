@@ -24,7 +24,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 await mkdir(shots, { recursive: true });
 
 // The centre of a control in window coordinates, from the window's own layout.
-const layout = JSON.parse(await readFile(new URL('../site/layout.json', import.meta.url), 'utf8'));
+const layout = JSON.parse(await readFile(new URL('../layout.json', import.meta.url), 'utf8'));
 function centre(name, node = layout, x = 0, y = 0) {
   for (const child of node.children || []) {
     if (child.name === name) return [x + child.x + child.w / 2, y + child.y + child.h / 2].map(Math.round);
@@ -59,7 +59,7 @@ await sleep(500);
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 const page = await browser.newPage({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
 await page.goto(`http://127.0.0.1:${port}/`);
-await page.waitForSelector('#E1_frisch:focus');
+await page.waitForSelector('#F_Main:not([aria-busy])');
 for (const [button, panel] of panels) {
   await page.click(`#${button}`);
   await page.mouse.move(0, 0);
