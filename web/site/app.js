@@ -20,10 +20,14 @@
     window.talvenorSaved ? window.talvenorSaved.read : null,
   ]);
   const shell = new core.WebShell();
-  // A slow phone's main thread is free for a moment between making the core
+  // A slow phone's main thread is free for a moment between making the
+  // core, putting in the hidden panels (index.html holds them in templates)
   // and wiring the page.
-  await new Promise((resolve) => { setTimeout(resolve, 0); });
+  const breathe = () => new Promise((resolve) => { setTimeout(resolve, 0); });
+  await breathe();
   const root = document.getElementById('F_Main');
+  for (const template of root.querySelectorAll('template[data-panel]')) template.replaceWith(template.content);
+  await breathe();
   const byId = (id) => document.getElementById(id);
   const openButton = 'BB_Oeffnen';
 

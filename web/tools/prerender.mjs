@@ -259,6 +259,15 @@ for (const button of root.querySelectorAll('#Menu button')) {
 }
 document.getElementById(open.name).querySelector('input[type="text"]').autofocus = true;
 
+// The hidden panels wait in templates, which the browser parses but does not
+// build until app.js takes them out: the open panel is drawn that much sooner.
+for (const panel of root.querySelectorAll(':scope > [id^="Formular_"][hidden]')) {
+  const template = document.createElement('template');
+  template.dataset.panel = panel.id;
+  panel.replaceWith(template);
+  template.content.append(panel);
+}
+
 // The stylesheet goes into the page, which then needs no second request
 // before it can be drawn. The policy admits this one <style> by its hash;
 // 'unsafe-inline' stays out.

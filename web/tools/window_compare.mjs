@@ -7,7 +7,10 @@
 // line per panel and, last, the shares as JSON.
 //   xvfb-run -a -s "-screen 0 1400x1000x24" node web/tools/window_compare.mjs path/to/talvenor [PORT]
 import { execFile, spawn } from 'node:child_process';
-import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { once } from 'node:events';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import pixelmatch from 'pixelmatch';
@@ -34,23 +37,41 @@ function centre(name, node = layout, x = 0, y = 0) {
   return null;
 }
 
-// The desktop window.
-const program = spawn(app, [], { env: { ...process.env, QT_QPA_PLATFORM: 'xcb', LANG: 'de_DE.UTF-8' }, stdio: 'ignore' });
+// The desktop window, with a state folder of its own: a session that an
+// earlier run left behind would be restored, on another panel.
+const state = await mkdtemp(join(tmpdir(), 'talvenor-compare-'));
+const program = spawn(app, [], { env: { ...process.env, QT_QPA_PLATFORM: 'xcb', LANG: 'de_DE.UTF-8', XDG_STATE_HOME: state }, stdio: 'ignore' });
 let window = '';
-for (let i = 0; i < 100 && !window; ++i) {
+for (let i = 0; i < 300 && !window; ++i) {
   await sleep(200);
-  window = (await run('xdotool', ['search', '--name', 'Ertrag und Erntetermin']).catch(() => ({ stdout: '' }))).stdout.trim().split('\n')[0];
+  window = (await run('xdotool', ['search', '--onlyvisible', '--name', 'Ertrag und Erntetermin']).catch(() => ({ stdout: '' }))).stdout.trim().split('\n')[0];
 }
 if (!window) throw new Error('the program\'s window did not appear');
-await sleep(1000);
+
+// The window's picture once two grabs in a row agree (at most 40, a quarter
+// of a second apart), so that a slow machine is not caught mid-draw.
+async function grabSettled(file) {
+  let last = null;
+  for (let i = 0; i < 40; ++i) {
+    await sleep(250);
+    await run('import', ['-window', window, file]);
+    const pixels = PNG.sync.read(await readFile(file)).data;
+    if (last && pixels.equals(last)) return;
+    last = pixels;
+  }
+}
+
 for (const [button, panel] of panels) {
   const [x, y] = centre(button);
   await run('xdotool', ['mousemove', '--window', window, String(x), String(y), 'click', '1']);
   await run('xdotool', ['mousemove', '0', '0']);
-  await sleep(500);
-  await run('import', ['-window', window, `${shots}/window-qt-${panel}.png`]);
+  await grabSettled(`${shots}/window-qt-${panel}.png`);
 }
-program.kill();
+if (program.exitCode === null && program.signalCode === null) {
+  program.kill();
+  await once(program, 'exit');
+}
+await rm(state, { recursive: true, force: true });
 
 // The page.
 const server = spawn(process.execPath, [fileURLToPath(new URL('../tools/serve.mjs', import.meta.url)), site, String(port)]);
