@@ -53,13 +53,15 @@ const watchFocus = () => {
     if (event.target.id === 'E1_frisch' && !performance.getEntriesByName('field-focused').length) performance.mark('field-focused');
   }, true);
 };
-const times = (page) => page.evaluate(() => ['field-focused', 'talvenor-ready'].map((name) => performance.getEntriesByName(name)[0].startTime));
+const times = (page) => page.evaluate(() => ['field-focused', 'first-contentful-paint', 'talvenor-ready']
+  .map((name) => performance.getEntriesByName(name)[0]?.startTime ?? NaN));
 const ready = (page) => page.waitForSelector('#F_Main:not([aria-busy])', { timeout: 120000 });
 const transferred = (page) => page.evaluate(() => [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
   .reduce((sum, entry) => sum + entry.transferSize, 0));
 
 async function cold(screen, throttled, count) {
   const input = [];
+  const paint = [];
   const core = [];
   const sizes = [];
   for (let i = 0; i < count; ++i) {
@@ -69,13 +71,14 @@ async function cold(screen, throttled, count) {
     if (throttled) await throttle(context, page);
     await page.goto(origin);
     await ready(page);
-    const [focused, answered] = await times(page);
+    const [focused, painted, answered] = await times(page);
     input.push(focused);
+    paint.push(painted);
     core.push(answered);
     sizes.push(await transferred(page));
     await context.close();
   }
-  return { input, core, sizes };
+  return { input, paint, core, sizes };
 }
 
 // A returning user: the worker installed by a first visit serves the page.
@@ -88,23 +91,25 @@ async function repeat(screen, throttled, count) {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
   if (throttled) await throttle(context, page);
   const input = [];
+  const paint = [];
   const core = [];
   for (let i = 0; i < count; ++i) {
     await page.reload();
     await ready(page);
-    const [focused, answered] = await times(page);
+    const [focused, painted, answered] = await times(page);
     input.push(focused);
+    paint.push(painted);
     core.push(answered);
   }
   await context.close();
-  return { input, core };
+  return { input, paint, core };
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const range = (values) => `median ${median(values).toFixed(0)} ms (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)}, ${values.length} loads)`;
 
-function report(visit, { input, core }) {
-  console.log(`${visit}: first field takes input ${range(input)}; the core answers ${range(core)}`);
+function report(visit, { input, paint, core }) {
+  console.log(`${visit}:\n  first field takes input ${range(input)}\n  first contentful paint  ${range(paint)}\n  the core answers        ${range(core)}`);
 }
 const plainCold = await cold('phone', false, runs);
 report('phone, cold, unthrottled', plainCold);
@@ -132,7 +137,7 @@ if (process.env.LIGHTHOUSE !== '0') {
     for (const warning of report.runWarnings || []) console.log(`Lighthouse ${preset}: ${warning}`);
     const audit = (id) => report.audits[id]?.displayValue ?? '-';
     const lcp = report.audits['largest-contentful-paint-element']?.details?.items?.[0]?.items?.[0]?.node?.selector ?? '-';
-    console.log(`Lighthouse ${report.lighthouseVersion} ${preset} (devtools throttling): ${scores}; FCP ${audit('first-contentful-paint')}, LCP ${audit('largest-contentful-paint')} (${lcp}), TBT ${audit('total-blocking-time')}, CLS ${audit('cumulative-layout-shift')}`);
+    console.log(`Lighthouse ${report.lighthouseVersion} ${preset} (devtools throttling, this machine's benchmark index ${Math.round(report.environment.benchmarkIndex)}): ${scores}; FCP ${audit('first-contentful-paint')}, LCP ${audit('largest-contentful-paint')} (${lcp}), TBT ${audit('total-blocking-time')}, CLS ${audit('cumulative-layout-shift')}`);
   }
 }
 server.kill();
