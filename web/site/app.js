@@ -287,23 +287,6 @@
 
   // ---- wiring -------------------------------------------------------------
 
-  // A weight field starts as "0", right-aligned: a tap left of it would put
-  // the caret before the "0", and 620 typed there would become 6020. A ruled
-  // field selects its whole text when it gets the focus, and again once the
-  // tap or click that focused it has placed its caret.
-  let focusedByPointer = null;
-  root.addEventListener('focusin', (event) => {
-    const el = event.target;
-    if (!el.matches('input.field[data-rule]')) return;
-    focusedByPointer = el;
-    el.select();
-    setTimeout(() => { if (focusedByPointer === el) focusedByPointer = null; }, 500);
-  });
-  function selectAfterTap(el) {
-    if (focusedByPointer === el && document.activeElement === el) el.select();
-    focusedByPointer = null;
-  }
-
   // ---- keeping the session on the device ----------------------------------
 
   // Every change is written at once (persist.js): a phone may end the
@@ -354,7 +337,6 @@
     remember();
   });
   root.addEventListener('click', (event) => {
-    if (event.target.matches('input.field')) selectAfterTap(event.target);
     const button = event.target.closest('button.n');
     if (!button) return;
     if (button.id === openButton) chooser.click();

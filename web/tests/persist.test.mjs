@@ -129,8 +129,9 @@ describe('typing before the core has arrived', () => {
       await route.continue();
     });
     await page.reload();
+    // Typed straight into the field that has the focus: its "0" is selected, not kept.
     await page.waitForSelector('#E1_frisch:focus');
-    await page.fill('#E1_frisch', '1000');
+    await page.keyboard.type('1000');
     await page.fill('#E1_trocken', '4a60');
     await page.click('#BB1_Berechnen');
     assert.equal(await page.getAttribute('#F_Main', 'aria-busy'), 'true', 'the core is still held back');
