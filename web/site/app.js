@@ -285,8 +285,6 @@
     });
   }
 
-  // ---- wiring -------------------------------------------------------------
-
   // ---- keeping the session on the device ----------------------------------
 
   // Every change is written at once (persist.js): a phone may end the
@@ -324,6 +322,9 @@
     if (effect.kind === 'text' && el.value !== effect.text) el.value = effect.text;
     if (effect.kind === 'caption' && el.textContent !== effect.text) el.textContent = effect.text;
   }
+
+  // ---- wiring -------------------------------------------------------------
+
   // Taps on buttons before the core was there, made below once the page is
   // set up; from here on each button answers its own.
   const early = window.talvenorLoading ? window.talvenorLoading.taken() : [];
