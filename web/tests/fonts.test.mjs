@@ -4,15 +4,12 @@
 // that knows only DejaVu (most phones have neither Liberation nor Arial).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { once } from 'node:events';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { site, startServer } from './lib/server.mjs';
 
-const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 // Beside the port of page.test.mjs, which may run at the same time.
 const port = Number(process.env.TALVENOR_TEST_PORT || 18473) + 2;
 const origin = `http://127.0.0.1:${port}`;
@@ -23,8 +20,7 @@ let withoutLiberation;
 let fontconfigDir;
 
 before(async () => {
-  server = spawn(process.execPath, [fileURLToPath(new URL('../tools/serve.mjs', import.meta.url)), site, String(port)]);
-  await once(server.stdout, 'data');
+  server = await startServer(site, port);
   fontconfigDir = await mkdtemp(join(tmpdir(), 'talvenor-fontconfig-'));
   await writeFile(join(fontconfigDir, 'fonts.conf'), `<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
@@ -42,7 +38,7 @@ before(async () => {
 after(async () => {
   await withSystemFonts?.close();
   await withoutLiberation?.close();
-  server?.kill();
+  await server?.stop();
   if (fontconfigDir) await rm(fontconfigDir, { recursive: true, force: true });
 });
 

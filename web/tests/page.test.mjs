@@ -4,28 +4,24 @@
 // covered by its own tests; these prove the wiring.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { once } from 'node:events';
 import { readFile } from 'node:fs/promises';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { site, startServer } from './lib/server.mjs';
 import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 
-const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 const port = Number(process.env.TALVENOR_TEST_PORT || 18473);
 const origin = `http://127.0.0.1:${port}`;
 let server;
 let browser;
 
 before(async () => {
-  server = spawn(process.execPath, [fileURLToPath(new URL('../tools/serve.mjs', import.meta.url)), site, String(port)]);
-  await once(server.stdout, 'data');
+  server = await startServer(site, port);
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 });
 
 after(async () => {
   await browser?.close();
-  server?.kill();
+  await server?.stop();
 });
 
 async function openPage(viewport = { width: 1280, height: 900 }) {

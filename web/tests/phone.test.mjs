@@ -4,15 +4,12 @@
 // protocol, as in page.test.mjs.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { once } from 'node:events';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { site, startServer } from './lib/server.mjs';
 import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 
-const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 // One port above page.test.mjs's, as node may run both files at once (and
 // by default not the loading benchmark's 18474).
 const port = process.env.TALVENOR_TEST_PORT ? Number(process.env.TALVENOR_TEST_PORT) + 1 : 18475;
@@ -22,14 +19,13 @@ let server;
 let browser;
 
 before(async () => {
-  server = spawn(process.execPath, [fileURLToPath(new URL('../tools/serve.mjs', import.meta.url)), site, String(port)]);
-  await once(server.stdout, 'data');
+  server = await startServer(site, port);
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 });
 
 after(async () => {
   await browser?.close();
-  server?.kill();
+  await server?.stop();
 });
 
 const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
