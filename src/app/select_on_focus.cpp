@@ -1,6 +1,7 @@
 #include "app/select_on_focus.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -13,14 +14,41 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn) {
-            // The focus comes with a mouse press, which then places the
-            // caret and drops any selection: select after it.
-            auto* field = static_cast<QLineEdit*>(watched);
-            QTimer::singleShot(0, field, &QLineEdit::selectAll);
+        auto* field = static_cast<QLineEdit*>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            // A mouse press places the caret after this: select on its release.
+            // The window or a context menu given back keeps the caret as it was.
+            if (const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                reason == Qt::MouseFocusReason) {
+                selectOnRelease_ = true;
+            } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                QTimer::singleShot(0, field, &QLineEdit::selectAll);
+                firstClickSelects_ = true;
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            if (firstClickSelects_)
+                selectOnRelease_ = true;
+            firstClickSelects_ = false;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (selectOnRelease_)
+                QTimer::singleShot(0, field, &QLineEdit::selectAll);
+            selectOnRelease_ = false;
+            break;
+        case QEvent::FocusOut:
+            selectOnRelease_ = firstClickSelects_ = false;
+            break;
+        default:
+            break;
         }
         return false;
     }
+
+private:
+    bool selectOnRelease_ = false;
+    bool firstClickSelects_ = false;
 };
 
 }  // namespace

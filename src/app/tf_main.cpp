@@ -3,6 +3,7 @@
 #include "app/layout.h"
 #include "app/select_on_focus.h"
 #include "form/inventory.h"
+#include "form/weighing.h"
 #include "numbers/failure.h"
 
 #include <QCheckBox>
@@ -24,6 +25,8 @@ constexpr int panelIndex(Panel panel) { return static_cast<int>(panel); }
 
 // The window's outer size and place, decorations included.
 constexpr QSize windowSize{1024, 768};
+// Below the panels, left: the calculation's hints.
+constexpr QRect noticeStrip{8, 727, 496, 16};
 constexpr QPoint windowPlace{203, 123};
 
 template <class... Ts>
@@ -56,6 +59,13 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     // that one. A panel is built showing the session's texts, ticks and
     // captions, whatever happened to them before.
     wire(ui::buildMenuBar(make_, this));
+    notices_ = new QLabel(this);
+    notices_->setObjectName(QStringLiteral("P_Hinweis"));
+    notices_->setAccessibleName(QStringLiteral("Hinweise zur Eingabe"));
+    notices_->setGeometry(noticeStrip);
+    notices_->setFont(ui::uiFont(9));
+    notices_->setStyleSheet(QStringLiteral("color: #8a4b00; font-weight: bold;"));
+    notices_->hide();
     buildPanel(Panel::Erntetermin);
     FormCreate();
 
@@ -99,8 +109,7 @@ void TF_Main::wire(QWidget* part)
         const QString name = QString::fromStdString(c.name);
         if (QLineEdit* field = controls_.field(name); c.kind == ControlKind::Field && inPart(field)) {
             field->setText(QString::fromStdString(session_.text(c.name)));
-            if (c.rule != EntryRule::None)
-                selectAllOnFocus(field);
+            selectAllOnFocus(field);
             connect(field, &QLineEdit::textChanged, this, [this, field] { fieldEdited(field); });
         } else if (QLabel* result = controls_.result(name); c.kind == ControlKind::Result && inPart(result)) {
             result->setText(QString::fromStdString(session_.text(c.name)));
@@ -123,42 +132,8 @@ void TF_Main::wire(QWidget* part)
 QStringList TF_Main::tabOrder(Panel panel)
 {
     QStringList order;
-    const auto grid = [&](int number, int plant, int column) {
-        order << QString::fromStdString(gridFieldName(number, plant, column));
-    };
-    switch (panel) {
-    case Panel::Erntetermin:
-        order << "E1_frisch" << "E1_trocken" << "E1_leer" << "BB1_Berechnen" << "BitBtn3";
-        break;
-    case Panel::Frischmasse:
-        for (int plant = 1; plant <= plantCount; ++plant)
-            grid(2, plant, 1);
-        for (int plant = 1; plant <= plantCount; ++plant)
-            for (int column = 2; column <= 5; ++column)
-                grid(2, plant, column);
-        order << "BB2_Berechnen" << "BB2_Loeschen" << "E2_Reihenabstand";
-        break;
-    case Panel::Trockenmasse:
-        order << "E3_frisch" << "E3_trocken" << "E3_leer" << "BB_Berechnung_32" << "BitBtn4" << "E3_Reihenabstand";
-        for (int plant = 1; plant <= plantCount; ++plant) {
-            grid(3, plant, 1);
-            grid(3, plant, 6);
-        }
-        for (int plant = 1; plant <= plantCount; ++plant)
-            for (int column = 2; column <= 5; ++column)
-                grid(3, plant, column);
-        order << "BB_Berechnung_31";
-        for (int plant = 1; plant <= plantCount; ++plant)
-            order << QStringLiteral("CB%1").arg(plant);
-        order << "BitBtn5";
-        break;
-    case Panel::Kornertrag:
-        for (int plant = 1; plant <= plantCount; ++plant)
-            for (int column = 1; column <= 3; ++column)
-                grid(4, plant, column);
-        order << "BB4_Berechnen" << "BB4_Losch" << "E4_Reihenabstand";
-        break;
-    }
+    for (const std::string& name : talvenor::tabOrder(panel))
+        order << QString::fromStdString(name);
     return order;
 }
 
@@ -242,16 +217,17 @@ void TF_Main::showPanel(Panel shown)
 
 QPushButton* TF_Main::defaultButton() const
 {
-    return controls_.button(QString::fromStdString(session_.keyTarget(Session::Key::Enter, {})));
+    return controls_.button(QString::fromUtf8(session_.keyButtons().enter));
 }
 
 QPushButton* TF_Main::cancelButton() const
 {
-    return controls_.button(QString::fromStdString(session_.keyTarget(Session::Key::Escape, {})));
+    return controls_.button(QString::fromUtf8(session_.keyButtons().escape));
 }
 
 // Qt's default and cancel buttons exist only in dialogs. Fields, check boxes
-// and buttons leave Enter and Esc unhandled, so the keys arrive here.
+// and buttons leave Enter and Esc unhandled, so the keys arrive here, and
+// the session says what they do.
 void TF_Main::keyPressEvent(QKeyEvent* event)
 {
     Session::Key key = Session::Key::Other;
@@ -259,27 +235,32 @@ void TF_Main::keyPressEvent(QKeyEvent* event)
         key = Session::Key::Enter;
     else if (event->key() == Qt::Key_Escape)
         key = Session::Key::Escape;
-    const auto* focused = qobject_cast<QPushButton*>(focusWidget());
-    QPushButton* target = nullptr;
-    if (key != Session::Key::Other && !(event->modifiers() & ~Qt::KeypadModifier))
-        target = controls_.button(QString::fromStdString(
-            session_.keyTarget(key, focused ? focused->objectName().toStdString() : std::string())));
-    if (!target) {
+    std::optional<Outcome> outcome;
+    if (key != Session::Key::Other && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        const QWidget* focused = focusWidget();
+        const std::string name = focused ? focused->objectName().toStdString() : std::string();
+        outcome = session_.key(key, name, Session::Keyboard::Window, services_.today);
+    }
+    if (!outcome) {
         QWidget::keyPressEvent(event);
         return;
     }
     event->accept();
-    target->click();
+    apply(*outcome);
+    noteChange();
 }
 
 void TF_Main::fieldEdited(QLineEdit* field)
 {
     const std::string name = field->objectName().toStdString();
-    const QString clean = QString::fromStdString(session_.edit(name, field->text().toStdString()));
-    if (clean != field->text())
-        field->setText(clean);  // a change itself: the session finds nothing more to do
-    if (findEntryField(name)->rule != EntryRule::None)
-        field->setCursorPosition(static_cast<int>(field->text().size()));  // also clears a selection
+    const CleanEntry clean = session_.edit(name, field->text().toStdString(),
+                                           static_cast<std::size_t>(field->cursorPosition()));
+    const QString text = QString::fromStdString(clean.text);
+    if (text != field->text())
+        field->setText(text);  // a change itself: the session finds nothing more to do
+    // After the characters before it that stayed; this also clears a selection.
+    if (field->cursorPosition() != static_cast<int>(clean.caret) || field->hasSelectedText())
+        field->setCursorPosition(static_cast<int>(clean.caret));
     noteChange();
 }
 
@@ -318,6 +299,11 @@ void TF_Main::apply(const std::vector<Effect>& effects)
                                widget->setVisible(e.visible);
                        },
                        [&](const ShowPanel& e) { showPanel(e.panel); },
+                       [&](const FocusControl& e) {
+                           if (QWidget* widget = controls_.widget(name(e.control)))
+                               widget->setFocus(Qt::OtherFocusReason);
+                       },
+                       [&](const ShowNotices& e) { showNotices(e.texts); },
                        [&](const SaveFile& e) { save(e); },
                        [&](const CloseWindow&) { close(); },
                        [](const auto&) {},  // the registers are the session's
@@ -329,8 +315,28 @@ void TF_Main::apply(const std::vector<Effect>& effects)
 void TF_Main::apply(const Outcome& outcome)
 {
     apply(outcome.effects);
-    if (outcome.failure)
-        report(outcome.failure->message);
+    if (!outcome.failure)
+        return;
+    report(outcome.failure->message);
+    // After OK the user mends the entry that failed: the focus is there, its
+    // text selected to be typed over.
+    if (QLineEdit* field = controls_.field(QString::fromStdString(outcome.failure->field)); field && field->isVisible()) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();  // also when it had the focus already
+    }
+}
+
+// Hints that stop nothing, on a line of their own below the panels.
+void TF_Main::showNotices(const std::vector<std::string>& texts)
+{
+    QStringList lines;
+    for (const std::string& text : texts)
+        lines << QString::fromStdString(text);
+    const QString text = lines.join(QStringLiteral("  \u00b7  "));
+    notices_->setText(text);
+    notices_->setToolTip(lines.join(QLatin1Char('\n')));
+    notices_->setAccessibleDescription(text);
+    notices_->setVisible(!texts.empty());
 }
 
 void TF_Main::report(const std::string& message)

@@ -4,13 +4,16 @@
 #include "app/services.h"
 #include "app/widget_factory.h"
 #include "session/session.h"
+#include "session/session_file.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -69,6 +72,7 @@ private:
     void apply(const Outcome& outcome);
     void save(const SaveFile& file);
     void report(const std::string& message);
+    void showNotices(const std::vector<std::string>& texts);
     void guarded(const std::function<void()>& handler);
     // Schedules a snapshot when the session moved since the last one.
     void noteChange();
@@ -79,9 +83,19 @@ private:
     Controls controls_;
     ui::WidgetFactory make_{controls_};
     QFrame* panels_[4] = {};
+    QLabel* notices_ = nullptr;
     bool frameFitted_ = false;
     QTimer snapshotTimer_;
     std::uint64_t savedRevision_ = 0;
+
+    // The window's own snapshot file, taken at the first write or from the
+    // interrupted session it restores, and the lasting notice "P_Sicherung"
+    // while it cannot be written (tf_main_handlers.cpp).
+    SnapshotFile& snapshotFile();
+    void showSaveProblem(const std::optional<std::string>& problem);
+    std::unique_ptr<SnapshotFile> snapshotFile_;
+    QLabel* saveProblem_ = nullptr;
+    QTimer saveRetryTimer_;
 };
 
 }  // namespace talvenor

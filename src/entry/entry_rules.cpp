@@ -1,31 +1,56 @@
 #include "entry/entry_rules.h"
 
+#include <algorithm>
+
 namespace talvenor {
 
 namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Bytes in the UTF-8 sequence that starts with lead, and the UTF-16 units
+// it takes; a stray byte counts as one of each, as a toolkit shows it.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead < 0xF8)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
 }  // namespace
 
-std::string integerEntryRule(std::string_view text)
+CleanEntry integerEntryRule(std::string_view text, std::size_t caret)
 {
     std::string clean;
     clean.reserve(text.size());
-    for (char c : text)
-        if (isDigit(c))
-            clean += c;
+    std::size_t before = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isDigit(text[i]))
+            continue;
+        clean += text[i];
+        if (i < caret)
+            ++before;
+    }
     const auto firstSignificant = clean.find_first_not_of('0');
-    if (firstSignificant == std::string::npos)
-        return "0";
-    clean.erase(0, firstSignificant);
-    return clean;
+    if (firstSignificant == std::string::npos && clean.empty())
+        return {"0", 1};
+    // All zeros keep their last one.
+    const std::size_t dropped = firstSignificant == std::string::npos ? clean.size() - 1 : firstSignificant;
+    clean.erase(0, dropped);
+    return {clean, before - std::min(before, dropped)};
 }
 
-std::string decimalEntryRule(std::string_view text)
+CleanEntry decimalEntryRule(std::string_view text, std::size_t caret)
 {
     std::string clean;
     clean.reserve(text.size());
+    std::size_t before = 0;
     bool haveComma = false;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const std::size_t length = clean.size();
         if (isDigit(c)) {
             clean += c;
         } else if ((c == ',' || c == '.') && !haveComma) {
@@ -37,8 +62,40 @@ std::string decimalEntryRule(std::string_view text)
             clean += ',';
             haveComma = true;
         }
+        if (i < caret)
+            before += clean.size() - length;
     }
-    return clean.empty() ? "0" : clean;
+    if (clean.empty())
+        return {"0", 1};
+    return {clean, before};
+}
+
+std::string integerEntryRule(std::string_view text) { return integerEntryRule(text, 0).text; }
+
+std::string decimalEntryRule(std::string_view text) { return decimalEntryRule(text, 0).text; }
+
+std::size_t utf8OffsetOfUtf16(std::string_view text, std::size_t units)
+{
+    std::size_t offset = 0;
+    std::size_t counted = 0;
+    while (offset < text.size() && counted < units) {
+        const std::size_t length = sequenceLength(static_cast<unsigned char>(text[offset]));
+        offset = std::min(text.size(), offset + length);
+        counted += length == 4 ? 2 : 1;
+    }
+    return offset;
+}
+
+std::size_t utf16UnitsOfUtf8(std::string_view text, std::size_t bytes)
+{
+    std::size_t offset = 0;
+    std::size_t units = 0;
+    while (offset < std::min(bytes, text.size())) {
+        const std::size_t length = sequenceLength(static_cast<unsigned char>(text[offset]));
+        offset += length;
+        units += length == 4 ? 2 : 1;
+    }
+    return units;
 }
 
 }  // namespace talvenor

@@ -19,11 +19,12 @@ Outcome estimateGrain(const GrainInput& input, const RegionalSettings& settings)
     return recordOutcome([&](std::vector<Effect>& effects) {
         const std::int32_t n = countPlants(input.grid);
         effects.push_back(SetPflanzenzahl{n});
-        const std::int32_t sum = sumGrid(input.grid, 3);
+        const std::int32_t sum = sumGrid(input.grid, 3, 4);
         // The mean comes before the row spacing is even read.
-        const double meanCob = toDouble(div(sum, n));
-        const double spacing = toDouble(toDecimal(input.spacing, settings));
-        const double perSquareMetre = toDouble(div(n, mul(spacing, 2)));
+        const double meanCob = blame("E4_1_1", [&] { return toDouble(div(sum, n)); });
+        const double perSquareMetre = blame("E4_Reihenabstand", [&] {
+            return toDouble(div(n, mul(toDouble(toDecimal(input.spacing, settings)), 2)));
+        });
 
         const auto perPlant = [&] { return sub(intercept, mul(slope, meanCob)); };
         const double grain = toDouble(

@@ -27,15 +27,23 @@ std::int32_t countPlants(const GridTexts<Columns>& grid)
     return n;
 }
 
+// Integer conversion of one cell of panel's grid; a refusal names the cell.
+template <std::size_t Columns>
+std::int32_t cellValue(const GridTexts<Columns>& grid, int panel, std::size_t plantIndex, std::size_t columnIndex)
+{
+    return blame(gridFieldName(panel, static_cast<int>(plantIndex) + 1, static_cast<int>(columnIndex) + 1),
+                 [&] { return toInteger(grid[plantIndex][columnIndex]); });
+}
+
 // Integer conversion of columns 1 to lastColumn of every plant, plant by
 // plant, summed with 32-bit wrap-around.
 template <std::size_t Columns>
-std::int32_t sumGrid(const GridTexts<Columns>& grid, int lastColumn)
+std::int32_t sumGrid(const GridTexts<Columns>& grid, int lastColumn, int panel)
 {
     std::int32_t sum = 0;
-    for (const auto& row : grid)
+    for (std::size_t p = 0; p < grid.size(); ++p)
         for (std::size_t c = 0; c < static_cast<std::size_t>(lastColumn); ++c)
-            sum = wrappingAdd(sum, toInteger(row[c]));
+            sum = wrappingAdd(sum, cellValue(grid, panel, p, c));
     return sum;
 }
 

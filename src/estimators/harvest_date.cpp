@@ -10,12 +10,12 @@ Outcome estimateHarvestDate(const HarvestDateInput& input, const CivilDate& toda
                             const RegionalSettings& settings)
 {
     return recordOutcome([&](std::vector<Effect>& effects) {
-        const Extended dried = toDecimal(input.trocken, settings);
-        const Extended tare = toDecimal(input.leer, settings);
+        const Extended dried = blame("E1_trocken", [&] { return toDecimal(input.trocken, settings); });
+        const Extended tare = blame("E1_leer", [&] { return toDecimal(input.leer, settings); });
         const Extended netDried = mul(sub(dried, tare), 100);
-        const Extended fresh = toDecimal(input.frisch, settings);
-        const Extended tareAgain = toDecimal(input.leer, settings);
-        const double share = toDouble(div(netDried, sub(fresh, tareAgain)));
+        const Extended fresh = blame("E1_frisch", [&] { return toDecimal(input.frisch, settings); });
+        const Extended tareAgain = blame("E1_leer", [&] { return toDecimal(input.leer, settings); });
+        const double share = blame("E1_frisch", [&] { return toDouble(div(netDried, sub(fresh, tareAgain))); });
 
         const std::int32_t rounded = low32(integerRound(share));
         const std::int32_t days = wrappingMul(wrappingSub(35, rounded), 2);

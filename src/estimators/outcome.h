@@ -61,9 +61,22 @@ struct SaveFile {
 struct CloseWindow {
     bool operator==(const CloseWindow&) const = default;
 };
+// The keyboard's focus goes to that control: the phone's "Weiter".
+struct FocusControl {
+    std::string control;
+    bool operator==(const FocusControl&) const = default;
+};
+// A German hint that does not stop anything, such as a weight far off those
+// of the other plants. The notices of one calculation replace the last ones;
+// an outcome with none clears them.
+struct ShowNotices {
+    std::vector<std::string> texts;
+    bool operator==(const ShowNotices&) const = default;
+};
 
 using Effect = std::variant<SetText, SetCaption, SetChecked, SetVisible, SetPflanzenzahl,
-                            SetReferenzNr, SetErtragFrisch, ShowPanel, SaveFile, CloseWindow>;
+                            SetReferenzNr, SetErtragFrisch, ShowPanel, SaveFile, CloseWindow, FocusControl,
+                            ShowNotices>;
 
 // The effects are applied in order; a failure comes after all of them, which
 // are exactly what had been done before the calculation stopped.
@@ -74,6 +87,20 @@ struct Outcome {
 
 // Applies the register writes of an outcome; the window applies the rest.
 void applyRegisterWrites(const Outcome& outcome, Registers& registers);
+
+// Runs step; a failure it throws is blamed on field unless a deeper step
+// named one already.
+template <typename Step>
+auto blame(const std::string& field, Step&& step)
+{
+    try {
+        return step();
+    } catch (Failure& failure) {
+        if (failure.field.empty())
+            failure.field = field;
+        throw;
+    }
+}
 
 // Runs a calculation body that records its effects into the outcome and
 // throws a Failure to stop; the effects recorded so far stay.

@@ -25,14 +25,14 @@ Outcome selectReferencePlant(const ReferencePlantInput& input)
         std::array<std::int32_t, plantCount> plantMass{};
         for (std::size_t p = 0; p < plantCount; ++p)
             for (std::size_t c = 0; c < 5; ++c)
-                plantMass[p] = wrappingAdd(plantMass[p], toInteger(input.grid[p][c]));
+                plantMass[p] = wrappingAdd(plantMass[p], cellValue(input.grid, 3, p, c));
 
         // Cob share in per mille of the plant mass without the cob.
         std::array<std::int32_t, plantCount> share{};
         for (std::size_t p = 0; p < plantCount; ++p) {
             if (plantMass[p] == 0)
                 continue;
-            const std::int32_t cobTimes100 = wrappingMul(toInteger(input.grid[p][5]), 100);
+            const std::int32_t cobTimes100 = wrappingMul(cellValue(input.grid, 3, p, 5), 100);
             share[p] = low32(integerRound(mul(div(cobTimes100, plantMass[p]), 10)));
         }
 
@@ -43,7 +43,7 @@ Outcome selectReferencePlant(const ReferencePlantInput& input)
         double total = 0;
         for (std::int32_t p = 0; p < n; ++p)
             total += share[static_cast<std::size_t>(p)];
-        const double mean = toDouble(div(total, n));
+        const double mean = blame("E3_1_1", [&] { return toDouble(div(total, n)); });
 
         int best = 1;
         double smallest = std::fabs(share[0] - mean);

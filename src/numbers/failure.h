@@ -9,6 +9,9 @@ namespace talvenor {
 // can follow the order of steps without threading error codes through.
 struct Failure {
     std::string message;
+    // The entry field whose text the failure came from, where the
+    // calculation knows it: the shell puts the focus there after the message.
+    std::string field = {};
     bool operator==(const Failure&) const = default;
 };
 

@@ -1,9 +1,11 @@
 #include "session/session.h"
 
 #include "estimators/buttons.h"
+#include "estimators/plausibility.h"
 #include "export/export_lines.h"
 #include "export/export_reader.h"
 #include "export/windows1252.h"
+#include "form/weighing.h"
 #include "session/snapshot.h"
 
 namespace talvenor {
@@ -54,6 +56,19 @@ std::string Session::edit(std::string_view field, std::string_view text)
         kept = clean;
         changed();
     }
+    return clean;
+}
+
+CleanEntry Session::edit(std::string_view field, std::string_view text, std::size_t caret)
+{
+    const ControlSpec* control = findControl(field);
+    if (!control || control->kind != ControlKind::Field || control->rule == EntryRule::None) {
+        edit(field, text);
+        return {std::string(text), caret};
+    }
+    const std::size_t at = utf8OffsetOfUtf16(text, caret);
+    CleanEntry clean = control->rule == EntryRule::Integer ? integerEntryRule(text, at) : decimalEntryRule(text, at);
+    edit(field, clean.text);
     return clean;
 }
 
@@ -120,6 +135,7 @@ Outcome Session::click(std::string_view button, const std::function<CivilDate()>
     switch (control->role) {
     case ButtonRole::Menu:
         outcome.effects = showPanelEffects(*control->opens);
+        outcome.effects.push_back(ShowNotices{});  // they spoke of the panel left
         break;
     case ButtonRole::Export:
         outcome = recordOutcome([&](std::vector<Effect>& effects) { effects.push_back(exportFile()); });
@@ -130,6 +146,10 @@ Outcome Session::click(std::string_view button, const std::function<CivilDate()>
     case ButtonRole::Clear: {
         const TextLookup lookup = [this](const std::string& control) { return text(control); };
         outcome = runCalculation(control->calculation, lookup, today, settings_);
+        ShowNotices notices;
+        if (!outcome.failure)
+            notices.texts = implausibleEntries(control->calculation, lookup, settings_);
+        outcome.effects.push_back(std::move(notices));
         break;
     }
     case ButtonRole::None:
@@ -139,16 +159,26 @@ Outcome Session::click(std::string_view button, const std::function<CivilDate()>
     return outcome;
 }
 
-std::string Session::keyTarget(Key key, std::string_view focusedButton) const
+KeyButtons Session::keyButtons() const { return talvenor::keyButtons(state_.visible, state_.dryMatterBoxOpen); }
+
+std::optional<Outcome> Session::key(Key key, std::string_view focused, Keyboard keyboard,
+                                    const std::function<CivilDate()>& today)
 {
-    if (key == Key::Enter && !focusedButton.empty())
-        return std::string(focusedButton);
-    const KeyButtons keys = keyButtons(state_.visible, state_.dryMatterBoxOpen);
+    const ControlSpec* control = findControl(focused);
+    const bool onButton = control && control->kind == ControlKind::Button;
+    if (key == Key::Enter && onButton)
+        return click(focused, today);
+    if (key == Key::Enter && keyboard == Keyboard::Phone && control && control->kind == ControlKind::Field) {
+        const TextLookup lookup = [this](const std::string& c) { return text(c); };
+        std::string next = nextField(state_.visible, focused, lookup, state_.dryMatterBoxOpen);
+        return Outcome{{FocusControl{next.empty() ? keyButtons().enter : next}}, std::nullopt};
+    }
+    const KeyButtons keys = keyButtons();
     if (key == Key::Enter)
-        return keys.enter;
+        return click(keys.enter, today);
     if (key == Key::Escape)
-        return keys.escape;
-    return {};
+        return click(keys.escape, today);
+    return std::nullopt;
 }
 
 SaveFile Session::exportFile() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "estimators/outcome.h"
+#include "entry/entry_rules.h"
 #include "form/inventory.h"
 #include "numbers/civil_date.h"
 #include "numbers/regional_settings.h"
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -38,6 +40,11 @@ public:
     // A field's text changed (typed, pasted or set): returns the text after
     // the field's entry rule, which the field must show.
     std::string edit(std::string_view field, std::string_view text);
+    // The user changed a field's text, with the caret at caret (UTF-16 code
+    // units, as Qt and the browsers count): the text the field must show and
+    // where its caret goes, after the characters before it that stayed. A
+    // field without a rule keeps both.
+    CleanEntry edit(std::string_view field, std::string_view text, std::size_t caret);
     // A reference mark ticked or cleared by the user.
     void tick(std::string_view check, bool ticked);
     // A group box shown or hidden by other means than the session's effects
@@ -49,10 +56,18 @@ public:
     Outcome click(std::string_view button, const std::function<CivilDate()>& today);
 
     enum class Key { Enter, Escape, Other };
-    // The button that a key clicks, given the focused button ("" for none):
-    // Enter clicks a focused button, else the panel's calculate button; Esc
-    // its clear button. "" for no button.
-    std::string keyTarget(Key key, std::string_view focusedButton) const;
+    // Where the keys are pressed: the window's layout, or the phone's, whose
+    // keyboard has a "Weiter" key in place of Enter.
+    enum class Keyboard { Window, Phone };
+    // A key pressed with the focus on control ("" for none). Enter clicks a
+    // focused button, else the panel's calculate button; Esc its clear
+    // button. On the phone Enter in a field goes on to the next field in
+    // weighing order, and after the last to the calculate button, and never
+    // calculates. Nullopt when the key is none of the program's.
+    std::optional<Outcome> key(Key key, std::string_view focused, Keyboard keyboard,
+                               const std::function<CivilDate()>& today);
+    // The buttons that Enter and Esc click with the focus off the buttons.
+    KeyButtons keyButtons() const;
 
     // The visible panel's export: the suggested name and the file's bytes.
     SaveFile exportFile() const;

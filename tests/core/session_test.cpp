@@ -57,10 +57,10 @@ TEST(Session, MenuButtonsShowTheirPanelAndTheDryMassPanelHidesItsBox)
         std::vector<Effect> effects;
     };
     const Case cases[] = {
-        {"BBErnte", {ShowPanel{Panel::Erntetermin}}},
-        {"BitBtn1", {ShowPanel{Panel::Frischmasse}}},
-        {"BitBtn2", {ShowPanel{Panel::Trockenmasse}, SetVisible{"GB_Trocken2", false}}},
-        {"BBKorn", {ShowPanel{Panel::Kornertrag}}},
+        {"BBErnte", {ShowPanel{Panel::Erntetermin}, ShowNotices{}}},
+        {"BitBtn1", {ShowPanel{Panel::Frischmasse}, ShowNotices{}}},
+        {"BitBtn2", {ShowPanel{Panel::Trockenmasse}, SetVisible{"GB_Trocken2", false}, ShowNotices{}}},
+        {"BBKorn", {ShowPanel{Panel::Kornertrag}, ShowNotices{}}},
         {"BBBeenden", {CloseWindow{}}},
         {"P2_Ergebnis", {}},  // no button
         {"nichts", {}},
@@ -71,27 +71,194 @@ TEST(Session, MenuButtonsShowTheirPanelAndTheDryMassPanelHidesItsBox)
     }
 }
 
+// The button a key clicked, read from the panel its outcome shows or the
+// calculation it ran; "" when the key was not the program's.
+std::string clickedBy(const std::optional<Outcome>& o)
+{
+    if (!o)
+        return "";
+    for (const Effect& e : o->effects)
+        if (const auto* f = std::get_if<FocusControl>(&e))
+            return "focus " + f->control;
+    return "clicked";
+}
+
 TEST(Session, KeysFollowThePanelAndTheDryMatterBox)
 {
     Session s(RegionalSettings::german());
     using Key = Session::Key;
-    EXPECT_EQ(s.keyTarget(Key::Enter, ""), "BB1_Berechnen");
-    EXPECT_EQ(s.keyTarget(Key::Escape, ""), "BitBtn3");
-    EXPECT_EQ(s.keyTarget(Key::Enter, "BitBtn1"), "BitBtn1");  // a focused button takes Enter
-    EXPECT_EQ(s.keyTarget(Key::Escape, "BitBtn1"), "BitBtn3");
-    EXPECT_EQ(s.keyTarget(Key::Other, ""), "");
+    const auto window = Session::Keyboard::Window;
+    EXPECT_EQ(s.keyButtons().enter, std::string("BB1_Berechnen"));
+    EXPECT_EQ(s.keyButtons().escape, std::string("BitBtn3"));
+    s.edit("E1_frisch", "650");
+    s.edit("E1_trocken", "330");
+    ASSERT_TRUE(s.key(Key::Enter, "E1_trocken", window, today));  // the panel's "Berechnen"
+    EXPECT_EQ(s.text("P1_Ergebnis3"), "28,9");
+    EXPECT_TRUE(s.key(Key::Escape, "", window, today));  // its "Löschen"
+    EXPECT_EQ(s.text("E1_frisch"), "0");
+    EXPECT_FALSE(s.key(Key::Other, "E1_frisch", window, today));
+    EXPECT_TRUE(s.key(Key::Enter, "BitBtn1", window, today));  // a focused button takes Enter
+    EXPECT_EQ(s.visiblePanel(), Panel::Frischmasse);
+    EXPECT_EQ(s.keyButtons().escape, std::string("BB2_Loeschen"));
     s.click("BitBtn2", today);
-    EXPECT_EQ(s.keyTarget(Key::Enter, ""), "BB_Berechnung_31");
-    EXPECT_EQ(s.keyTarget(Key::Escape, ""), "BitBtn5");
+    EXPECT_EQ(s.keyButtons().enter, std::string("BB_Berechnung_31"));
+    EXPECT_EQ(s.keyButtons().escape, std::string("BitBtn5"));
     s.edit("E3_1_1", "1000");
     s.edit("E3_1_6", "300");
-    s.click("BB_Berechnung_31", today);  // shows the dry-matter box
+    s.key(Key::Enter, "E3_1_6", window, today);  // shows the dry-matter box
     EXPECT_TRUE(s.dryMatterBoxOpen());
-    EXPECT_EQ(s.keyTarget(Key::Enter, ""), "BB_Berechnung_32");
-    EXPECT_EQ(s.keyTarget(Key::Escape, ""), "BitBtn4");
+    EXPECT_EQ(s.keyButtons().enter, std::string("BB_Berechnung_32"));
+    EXPECT_EQ(s.keyButtons().escape, std::string("BitBtn4"));
+}
+
+TEST(Session, ThePhonesEnterGoesToTheNextFieldAndNeverCalculates)
+{
+    Session s(RegionalSettings::german());
+    const auto phone = Session::Keyboard::Phone;
+    using Key = Session::Key;
+    struct Step {
+        const char* typed;  // into the focused field first; nullptr types nothing
+        const char* focused;
+        const char* next;
+    };
     s.click("BitBtn1", today);
-    EXPECT_EQ(s.keyTarget(Key::Enter, ""), "BB2_Berechnen");
-    EXPECT_EQ(s.keyTarget(Key::Escape, ""), "BB2_Loeschen");
+    const Step fresh[] = {
+        {"620", "E2_1_1", "E2_2_1"},
+        {"85", "E2_2_2", "E2_2_3"},   // a side shoot with a weight: the next side shoot
+        {nullptr, "E2_2_3", "E2_3_1"},  // an empty one: the next plant
+        {"40", "E2_3_5", "E2_4_1"},   // the card's last field
+        {"580", "E2_20_1", "E2_Reihenabstand"},
+        {nullptr, "E2_Reihenabstand", "BB2_Berechnen"},
+    };
+    for (const Step& step : fresh) {
+        if (step.typed)
+            s.edit(step.focused, step.typed);
+        EXPECT_EQ(clickedBy(s.key(Key::Enter, step.focused, phone, today)), std::string("focus ") + step.next)
+            << step.focused;
+    }
+    EXPECT_EQ(s.text("P2_Ergebnis"), "00 dt/ha");
+
+    s.click("BitBtn2", today);
+    EXPECT_EQ(clickedBy(s.key(Key::Enter, "E3_1_1", phone, today)), "focus E3_1_6");  // the cob
+    EXPECT_EQ(clickedBy(s.key(Key::Enter, "E3_1_6", phone, today)), "focus E3_2_1");
+    EXPECT_EQ(clickedBy(s.key(Key::Enter, "E3_20_6", phone, today)), "focus BB_Berechnung_31");  // box closed
+    s.edit("E3_1_1", "1000");
+    s.edit("E3_1_6", "300");
+    s.click("BB_Berechnung_31", today);
+    EXPECT_EQ(clickedBy(s.key(Key::Enter, "E3_20_6", phone, today)), "focus E3_frisch");
+    EXPECT_EQ(clickedBy(s.key(Key::Enter, "E3_leer", phone, today)), "focus E3_Reihenabstand");
+    EXPECT_EQ(clickedBy(s.key(Key::Enter, "E3_Reihenabstand", phone, today)), "focus BB_Berechnung_32");
+
+    s.click("BBKorn", today);
+    s.edit("E4_1_2", "210");
+    EXPECT_EQ(clickedBy(s.key(Key::Enter, "E4_1_1", phone, today)), "focus E4_2_1");
+    EXPECT_EQ(clickedBy(s.key(Key::Enter, "E4_1_2", phone, today)), "focus E4_1_3");
+    EXPECT_EQ(clickedBy(s.key(Key::Enter, "BB4_Berechnen", phone, today)), "clicked");  // a button still clicks
+}
+
+TEST(Session, TypingKeepsTheCaretAfterTheTypedCharacter)
+{
+    Session s(RegionalSettings::german());
+    struct Case {
+        const char* field;
+        const char* typed;  // the text after the keystroke
+        std::size_t caret;  // UTF-16 code units before the caret
+        const char* shown;
+        std::size_t shownCaret;
+    };
+    const Case cases[] = {
+        {"E1_frisch", "07", 2, "7", 1},          // a digit after the "0": the zero goes
+        {"E1_frisch", "7", 1, "7", 1},           // the "0" selected and typed over
+        {"E1_frisch", "6520", 2, "6520", 2},     // in the middle: stays there
+        {"E1_frisch", "6a20", 2, "620", 1},      // a letter is dropped, the caret stays with the digits
+        {"E1_frisch", "", 0, "0", 1},            // all deleted
+        {"E1_frisch", "\xC3\xA4" "620", 1, "620", 0},  // "ä" counts one unit
+        {"E2_Reihenabstand", "0,755", 4, "0,755", 4},
+        {"E2_Reihenabstand", ".", 1, "0,", 2},   // the point that stands for "0,"
+        {"E3_frisch", "65 g", 2, "65 g", 2},     // no rule: both stay
+    };
+    for (const Case& c : cases) {
+        const CleanEntry shown = s.edit(c.field, c.typed, c.caret);
+        EXPECT_EQ(shown.text, c.shown) << c.typed;
+        EXPECT_EQ(shown.caret, c.shownCaret) << c.typed;
+        EXPECT_EQ(s.text(c.field), c.shown);
+    }
+}
+
+TEST(Session, AFailureNamesTheFieldItCameFrom)
+{
+    struct Case {
+        const char* panel;
+        std::vector<std::pair<const char*, const char*>> texts;
+        const char* button;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"BitBtn1", {{"E2_1_1", "620"}, {"E2_Reihenabstand", "0"}}, "BB2_Berechnen", "E2_Reihenabstand"},
+        {"BitBtn1", {}, "BB2_Berechnen", "E2_1_1"},  // no plant at all
+        {"BitBtn1", {{"E2_1_1", "620"}, {"E2_4_3", "99999999999"}}, "BB2_Berechnen", "E2_4_3"},
+        {"BBErnte", {{"E1_frisch", "200"}}, "BB1_Berechnen", "E1_frisch"},
+        {"BBKorn", {{"E4_1_1", "300"}, {"E4_Reihenabstand", ","}}, "BB4_Berechnen", "E4_Reihenabstand"},
+    };
+    for (const Case& c : cases) {
+        Session s(RegionalSettings::german());
+        s.click(c.panel, today);
+        for (const auto& [field, text] : c.texts)
+            s.edit(field, text);
+        const Outcome o = s.click(c.button, today);
+        ASSERT_TRUE(o.failure) << c.field;
+        EXPECT_EQ(o.failure->field, c.field);
+    }
+    Session s(RegionalSettings::german());
+    s.click("BitBtn2", today);
+    s.edit("E3_1_1", "1000");
+    s.edit("E3_1_6", "300");
+    s.click("BB_Berechnung_31", today);
+    s.edit("E3_trocken", "330 g");
+    const Outcome o = s.click("BB_Berechnung_32", today);
+    ASSERT_TRUE(o.failure);
+    EXPECT_EQ(o.failure->field, "E3_trocken");
+}
+
+TEST(Session, AWeightFarOffItsColumnIsNamedAndTheResultStaysAsComputed)
+{
+    Session s = freshMassExample();
+    s.edit("E2_5_1", "99999");
+    s.edit("E2_Reihenabstand", "3");
+    const Outcome o = s.click("BB2_Berechnen", today);
+    ASSERT_FALSE(o.failure);
+    const std::vector<std::string> expected{"5. Pflanze: 99999 g \xE2\x80\x93 bitte pr\xC3\xBC" "fen",
+                                            "Reihenabstand: 3 m \xE2\x80\x93 bitte pr\xC3\xBC" "fen"};
+    EXPECT_EQ(o.effects.back(), Effect{ShowNotices{expected}});
+    EXPECT_EQ(s.text("P2_Ergebnis"), "1806,1 dt/ha");
+
+    // The worked example itself is plausible; the next calculation clears the notices.
+    Session plain = freshMassExample();
+    EXPECT_EQ(plain.click("BB2_Berechnen", today).effects.back(), Effect{ShowNotices{}});
+}
+
+TEST(Session, ColumnsWithFewerThanFiveWeightsAreNotJudged)
+{
+    struct Case {
+        std::vector<const char*> mains;
+        std::vector<std::string> notices;
+    };
+    const std::string check = " g \xE2\x80\x93 bitte pr\xC3\xBC" "fen";
+    const Case cases[] = {
+        {{"600", "610", "620", "9000"}, {}},                    // four weights
+        {{"600", "610", "620", "630", "1900"}, {"5. Pflanze: 1900" + check}},  // over three times the median
+        {{"600", "610", "620", "630", "1860"}, {}},             // exactly three times: not over
+        {{"600", "610", "620", "630", "199"}, {"5. Pflanze: 199" + check}},
+        {{"600", "610", "620", "630", "640", "210"}, {}},       // over a third of the median 615
+        {{"190", "610", "620", "630", "640", "650"}, {"1. Pflanze: 190" + check}},
+    };
+    for (const Case& c : cases) {
+        Session s(RegionalSettings::german());
+        s.click("BitBtn1", today);
+        for (std::size_t i = 0; i < c.mains.size(); ++i)
+            s.edit(gridFieldName(2, static_cast<int>(i) + 1, 1), c.mains[i]);
+        EXPECT_EQ(s.click("BB2_Berechnen", today).effects.back(), Effect{ShowNotices{c.notices}}) << c.mains.back();
+    }
 }
 
 TEST(Session, WorkedFreshMassExampleGivesCaptionRegistersAndFile)

@@ -224,6 +224,85 @@ private slots:
         QCOMPARE(next->text(), QStringLiteral("35"));
     }
 
+    // A click that gives a field the focus selects its text, wherever it
+    // lands, and what is typed replaces it; so does the first click into a
+    // field that got the focus by Tab. A further click places the caret.
+    void aClickThatFocusesSelectsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("x");  // per cent of the field's width
+        QTest::addColumn<bool>("byTab");
+        QTest::newRow("weight, left edge") << "BitBtn1" << "E2_1_1" << 5 << false;
+        QTest::newRow("weight, centre") << "BitBtn1" << "E2_2_1" << 50 << false;
+        QTest::newRow("weight, right") << "BitBtn1" << "E2_3_1" << 95 << false;
+        QTest::newRow("sample, left edge") << "BBErnte" << "E1_leer" << 5 << false;
+        QTest::newRow("row spacing, left edge") << "BitBtn1" << "E2_Reihenabstand" << 5 << false;
+        QTest::newRow("dry-matter box, left edge") << "BitBtn2" << "E3_frisch" << 5 << false;
+        QTest::newRow("dry-matter box, after Tab") << "BitBtn2" << "E3_trocken" << 5 << true;
+    }
+
+    void aClickThatFocusesSelectsTheWholeText()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, field);
+        QFETCH(int, x);
+        QFETCH(bool, byTab);
+        Window w;
+        w.click(menu);
+        w.widget("GB_Trocken2")->show();
+        QLineEdit* f = w.field(field);
+        f->setText(QStringLiteral("700"));
+        const QPoint at(f->width() * x / 100, f->height() / 2);
+        if (byTab) {
+            w.field("E3_frisch")->setFocus();
+            QTest::keyClick(w.field("E3_frisch"), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), f);
+        }
+        QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY(f->hasSelectedText());
+        QCOMPARE(f->selectedText(), QStringLiteral("700"));
+        QTest::keyClicks(f, QStringLiteral("620"));
+        QCOMPARE(f->text(), QStringLiteral("620"));
+        // A further click is an edit inside the number.
+        QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(f->width() - 3, f->height() / 2));
+        QTest::qWait(20);
+        QVERIFY(!f->hasSelectedText());
+    }
+
+    // After OK on an error the focus is on the field it came from, its text
+    // selected to be typed over.
+    void anErrorLeavesTheFocusOnItsField()
+    {
+        Window w;
+        w.click("BitBtn1");
+        w.type("E2_1_1", "620");
+        w.type("E2_Reihenabstand", "0");
+        w.click("BB2_Berechnen");
+        QCOMPARE(w.reporter.messages, QStringList{"Floating point division by zero."});
+        QTRY_COMPARE(QApplication::focusWidget(), w.field("E2_Reihenabstand"));
+        QCOMPARE(w.field("E2_Reihenabstand")->selectedText(), QStringLiteral("0"));
+    }
+
+    // A weight far off the others is named below the panels; the result
+    // stays as computed, and the next calculation takes the hint away.
+    void aWeightFarOffIsNamedWithoutStoppingAnything()
+    {
+        Window w;
+        w.click("BitBtn1");
+        w.enterFreshMassExample();
+        w.setGrid(2, 5, 1, "99999");
+        w.click("BB2_Berechnen");
+        QVERIFY(w.reporter.messages.isEmpty());
+        QCOMPARE(w.result("P2_Ergebnis")->text(), QStringLiteral("7224,6 dt/ha"));
+        auto* notices = w.main->findChild<QLabel*>(QStringLiteral("P_Hinweis"));
+        QVERIFY(notices->isVisible());
+        QCOMPARE(notices->text(), QStringLiteral("5. Pflanze: 99999 g \u2013 bitte pr\u00fcfen"));
+        w.setGrid(2, 5, 1, "590");
+        w.click("BB2_Berechnen");
+        QVERIFY(!notices->isVisible());
+    }
+
     void deletingEverythingLeavesZero()
     {
         Window w;
@@ -237,16 +316,21 @@ private slots:
         QCOMPARE(f->text(), QStringLiteral("7"));
     }
 
-    void typingInTheMiddleMovesTheCaretToTheEnd()
+    // The caret stays after the typed digit, so the next digit follows it.
+    void typingInTheMiddleKeepsTheCaretAfterTheDigit()
     {
         Window w;
         QLineEdit* f = w.field("E1_leer");
         f->setFocus();
         f->setCursorPosition(1);
         QTest::keyClick(f, Qt::Key_5);
-        QCOMPARE(f->text(), QStringLiteral("2500"));
-        QCOMPARE(f->cursorPosition(), 4);
+        QTest::keyClick(f, Qt::Key_7);
+        QCOMPARE(f->text(), QStringLiteral("25700"));
+        QCOMPARE(f->cursorPosition(), 3);
         QVERIFY(!f->hasSelectedText());
+        QTest::keyClick(f, Qt::Key_A);  // refused: the caret stays where it was
+        QCOMPARE(f->text(), QStringLiteral("25700"));
+        QCOMPARE(f->cursorPosition(), 3);
     }
 
     void rulesRunOnProgramChangesToo()
@@ -265,15 +349,21 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<bool>("dryMatterOpen");
-        QTest::addColumn<QString>("enterClicks");
-        QTest::addColumn<QString>("escClicks");
-        QTest::newRow("harvest date") << "BBErnte" << "E1_trocken" << false << "BB1_Berechnen" << "BitBtn3";
-        QTest::newRow("fresh mass") << "BitBtn1" << "E2_5_3" << false << "BB2_Berechnen" << "BB2_Loeschen";
-        QTest::newRow("grain") << "BBKorn" << "E4_Reihenabstand" << false << "BB4_Berechnen" << "BB4_Losch";
-        QTest::newRow("dry mass, box closed") << "BitBtn2" << "E3_2_6" << false << "BB_Berechnung_31" << "BitBtn5";
-        QTest::newRow("dry mass, box open") << "BitBtn2" << "E3_2_6" << true << "BB_Berechnung_32" << "BitBtn4";
-        QTest::newRow("dry mass, on a check box") << "BitBtn2" << "CB4" << true << "BB_Berechnung_32" << "BitBtn4";
-        QTest::newRow("focus on another button") << "BitBtn1" << "BB2_Loeschen" << false << "BB2_Loeschen" << "BB2_Loeschen";
+        QTest::addColumn<QStringList>("entries");  // "field=text", typed first
+        QTest::addColumn<QString>("enterShows");   // a control that Enter's button changes
+        QTest::addColumn<QString>("escClears");    // a field that Esc's button sets to "0"
+        const QStringList dry{"E3_1_1=1000", "E3_1_6=300", "E3_frisch=650", "E3_trocken=330"};
+        QTest::newRow("harvest date") << "BBErnte" << "E1_trocken" << false << QStringList{"E1_frisch=650"}
+                                      << "P1_Ergebnis" << "E1_frisch";
+        QTest::newRow("fresh mass") << "BitBtn1" << "E2_5_3" << false << QStringList{"E2_1_1=620"} << "P2_Ergebnis"
+                                    << "E2_1_1";
+        QTest::newRow("grain") << "BBKorn" << "E4_Reihenabstand" << false << QStringList{"E4_1_1=300"} << "P4CCM"
+                               << "E4_1_1";
+        QTest::newRow("dry mass, box closed") << "BitBtn2" << "E3_2_6" << false << dry << "CB1" << "E3_1_1";
+        QTest::newRow("dry mass, box open") << "BitBtn2" << "E3_2_6" << true << dry << "P3_Ergebnis" << "E3_frisch";
+        QTest::newRow("dry mass, on a check box") << "BitBtn2" << "CB4" << true << dry << "P3_Ergebnis" << "E3_frisch";
+        QTest::newRow("focus on another button") << "BitBtn1" << "BB2_Loeschen" << false << QStringList{"E2_1_1=620"}
+                                                 << "E2_1_1" << "E2_1_1";
     }
 
     void enterAndEscape()
@@ -281,27 +371,36 @@ private slots:
         QFETCH(QString, menu);
         QFETCH(QString, focus);
         QFETCH(bool, dryMatterOpen);
-        QFETCH(QString, enterClicks);
-        QFETCH(QString, escClicks);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, enterShows);
+        QFETCH(QString, escClears);
         Window w;
         w.click(menu);
+        const auto typeEntries = [&] {
+            for (const QString& entry : entries)
+                w.type(entry.section('=', 0, 0), entry.section('=', 1));
+        };
+        const auto shown = [&](const QString& name) {
+            if (QLineEdit* f = w.field(name))
+                return f->text();
+            if (QCheckBox* c = w.check(name))
+                return QString::number(c->isChecked());
+            return w.result(name)->text();
+        };
+        typeEntries();
         w.widget("GB_Trocken2")->setVisible(dryMatterOpen);
-        QMap<QString, int> clicks;
-        for (auto it = w.main->controls().buttons.cbegin(); it != w.main->controls().buttons.cend(); ++it) {
-            const QString name = it.key();
-            connect(it.value(), &QPushButton::clicked, this, [&clicks, name] { ++clicks[name]; });
-        }
+        const QString before = shown(enterShows);
+        w.press(focus, Qt::Key_Return);
+        QVERIFY2(shown(enterShows) != before, qPrintable(enterShows));
+        QVERIFY(w.reporter.messages.isEmpty());
+        // The key may have moved the focus; Esc goes to the same place.
+        typeEntries();
+        w.widget("GB_Trocken2")->setVisible(dryMatterOpen);
         QWidget* target = w.widget(focus);
-        target->setFocus();
-        QTest::keyClick(target, Qt::Key_Return);
-        QCOMPARE(clicks, (QMap<QString, int>{{enterClicks, 1}}));
-        clicks.clear();
-        // The clicked button may have moved the focus; Esc goes to the same place.
-        target = w.widget(focus);
         if (target->isVisible())
             target->setFocus();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.main.get(), Qt::Key_Escape);
-        QCOMPARE(clicks, (QMap<QString, int>{{escClicks, 1}}));
+        QCOMPARE(w.field(escClears)->text(), QStringLiteral("0"));
     }
 
     void keypadEnterWorksLikeReturn()
