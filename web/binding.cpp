@@ -34,9 +34,10 @@ val effect(const char* kind, const std::string& control)
     return e;
 }
 
-val error(const std::string& message)
+// A failure's message; control is the field to give the focus after OK ("" for none).
+val error(const std::string& message, const std::string& control = {})
 {
-    val e = effect("error", "");
+    val e = effect("error", control);
     e.set("text", withFullStop(message));
     return e;
 }
@@ -67,6 +68,15 @@ void push(val& effects, const Effect& e)
                        add(v);
                    },
                    [&](const ShowPanel& p) { add(effect("panel", panelName(p.panel))); },
+                   [&](const FocusControl& f) { add(effect("focus", f.control)); },
+                   [&](const ShowNotices& n) {
+                       val v = effect("notices", "");
+                       val texts = val::array();
+                       for (const std::string& text : n.texts)
+                           texts.call<void>("push", text);
+                       v.set("texts", texts);
+                       add(v);
+                   },
                    [&](const SaveFile& f) {
                        val v = effect("download", f.fileName);
                        v.set("bytes", val(emscripten::typed_memory_view(
@@ -81,20 +91,47 @@ void push(val& effects, const Effect& e)
 
 }  // namespace
 
+// An outcome's effects on the page in order, its failure last.
+val effectsOf(const Outcome& outcome)
+{
+    val effects = val::array();
+    for (const Effect& e : outcome.effects)
+        push(effects, e);
+    if (outcome.failure)
+        effects.call<void>("push", error(outcome.failure->message, outcome.failure->field));
+    return effects;
+}
+
 class WebShell {
 public:
-    // A field's text changed: the text it must show, after its entry rule.
+    // A field's text set without a caret (what was typed before the core was
+    // there): the text it must show, after its entry rule.
     std::string edit(const std::string& field, const std::string& text) { return session_.edit(field, text); }
+
+    // The user changed a field's text, the caret at caret (UTF-16 code units):
+    // { text, caret } that the field must show.
+    val type(const std::string& field, const std::string& text, double caret)
+    {
+        const CleanEntry clean = session_.edit(field, text, static_cast<std::size_t>(caret));
+        val v = val::object();
+        v.set("text", clean.text);
+        v.set("caret", static_cast<double>(clean.caret));
+        return v;
+    }
 
     void tick(const std::string& check, bool ticked) { session_.tick(check, ticked); }
 
-    // The button Enter or Esc clicks: a focused button takes Enter itself.
-    std::string keyTarget(const std::string& key, const std::string& focusedButton) const
+    // A key ("Enter", "Escape", any other) with the focus on control ("" for
+    // none), on the phone's keyboard or the window's: the effects, or null
+    // when the key is none of the program's and the browser keeps it.
+    val key(const std::string& key, const std::string& focused, bool phone, int year, int month, int day)
     {
         const Session::Key k = key == "Enter"    ? Session::Key::Enter
                                : key == "Escape" ? Session::Key::Escape
                                                  : Session::Key::Other;
-        return session_.keyTarget(k, focusedButton);
+        const auto outcome = session_.key(k, focused, phone ? Session::Keyboard::Phone : Session::Keyboard::Window,
+                                          [&] { return date(year, month, day); });
+        return outcome ? effectsOf(*outcome) : val::null();
     }
 
     std::string visiblePanel() const { return panelName(session_.visiblePanel()); }
@@ -102,21 +139,7 @@ public:
     // A click: the effects on the page in order, a failure last.
     val click(const std::string& button, int year, int month, int day)
     {
-        val effects = val::array();
-        try {
-            const Outcome outcome = session_.click(button, [&] {
-                return CivilDate{year, static_cast<unsigned>(month), static_cast<unsigned>(day)};
-            });
-            for (const Effect& e : outcome.effects)
-                push(effects, e);
-            if (outcome.failure)
-                effects.call<void>("push", error(outcome.failure->message));
-        } catch (const Failure& failure) {
-            effects.call<void>("push", error(failure.message));
-        } catch (const std::exception& e) {
-            effects.call<void>("push", error(e.what()));
-        }
-        return effects;
+        return effectsOf(session_.click(button, [&] { return date(year, month, day); }));
     }
 
     // The session as text, and a session put back from such a text: the
@@ -197,6 +220,11 @@ public:
     }
 
 private:
+    static CivilDate date(int year, int month, int day)
+    {
+        return CivilDate{year, static_cast<unsigned>(month), static_cast<unsigned>(day)};
+    }
+
     Session session_{RegionalSettings::german()};
 };
 
@@ -208,7 +236,8 @@ EMSCRIPTEN_BINDINGS(talvenor)
         .constructor<>()
         .function("edit", &talvenor::WebShell::edit)
         .function("tick", &talvenor::WebShell::tick)
-        .function("keyTarget", &talvenor::WebShell::keyTarget)
+        .function("type", &talvenor::WebShell::type)
+        .function("key", &talvenor::WebShell::key)
         .function("visiblePanel", &talvenor::WebShell::visiblePanel)
         .function("click", &talvenor::WebShell::click)
         .function("snapshot", &talvenor::WebShell::snapshot)

@@ -55,6 +55,17 @@ const std::vector<WeighingColumn>& weighingColumns(Panel panel)
     return columns[static_cast<int>(panel)];
 }
 
+const WeighingColumn* weighingColumnOf(std::string_view field)
+{
+    const ControlSpec* control = findControl(field);
+    if (!control || control->plant <= 0 || control->kind != ControlKind::Field)
+        return nullptr;
+    for (const WeighingColumn& c : weighingColumns(*control->panel))
+        if (gridFieldName(walkOf(*control->panel).grid, control->plant, c.column) == field)
+            return &c;
+    return nullptr;
+}
+
 std::vector<std::string> tabOrder(Panel panel)
 {
     const PanelWalk& walk = walkOf(panel);

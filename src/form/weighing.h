@@ -23,6 +23,9 @@ struct WeighingColumn {
 // A panel's grid columns in the order of its cards; none on the harvest-date panel.
 const std::vector<WeighingColumn>& weighingColumns(Panel panel);
 
+// The column of a plant's field, nullptr for any other control.
+const WeighingColumn* weighingColumnOf(std::string_view field);
+
 // The panel's fields, check boxes and buttons in the desktop's Tab order:
 // on the fresh- and dry-mass panels the columns every plant has come first,
 // plant by plant, then the other columns; the grain panel goes plant by plant.

@@ -70,14 +70,32 @@
   }
 
   const dialog = byId('Fehler');
-  let focusBeforeError = null;
-  function showError(message) {
-    focusBeforeError = document.activeElement;
+  let focusAfterError = null;
+  // After OK the focus goes to the field the failure came from, where the
+  // core knows it, else back where it was.
+  function showError(message, field) {
+    focusAfterError = (field && byId(field)) || document.activeElement;
     byId('Fehler_Text').textContent = message;
     dialog.showModal();
     byId('Fehler_OK').focus();
   }
-  dialog.addEventListener('close', () => focusBeforeError && focusBeforeError.focus());
+  dialog.addEventListener('close', () => {
+    if (!focusAfterError) return;
+    focusAfterError.focus();
+    if (focusAfterError.matches('input.field')) focusAfterError.select();
+  });
+
+  // Hints at entries far off the others: they stop nothing.
+  const hints = document.createElement('div');
+  hints.id = 'P_Hinweis';
+  hints.className = 'hints';
+  hints.setAttribute('role', 'status');
+  root.append(hints);
+  function showNotices(texts) {
+    hints.replaceChildren(...texts.map((text) => Object.assign(document.createElement('p'), { textContent: text })));
+    hints.hidden = texts.length === 0;
+  }
+  hints.hidden = true;
 
   // Screen readers hear what no caption says, such as the reference plant.
   const announcement = document.createElement('div');
@@ -112,7 +130,9 @@
       if (changed && phone.matches) window.scrollTo(0, 0);  // a new panel is read from its top
     },
     download: (e) => save(e.control, e.bytes),
-    error: (e) => showError(e.text),
+    error: (e) => showError(e.text, e.control),
+    focus: (e) => byId(e.control).focus(),
+    notices: (e) => showNotices(e.texts),
   };
 
   function applyAll(effects) {
@@ -120,13 +140,16 @@
   }
 
   function click(button) {
+    const today = new Date();
     const role = shell.buttonRole(button);
     const before = role === 'clear' && phone.matches ? shell.snapshot() : null;
-    const today = new Date();
-    const effects = shell.click(button, today.getFullYear(), today.getMonth() + 1, today.getDate());
+    applyOutcome(shell.click(button, today.getFullYear(), today.getMonth() + 1, today.getDate()), role);
+    if (before) offerUndo(before, button);
+  }
+
+  function applyOutcome(effects, role) {
     applyAll(effects);
     remember();
-    if (before) offerUndo(before, button);
     if (role === 'calculate' && phone.matches && !dialog.open) bringIntoView(effects);
   }
 
@@ -147,15 +170,6 @@
     let by = Math.max(0, bottom - (window.innerHeight - margin));
     if (top - by < ceiling || bottom < ceiling) by = top - ceiling;
     window.scrollBy({ top: by, behavior: 'instant' });
-  }
-
-  // The keyboard's action key goes on in weighing order: the fields of the
-  // open panel as the phone shows them, then its "Berechnen".
-  function focusNextAfter(field) {
-    const panel = field.closest('[id^="Formular_"]');
-    const fields = [...panel.querySelectorAll('input[type="text"]')].filter((el) => el.getClientRects().length);
-    const next = fields[fields.indexOf(field) + 1] || byId(shell.keyTarget('Enter', ''));
-    next.focus();
   }
 
   // After a clear on the phone, "Rückgängig" brings back what the panel held.
@@ -333,8 +347,10 @@
   root.addEventListener('input', (event) => {
     const el = event.target;
     if (!el.matches('input.field')) return;
-    setFieldText(el, el.value);
-    el.setSelectionRange(el.value.length, el.value.length);
+    // The caret stays after the characters before it that the rule kept.
+    const typed = shell.type(el.id, el.value, el.selectionEnd);
+    if (el.value !== typed.text) el.value = typed.text;
+    if (el.selectionStart !== typed.caret || el.selectionEnd !== typed.caret) el.setSelectionRange(typed.caret, typed.caret);
     remember();
   });
   root.addEventListener('click', (event) => {
@@ -350,19 +366,18 @@
     remember();
   });
 
+  // Enter and Esc as the session decides: a focused button, the panel's
+  // "Berechnen" or clear button, or on the phone the next field in weighing order.
   document.addEventListener('keydown', (event) => {
     if (dialog.open || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
-    // On the phone Enter in a field goes to the next one and never calculates.
-    if (event.key === 'Enter' && phone.matches && event.target instanceof HTMLInputElement && event.target.type === 'text') {
-      event.preventDefault();
-      focusNextAfter(event.target);
-      return;
-    }
-    const focused = document.activeElement instanceof HTMLButtonElement ? document.activeElement.id : '';
-    const target = shell.keyTarget(event.key, focused);
-    if (!target) return;
+    if (event.key !== 'Enter' && event.key !== 'Escape') return;
+    const focused = document.activeElement && root.contains(document.activeElement) ? document.activeElement.id : '';
+    if (focused === openButton) return;  // the page's own button: the browser clicks it
+    const today = new Date();
+    const effects = shell.key(event.key, focused, phone.matches, today.getFullYear(), today.getMonth() + 1, today.getDate());
+    if (effects === null) return;
     event.preventDefault();
-    byId(target).click();
+    applyOutcome(effects, shell.buttonRole(focused) || (event.key === 'Escape' ? 'clear' : 'calculate'));
   });
 
   // The sticky menu bar's height keeps focused fields out from under it.

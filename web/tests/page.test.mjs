@@ -75,13 +75,16 @@ describe('wide layout', () => {
     assert.deepEqual(bytes, freshMassExampleFile());
   });
 
-  test('entry rules clean every keystroke and leave the caret at the end', async () => {
+  test('entry rules clean every keystroke and keep the caret after the typed digit', async () => {
     await typeInto(page, 'E2_20_5', '1a2');
     assert.equal(await value(page, 'E2_20_5'), '12');
     await page.keyboard.press('Home');
     await page.keyboard.type('0');
     assert.equal(await value(page, 'E2_20_5'), '12');  // a leading zero is dropped
-    assert.equal(await page.$eval('#E2_20_5', (el) => el.selectionStart), 2);
+    assert.equal(await page.$eval('#E2_20_5', (el) => el.selectionStart), 0);
+    await page.keyboard.type('5');
+    assert.equal(await value(page, 'E2_20_5'), '512');  // typed where the caret stood
+    assert.equal(await page.$eval('#E2_20_5', (el) => el.selectionStart), 1);
     await typeInto(page, 'E2_Reihenabstand', '1,2,3');
     assert.equal(await value(page, 'E2_Reihenabstand'), '1,23');
     await typeInto(page, 'E2_Reihenabstand', '0,75');

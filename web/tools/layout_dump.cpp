@@ -6,6 +6,7 @@
 #include "app/tf_main.h"
 #include "form/inventory.h"
 #include "form/panel.h"
+#include "form/weighing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,6 +100,9 @@ QJsonObject describe(const QWidget* w)
             static const char* const rules[] = {"integer", "decimal", "none"};
             node["rule"] = rules[static_cast<int>(control->rule)];
         }
+        // A plant's field: its caption on the phone's card.
+        if (const talvenor::WeighingColumn* column = talvenor::weighingColumnOf(control->name))
+            node["caption"] = QString::fromUtf8(column->caption);
         // The page places and styles its buttons by role before the core is there.
         if (control->role == talvenor::ButtonRole::Calculate)
             node["role"] = QStringLiteral("calculate");
@@ -149,9 +153,12 @@ QJsonObject describe(const QWidget* w)
         node["text"] = group->title();
     }
     QJsonArray children;
+    // The window's notice strips: the page shows its hints and warnings in its own way.
+    const QStringList ownStrips{QStringLiteral("P_Hinweis"), QStringLiteral("P_Sicherung")};
     for (const QObject* child : w->children())
-        if (const auto* cw = qobject_cast<const QWidget*>(child); cw && !cw->isWindow() &&
-                                                                  !cw->objectName().startsWith(QLatin1String("qt_")))
+        if (const auto* cw = qobject_cast<const QWidget*>(child);
+            cw && !cw->isWindow() && !cw->objectName().startsWith(QLatin1String("qt_")) &&
+            !ownStrips.contains(cw->objectName()))
             children.append(describe(cw));
     if (!children.isEmpty())
         node["children"] = children;

@@ -152,13 +152,8 @@ function groupPlantRows(container) {
 
 // ---- the phone's cards and pairs: no box of their own on a wide screen ---
 
-// Each field of a plant card is captioned with its column, as the window's
-// column headings do above the grid.
-const cellCaptions = {
-  Formular_Frischmasse: ['Hauptpflanze', 'Nebentrieb 1', 'Nebentrieb 2', 'Nebentrieb 3', 'Nebentrieb 4'],
-  Formular_Trockenmasse: ['Hauptpflanze', 'Kolben', 'Nebentrieb 1', 'Nebentrieb 2', 'Nebentrieb 3', 'Nebentrieb 4'],
-  Formular_Kornertrag: ['Kolben 1', 'Kolben 2', 'Kolben 3'],
-};
+// Each field of a plant card is captioned with its column (the core's
+// weighing table, in layout.json), as the window's column headings do above the grid.
 const tickCaption = 'Referenzpflanze';
 
 // A field under its caption, a tick before it.
@@ -175,9 +170,7 @@ function captioned(control, caption) {
 }
 
 function labelCells(row) {
-  const captions = cellCaptions[row.closest('[id^="Formular_"]').id];
-  const fields = [...row.children].filter((el) => el.classList.contains('field'));
-  fields.forEach((field, i) => captioned(field, captions[i]));
+  for (const field of [...row.children].filter((el) => el.classList.contains('field'))) captioned(field, nodeOf.get(field).caption);
   for (const tick of row.querySelectorAll(':scope > .check')) captioned(tick, tickCaption);
 }
 
