@@ -54,5 +54,31 @@ TEST_P(EntryRules, FindNothingToDoOnTheirOwnResult)
 
 INSTANTIATE_TEST_SUITE_P(Table, EntryRules, ::testing::ValuesIn(ruleCases));
 
+// The caret after a keystroke: after the characters before it that stayed.
+TEST(EntryRules, CarryTheCaretThroughTheClean)
+{
+    struct Case {
+        const char* edited;
+        std::size_t caret;  // bytes before it
+        CleanEntry integer;
+        CleanEntry decimal;
+    };
+    const Case cases[] = {
+        {"07", 2, {"7", 1}, {"07", 2}},
+        {"6520", 2, {"6520", 2}, {"6520", 2}},
+        {"1a2", 2, {"12", 1}, {"12", 1}},
+        {"012", 1, {"12", 0}, {"012", 1}},     // a zero typed before the digits
+        {"000", 3, {"0", 1}, {"000", 3}},
+        {"", 0, {"0", 1}, {"0", 1}},
+        {".5", 1, {"5", 0}, {"0,5", 2}},       // the point that stands for "0,"
+        {"1,2,3", 4, {"123", 2}, {"1,23", 3}},
+        {"\xC3\xA4" "5", 2, {"5", 0}, {"5", 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(integerEntryRule(c.edited, c.caret), c.integer) << c.edited;
+        EXPECT_EQ(decimalEntryRule(c.edited, c.caret), c.decimal) << c.edited;
+    }
+}
+
 }  // namespace
 }  // namespace talvenor
