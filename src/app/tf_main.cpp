@@ -63,8 +63,8 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     notices_->setObjectName(QStringLiteral("P_Hinweis"));
     notices_->setAccessibleName(QStringLiteral("Hinweise zur Eingabe"));
     notices_->setGeometry(noticeStrip);
-    notices_->setFont(ui::uiFont(9));
-    notices_->setStyleSheet(QStringLiteral("color: #8a4b00; font-weight: bold;"));
+    notices_->setFont(ui::uiFont(12));
+    notices_->setStyleSheet(QStringLiteral("color: #6b3500; font-weight: bold;"));
     notices_->hide();
     buildPanel(Panel::Erntetermin);
     FormCreate();
