@@ -15,27 +15,57 @@
     if (taps && button && button.id) taps.push(button.id);
   }, true);
   // A weight field starts as "0", right-aligned: a tap left of it would put
-  // the caret before the "0", and 620 typed there would become 6020. A ruled
-  // field selects its whole text when it gets the focus, and again once the
-  // tap or click that focused it has placed its caret: from the first
-  // moment, as the window's first field has the focus before the core is there.
-  const ruled = (el) => el instanceof HTMLInputElement && el.matches('#F_Main input.field[data-rule]');
-  let focusedByPointer = null;
+  // the caret before the "0", and 620 typed there would become 6020. So a
+  // tap or click that gives a number field the focus selects its whole text,
+  // and so does the first one into a field that got the focus another way
+  // (the start, Tab, "Weiter", a script), which selects it at once too. On
+  // touch every further tap selects it again: a finger cannot aim between
+  // two digits, while a long press (no click follows it) or the arrow keys
+  // still place the caret. A mouse can aim, so its further clicks place it.
+  const isField = (el) => el instanceof HTMLInputElement && el.matches('#F_Main input.field');
+  let primed = null;   // focused another way, not yet tapped or clicked
+  let pressed = null;  // the field the pointer went down on, if it is to select
+  let late = null;     // the field selected by the last click, until it settles
+  const selectAll = (el) => {
+    if (document.activeElement === el) el.select();
+  };
+  document.addEventListener('pointerdown', (event) => {
+    const el = event.target;
+    late = null;
+    pressed = isField(el) && (document.activeElement !== el || primed === el || event.pointerType !== 'mouse') ? el : null;
+    if (isField(el)) primed = null;
+  }, true);
   document.addEventListener('focusin', (event) => {
     const el = event.target;
-    if (!ruled(el)) return;
-    focusedByPointer = el;
+    if (!isField(el) || el === pressed) return;
+    primed = el;
     el.select();
-    setTimeout(() => { if (focusedByPointer === el) focusedByPointer = null; }, 500);
   });
+  document.addEventListener('focusout', (event) => {
+    if (event.target === primed) primed = null;
+    if (event.target === pressed) pressed = null;
+    late = null;
+  });
+  // The engine places the caret where the pointer went down, and WebKit
+  // collapses the selection once more after the click event: select after
+  // the click, and again after whatever the engine does next.
   document.addEventListener('click', (event) => {
     const el = event.target;
-    if (ruled(el) && focusedByPointer === el && document.activeElement === el) el.select();
-    focusedByPointer = null;
+    if (el !== pressed) return;
+    pressed = null;
+    selectAll(el);
+    late = el;
+    setTimeout(() => { if (late === el) selectAll(el); }, 0);
   });
-  // The page may have given the first field the focus before this ran.
-  const first = document.activeElement;
-  if (ruled(first) && first.value === first.defaultValue) first.select();
+  document.addEventListener('contextmenu', () => { pressed = null; });
+  document.addEventListener('keydown', () => { late = null; }, true);
+  // No field has the focus before this can select its text (index.html has
+  // no autofocus): the open panel's first field, unless a tap came first.
+  if (!isField(document.activeElement)) {
+    const first = [...document.querySelectorAll('#F_Main [id^="Formular_"]:not([hidden]) input.field')]
+      .find((el) => el.getClientRects().length);
+    if (first) first.focus();
+  }
 
   window.talvenorLoading = {
     wasm: fetch('talvenor_web.wasm'),

@@ -245,12 +245,12 @@ markColumnHeadings(root);
 pairLabels(root);
 phoneOrder();
 
-// The open panel's menu button, and its first field, which has the focus.
+// The open panel's menu button. Its first field gets the focus from boot.js,
+// which selects its text: typed before then, 450 would keep the "0".
 const open = layout.children.find((node) => node.name && node.name.startsWith('Formular_') && !node.hidden);
 for (const button of root.querySelectorAll('#Menu button')) {
   if (nodeOf.get(button).opens === open.name) button.setAttribute('aria-current', 'page');
 }
-document.getElementById(open.name).querySelector('input[type="text"]').autofocus = true;
 
 // The hidden panels wait in templates, which the browser parses but does not
 // build until app.js takes them out: the open panel is drawn that much sooner.

@@ -10,6 +10,13 @@
 //   type(id, text)   selects what the field holds and types text over it
 //   reload()         reloads and waits as open does
 //   quit()
+// and, for tests of typing and focus, real input at viewport coordinates:
+//   reveal(id)       scrolls the element into the middle of the view, returns its rect
+//   tapAt(x, y)      a tap (chromium on a touch profile) or a mouse click there
+//   tap(id)          the same at the element's centre
+//   typeKeys(text)   types into whatever has the focus, character by character
+//   press(key)       'Tab' or 'Shift+Tab'
+// engines.chromium(port, { touch: true }) is a 390 × 844 phone with touch.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { chromium } from 'playwright-core';
@@ -18,6 +25,13 @@ import puppeteer from 'puppeteer-core';
 const viewport = { width: 1280, height: 900 };
 // Started: the window is built, on the panel the saved session had open.
 const ready = () => !document.getElementById('F_Main').hasAttribute('aria-busy');
+const revealElement = (id) => {
+  const el = document.getElementById(id);
+  el.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' });
+  const { left, top, right, bottom } = el.getBoundingClientRect();
+  return { left, top, right, bottom };
+};
+const centre = (r) => [Math.round((r.left + r.right) / 2), Math.round((r.top + r.bottom) / 2)];
 const selectField = (id) => {
   const field = document.getElementById(id);
   field.focus();
@@ -34,17 +48,46 @@ export async function until(check, what, tries = 300) {
   throw new Error(`gave up waiting for ${what}`);
 }
 
-async function chromiumEngine() {
+async function chromiumEngine(port, { touch = false } = {}) {
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
-  const context = await browser.newContext({ viewport, locale: 'de-DE' });
+  const context = await browser.newContext(touch
+    ? { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, locale: 'de-DE' }
+    : { viewport, locale: 'de-DE' });
   const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  // The click a tap makes comes only after its touch events have been
+  // answered: wait for it, and for what the page does right after it, before
+  // the next step (no finger is that quick). Bounded, for a tap that makes none.
+  const tapAt = async (x, y) => {
+    if (!touch) return page.mouse.click(x, y);
+    await page.evaluate(() => {
+      window.tapDone = new Promise((resolve) => {
+        document.addEventListener('click', () => setTimeout(resolve, 0), { once: true, capture: true });
+        setTimeout(resolve, 2000);
+      });
+    });
+    await page.touchscreen.tap(x, y);
+    return page.evaluate(() => window.tapDone);
+  };
+  const reveal = (id) => page.evaluate(revealElement, id);
   return {
-    name: 'chromium',
+    name: touch ? 'chromium (touch)' : 'chromium',
     open: async (url) => { await page.goto(url); await page.waitForFunction(ready); },
     reload: async () => { await page.reload(); await page.waitForFunction(ready); },
     run: (fn, ...args) => page.evaluate(`(${fn})(...${JSON.stringify(args)})`),
     click: (id) => page.click(`#${id}`),
     type: async (id, text) => { await page.evaluate(selectField, id); await page.keyboard.type(text); },
+    reveal,
+    tapAt,
+    tap: async (id) => tapAt(...centre(await reveal(id))),
+    // A soft keyboard inserts text; it sends no key events for it.
+    typeKeys: async (text) => {
+      for (const character of text) {
+        if (touch) await cdp.send('Input.insertText', { text: character });
+        else await page.keyboard.type(character);
+      }
+    },
+    press: (key) => page.keyboard.press(key),
     quit: () => browser.close(),
   };
 }
@@ -54,7 +97,13 @@ async function firefoxEngine() {
     browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, defaultViewport: viewport,
     extraPrefsFirefox: { 'intl.accept_languages': 'de-DE' },
   });
-  const page = (await browser.pages())[0] || await browser.newPage();
+  // A tab of its own, brought to the front: the tab Firefox starts with
+  // never has the window's focus here, and its fields then get no focus
+  // events, as no user's would.
+  const page = await browser.newPage();
+  await page.bringToFront();
+  const reveal = (id) => page.evaluate(revealElement, id);
+  const tapAt = (x, y) => page.mouse.click(x, y);
   return {
     name: 'firefox',
     open: async (url) => { await page.goto(url); await page.waitForFunction(ready); },
@@ -62,6 +111,16 @@ async function firefoxEngine() {
     run: (fn, ...args) => page.evaluate(`(${fn})(...${JSON.stringify(args)})`),
     click: (id) => page.click(`#${id}`),
     type: async (id, text) => { await page.evaluate(selectField, id); await page.keyboard.type(text); },
+    reveal,
+    tapAt,
+    tap: async (id) => tapAt(...centre(await reveal(id))),
+    typeKeys: (text) => page.keyboard.type(text),
+    press: async (key) => {
+      const shift = key.startsWith('Shift+');
+      if (shift) await page.keyboard.down('Shift');
+      await page.keyboard.press(shift ? key.slice(6) : key);
+      if (shift) await page.keyboard.up('Shift');
+    },
     quit: () => browser.close(),
   };
 }
@@ -93,6 +152,16 @@ async function webkitEngine(port) {
   const waitReady = () => until(() => run(ready), 'the page to be ready');
   const element = async (id) => Object.values(await call('POST', session('/element'), { using: 'css selector', value: `#${id}` }))[0];
   const keys = (text) => [...text].flatMap((key) => [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }]);
+  const reveal = (id) => run(revealElement, id);
+  // A mouse, as the engine's own click; WebDriver wants whole pixels.
+  const tapAt = async (x, y) => {
+    const pointer = [
+      { type: 'pointerMove', origin: 'viewport', x: Math.round(x), y: Math.round(y), duration: 0 },
+      { type: 'pointerDown', button: 0 },
+      { type: 'pointerUp', button: 0 },
+    ];
+    await call('POST', session('/actions'), { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: pointer }] });
+  };
   return {
     name: 'webkit',
     open: async (url) => { await call('POST', session('/url'), { url }); await waitReady(); },
@@ -102,6 +171,18 @@ async function webkitEngine(port) {
     type: async (id, text) => {
       await run(selectField, id);
       await call('POST', session('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions: keys(text) }] });
+    },
+    reveal,
+    tapAt,
+    tap: async (id) => tapAt(...centre(await reveal(id))),
+    typeKeys: (text) => call('POST', session('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions: keys(text) }] }),
+    press: (key) => {
+      const tab = '\uE004';
+      const shift = '\uE008';
+      const actions = key === 'Shift+Tab'
+        ? [{ type: 'keyDown', value: shift }, ...keys(tab), { type: 'keyUp', value: shift }]
+        : keys({ Tab: tab }[key]);
+      return call('POST', session('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions }] });
     },
     quit: async () => {
       await call('DELETE', session('')).catch(() => {});
