@@ -162,6 +162,8 @@
     let blocks = shown('caption').map((el) => el.closest('.box:not([id])') || el.closest('.pair') || el);
     if (!blocks.length) blocks = shown('visible');
     if (!blocks.length) return;
+    // Hints below the panel are about these results: read with them.
+    if (!hints.hidden) blocks.push(hints);
     const rects = blocks.map((el) => el.getBoundingClientRect());
     const top = Math.min(...rects.map((r) => r.top));
     const bottom = Math.max(...rects.map((r) => r.bottom));

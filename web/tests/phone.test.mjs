@@ -144,7 +144,14 @@ describe('phone layout, 390 × 844 with touch', () => {
       await page.keyboard.press('Enter');
       order.push(await page.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(order, ['E2_1_2', 'E2_1_3', 'E2_1_4', 'E2_1_5', 'E2_2_1', 'E2_2_2']);
+    // The main plants in turn; the side shoots only some plants have are left to a tap.
+    assert.deepEqual(order, ['E2_2_1', 'E2_3_1', 'E2_4_1', 'E2_5_1', 'E2_6_1', 'E2_7_1']);
+    // From a side shoot that holds a weight to the card's next one, from an empty one to the next plant.
+    await page.fill('#E2_3_2', '85');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'E2_3_3');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'E2_4_1');
     // Each next field shows between the sticky menu bar and the sticky "Berechnen".
     for (let plant = 2; plant <= 6; ++plant) {
       await page.focus(`#E2_${plant}_5`);
