@@ -64,7 +64,7 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     notices_->setAccessibleName(QStringLiteral("Hinweise zur Eingabe"));
     notices_->setGeometry(noticeStrip);
     notices_->setFont(ui::uiFont(12));
-    notices_->setStyleSheet(QStringLiteral("color: #6b3500; font-weight: bold;"));
+    notices_->setStyleSheet(QStringLiteral("color: #3d2000; background: #fff4d6; font-weight: bold; padding-left: 4px;"));
     notices_->hide();
     buildPanel(Panel::Erntetermin);
     FormCreate();
