@@ -57,11 +57,13 @@
     late = el;
     setTimeout(() => { if (late === el) selectAll(el); }, 0);
   });
+  // A long press or a swipe that scrolls makes no click.
   document.addEventListener('contextmenu', () => { pressed = null; });
+  document.addEventListener('pointercancel', () => { pressed = null; });
   document.addEventListener('keydown', () => { late = null; }, true);
   // No field has the focus before this can select its text (index.html has
   // no autofocus): the open panel's first field, unless a tap came first.
-  if (!isField(document.activeElement)) {
+  if (!document.activeElement || document.activeElement === document.body) {
     const first = [...document.querySelectorAll('#F_Main [id^="Formular_"]:not([hidden]) input.field')]
       .find((el) => el.getClientRects().length);
     if (first) first.focus();

@@ -62,7 +62,9 @@ function drawCases() {
       menu: menus[field.slice(0, 2)],
       box: inBox(field),
       prior: draw() < 0.5 ? null : weight(draw, kind.decimal),  // null: the text it holds
-      focus: pick(draw, ['none', 'pointer', 'Tab']),  // how it got the focus before
+      // How it got the focus before: not at all, a tap (then the caret to its
+      // end, as after typing), or Tab and back.
+      focus: pick(draw, ['none', 'pointer', 'Tab']),
       lands: pick(draw, ['left edge', 'centre', 'right']),
       weight: weight(draw, kind.decimal),
     };
@@ -166,6 +168,8 @@ for (const [name, start, port] of runs) {
         const y = (r.top + r.bottom) / 2;
         // Apart from where the next tap lands, which would make a double click.
         if (c.focus !== 'none') await browser.tapAt(r.left + (r.right - r.left) * 0.3, y);
+        // As after typing in it: a caret at the end, nothing selected.
+        if (c.focus === 'pointer') await browser.press('End');
         if (c.focus === 'Tab') {
           await browser.press('Tab');
           await browser.press('Shift+Tab');

@@ -15,7 +15,7 @@
 //   tapAt(x, y)      a tap (chromium on a touch profile) or a mouse click there
 //   tap(id)          the same at the element's centre
 //   typeKeys(text)   types into whatever has the focus, character by character
-//   press(key)       'Tab' or 'Shift+Tab'
+//   press(key)       'Tab', 'Shift+Tab', 'Home' or 'End'
 // engines.chromium(port, { touch: true }) is a 390 × 844 phone with touch.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
@@ -62,7 +62,7 @@ async function chromiumEngine(port, { touch = false } = {}) {
     if (!touch) return page.mouse.click(x, y);
     await page.evaluate(() => {
       window.tapDone = new Promise((resolve) => {
-        document.addEventListener('click', () => setTimeout(resolve, 0), { once: true, capture: true });
+        document.addEventListener('click', () => setTimeout(() => setTimeout(resolve, 0), 0), { once: true, capture: true });
         setTimeout(resolve, 2000);
       });
     });
@@ -177,11 +177,11 @@ async function webkitEngine(port) {
     tap: async (id) => tapAt(...centre(await reveal(id))),
     typeKeys: (text) => call('POST', session('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions: keys(text) }] }),
     press: (key) => {
-      const tab = '\uE004';
+      const codes = { Tab: '\uE004', End: '\uE010', Home: '\uE011' };
       const shift = '\uE008';
       const actions = key === 'Shift+Tab'
-        ? [{ type: 'keyDown', value: shift }, ...keys(tab), { type: 'keyUp', value: shift }]
-        : keys({ Tab: tab }[key]);
+        ? [{ type: 'keyDown', value: shift }, ...keys(codes.Tab), { type: 'keyUp', value: shift }]
+        : keys(codes[key]);
       return call('POST', session('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions }] });
     },
     quit: async () => {
