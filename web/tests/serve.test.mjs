@@ -1,7 +1,9 @@
 // The local server (web/tools/serve.mjs) as its own process on a small
 // site: bad requests each get their status and stop nothing, a good request
 // after them is served; HEAD, ETag/304, compression once per file version,
-// and the security headers.
+// and the security headers. Under a limit of 1,024 open files, a flood of
+// connections that send nothing turns no client away, and slow headers are
+// cut off.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -32,7 +34,10 @@ before(async () => {
   await writeFile(join(site, 'icon.png'), png);
   await writeFile(join(site, '.hidden'), 'hidden\n');
   await symlink(join(dir, 'secret.txt'), join(site, 'link.txt'));
-  server = spawn(process.execPath, [fileURLToPath(new URL('../tools/serve.mjs', import.meta.url)), site, String(port)]);
+  // Under Debian's default limit of open files, which a flood of idle
+  // connections would otherwise exhaust.
+  const serve = fileURLToPath(new URL('../tools/serve.mjs', import.meta.url));
+  server = spawn('bash', ['-c', 'ulimit -n 1024 && exec "$0" "$@"', process.execPath, serve, site, String(port)]);
   server.stdout.setEncoding('utf8');
   server.stdout.on('data', (chunk) => { log += chunk; });
   server.stderr.resume();
@@ -48,6 +53,8 @@ after(async () => {
 // answer, the connection being closed by either side.
 async function raw(text) {
   const socket = connect(port, '127.0.0.1');
+  // A server that neither answers nor closes fails the test, not hangs it.
+  socket.setTimeout(20000, () => socket.destroy(new Error('no answer within 20 s')));
   const chunks = [];
   socket.on('data', (chunk) => chunks.push(chunk));
   socket.on('error', () => {});
@@ -112,6 +119,16 @@ describe('bad requests', () => {
     assert.ok(!Number.isNaN(Date.parse(answer.headers['last-modified'])));
     assert.equal(server.exitCode, null);
   });
+
+  test('a connection whose headers stop coming, or never come, gets a 408 and is closed', async () => {
+    const cases = [
+      ['nothing', ''],
+      ['half the headers', 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n'],
+      ['a request line without its end', 'GET /index.ht'],
+    ];
+    const answers = await Promise.all(cases.map(([, text]) => raw(text)));
+    cases.forEach(([what], i) => assert.equal(answers[i].status, 408, what));
+  });
 });
 
 describe('good requests', () => {
@@ -169,5 +186,37 @@ describe('good requests', () => {
     assert.equal(gunzipSync(changed.body).toString(), `${script}// changed\n`);
     await request('GET', '/app.js', { 'Accept-Encoding': 'br' });
     assert.equal(compressions(), 2);
+  });
+});
+
+describe('connections that send nothing', () => {
+  // Each is open (the handshake done) or refused; bounded like every wait here.
+  function open() {
+    return new Promise((resolve) => {
+      const socket = connect(port, '127.0.0.1');
+      socket.setTimeout(20000, () => socket.destroy());
+      socket.on('error', () => {});
+      socket.once('connect', () => resolve(socket));
+      socket.once('close', () => resolve(socket));
+    });
+  }
+
+  test('2,000 idle connections under a limit of 1,024 open files turn no client away', async () => {
+    const flood = [];
+    try {
+      for (let i = 0; i < 2000; i += 100) {
+        flood.push(...await Promise.all(Array.from({ length: 100 }, open)));
+      }
+      const statuses = [];
+      for (let i = 0; i < 42; i += 1) {
+        statuses.push(await request('GET', '/').then((answer) => answer.status, (error) => error.code || error.message));
+      }
+      const tally = {};
+      for (const status of statuses) tally[Number.isNaN(status) ? 'closed unanswered' : status] = (tally[status] || 0) + 1;
+      assert.deepEqual(tally, { 200: 42 });
+    } finally {
+      for (const socket of flood) socket.destroy();
+    }
+    assert.equal(server.exitCode, null);
   });
 });

@@ -13,6 +13,10 @@
 //   rebuild is seen at once and a busy page costs no compression.
 // - ETag and Last-Modified with 304s, Cache-Control: no-cache (the service
 //   worker does the caching), nosniff and a Referrer-Policy on every answer.
+// - Connections that send nothing cannot use up the open files: at most
+//   maxOpen are kept, and a new one closes the longest idle one (none of
+//   whose requests is being answered); headers must arrive within
+//   headersTimeout, or the connection gets a 408 and is closed.
 //
 // Each request is logged on stdout as "METHOD PATH STATUS", and each
 // compression as "compressed PATH"; the tests read both.
@@ -39,6 +43,10 @@ const types = {
 // Already compressed: another pass only costs time.
 const incompressible = new Set(['.png', '.woff2']);
 const maxPath = 1024;
+// Far below Debian's default limit of 1,024 open files, and far above what
+// the few browsers of a developer or a test keep open (six each).
+const maxOpen = 256;
+const headersTimeout = 10_000;
 
 const common = {
   'X-Content-Type-Options': 'nosniff',
@@ -167,7 +175,22 @@ export function createSiteServer(siteDir, { log = () => {} } = {}) {
     response.end(request.method === 'HEAD' ? undefined : chosen.body);
   }
 
-  const server = createServer((request, response) => {
+  // The open connections none of whose requests is being answered, the
+  // longest idle first (a Set keeps the order things were added in).
+  const idle = new Set();
+  let open = 0;
+  const rest = (socket) => {
+    idle.delete(socket);
+    if (!socket.destroyed) idle.add(socket);
+  };
+
+  const server = createServer({
+    headersTimeout,
+    requestTimeout: 2 * headersTimeout,  // a GET has no body to wait for
+    connectionsCheckingInterval: 1000,
+  }, (request, response) => {
+    idle.delete(request.socket);
+    response.on('close', () => rest(request.socket));
     response.on('finish', () => log(`${request.method} ${request.url.slice(0, 200)} ${response.statusCode}`));
     handle(request, response).catch((error) => {
       const status = error instanceof HttpError ? error.status : 500;
@@ -179,12 +202,31 @@ export function createSiteServer(siteDir, { log = () => {} } = {}) {
       response.writeHead(status, { ...common, 'Content-Length': 0 }).end();
     });
   });
+  server.on('connection', (socket) => {
+    if (open >= maxOpen) {
+      const oldest = idle.values().next().value;
+      if (!oldest) {
+        socket.destroy();  // every one of them busy: this one waits for nothing
+        return;
+      }
+      idle.delete(oldest);
+      oldest.destroy();
+    }
+    open += 1;
+    idle.add(socket);
+    socket.once('close', () => {
+      open -= 1;
+      idle.delete(socket);
+    });
+  });
   // Requests the parser rejects (unknown methods, broken request lines,
-  // oversized headers) get their 400 here and never reach the handler.
+  // oversized headers) get their 400 here and never reach the handler;
+  // headers that take too long, a 408.
   server.on('clientError', (error, socket) => {
-    log(`- ${error.code || 'bad request'} 400`);
+    const [status, reason] = error.code === 'ERR_HTTP_REQUEST_TIMEOUT' ? [408, 'Request Timeout'] : [400, 'Bad Request'];
+    log(`- ${error.code || 'bad request'} ${status}`);
     if (socket.writable && !socket.destroyed) {
-      socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
+      socket.end(`HTTP/1.1 ${status} ${reason}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`);
     } else {
       socket.destroy();
     }
