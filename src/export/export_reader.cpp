@@ -131,8 +131,17 @@ std::variant<ExportContents, ExportProblem> readExport(std::string_view bytes)
             const int number = static_cast<int>(i) + 1;
             if (i >= lines.size())
                 return ExportProblem{number, "fehlt"};
+            const std::size_t known = contents.texts.size();
             if (!matchLine(lines[i], patterns[i], panel, contents))
                 return ExportProblem{number, quoted(lines[i]) + " passt nicht an diese Stelle"};
+            // Talvenor writes a ruled field's text as its rule left it; a text
+            // the rule would change was written by someone else, and cleaning
+            // it without a word would load another number than the file's.
+            for (std::size_t t = known; t < contents.texts.size(); ++t) {
+                const auto& [field, text] = contents.texts[t];
+                if (applyEntryRule(findEntryField(field)->rule, text) != text)
+                    return ExportProblem{number, quoted(text) + " ist kein Wert, wie Talvenor ihn schreibt"};
+            }
         }
         if (lines.size() > patterns.size())
             return ExportProblem{static_cast<int>(patterns.size()) + 1, quoted(lines[patterns.size()]) + " ist zu viel"};

@@ -200,7 +200,7 @@ std::variant<Outcome, std::string> Session::reopen(std::string_view fileName, st
     const ExportContents& contents = std::get<ExportContents>(read);
     Outcome outcome{showPanelEffects(contents.panel), std::nullopt};
     for (const auto& [field, text] : contents.texts)
-        outcome.effects.push_back(SetText{field, applyEntryRule(findEntryField(field)->rule, text)});
+        outcome.effects.push_back(SetText{field, text});  // the reader took only texts its field's rule keeps
     applyToState(outcome.effects);
     return outcome;
 }

@@ -97,6 +97,12 @@ const BadFileCase badFiles[] = {
     {"MarkOutsideTheDryMassSection", replacedLine(freshFile(), 4, "0;0;0;0;0;Referenzpflanze"), 4,
      "„0;0;0;0;0;Referenzpflanze“ passt nicht an diese Stelle"},
     {"ASpreadsheetTable", "a;b;c\r\n1;2;3\r\n", 1, "„a;b;c“ ist keine Überschrift eines Talvenor-Exports"},
+    // Texts that the field's rule would change: Talvenor never writes them.
+    {"AnExponent", replacedLine(freshFile(), 4, "1E999999;0;0;0;0"), 4, "„1E999999“ ist kein Wert, wie Talvenor ihn schreibt"},
+    {"NotANumber", replacedLine(freshFile(), 5, "620;NaN;0;0;0"), 5, "„NaN“ ist kein Wert, wie Talvenor ihn schreibt"},
+    {"ANulAndMore", replacedLine(freshFile(), 6, std::string("4321\0junk;0;0;0;0", 18)), 6,
+     "„4321 junk“ ist kein Wert, wie Talvenor ihn schreibt"},
+    {"ALeadingZero", replacedLine(freshFile(), 7, "0620;0;0;0;0"), 7, "„0620“ ist kein Wert, wie Talvenor ihn schreibt"},
 };
 
 class BadExport : public ::testing::TestWithParam<BadFileCase> {};

@@ -326,6 +326,12 @@ TEST(Session, ReopenRefusesInGermanAndChangesNothing)
         {"leer.csv", "", "Die Datei „leer.csv“ ist kein Datenexport von Talvenor: Zeile 1 fehlt: die Datei ist leer."},
         {"gross.csv", std::string(64 * 1024 + 1, 'x'),
          "Die Datei „gross.csv“ ist größer als 64 KiB und damit kein Datenexport von Talvenor."},
+        // A value the field's rule would clean is refused, not cleaned.
+        {"fremd.csv", [] {
+             std::string bytes = freshMassExample().exportFile().bytes;
+             return bytes.replace(bytes.find("\r\n620;"), 6, "\r\nNaN;");
+         }(),
+         "Die Datei „fremd.csv“ ist kein Datenexport von Talvenor: Zeile 4 „NaN“ ist kein Wert, wie Talvenor ihn schreibt."},
     };
     for (const Case& c : cases) {
         Session s = freshMassExample();
