@@ -35,7 +35,8 @@ struct Services {
     ErrorReporter* reporter = nullptr;
     SaveDialog* saveDialog = nullptr;
     std::function<CivilDate()> today;  // read once per click
-    // Where the session's snapshot is kept for a start after a crash; empty
+    // Where the session's snapshots are kept for a start after a crash: each
+    // window's is this path with a suffix of its own (SnapshotFile); empty
     // keeps none.
     std::string sessionFile;
 };

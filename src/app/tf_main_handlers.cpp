@@ -13,7 +13,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMimeData>
+#include <QStringList>
 
 namespace talvenor {
 
@@ -27,25 +30,24 @@ void TF_Main::save(const SaveFile& file)
     const std::optional<QString> path = services_.saveDialog->askForFile(QString::fromStdString(file.suggestedName));
     if (!path)
         return;
-    if (const auto error = writeFileReplacing(QFile::encodeName(*path).toStdString(), file.bytes))
-        report(ioFailureMessage(*error));
+    const std::string target = QFile::encodeName(*path).toStdString();
+    // A killed export of an earlier run may have left its temporary file here.
+    removeLeftoverTemporaries(QFile::encodeName(QFileInfo(*path).absolutePath()).toStdString());
+    if (const auto error = writeFileReplacing(target, file.bytes))
+        report(exportWriteFailureMessage(*error, QFileInfo(*path).fileName().toStdString()));
 }
 
 void TF_Main::openExport(const QString& path)
 {
     guarded([&] {
-        const QFileInfo info(path);
-        const std::string name = info.fileName().toStdString();
-        if (info.isDir())
-            return report(exportIsFolderMessage(name));
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return report(exportUnreadableMessage(name));
+        const std::string name = QFileInfo(path).fileName().toStdString();
         // One byte more than the largest export tells a larger file, also
-        // one whose size the file system does not know.
-        const QByteArray bytes = file.read(static_cast<qint64>(largestExport) + 1);
-        const auto opened =
-            session_.reopen(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        // one whose size the file system does not know. Opened without
+        // blocking: a FIFO or a device is refused, not waited on.
+        const auto read = readRegularFile(QFile::encodeName(path).toStdString(), largestExport + 1, true);
+        if (const auto* problem = std::get_if<ReadProblem>(&read))
+            return report(exportReadProblemMessage(*problem, name));
+        const auto opened = session_.reopen(name, std::get<std::string>(read));
         if (const auto* refusal = std::get_if<std::string>(&opened))
             return report(*refusal);
         apply(std::get<Outcome>(opened));
@@ -72,24 +74,26 @@ void TF_Main::dropEvent(QDropEvent* event)
 
 void TF_Main::restoreSession()
 {
-    const std::string& path = services_.sessionFile;
-    if (path.empty())
+    if (services_.sessionFile.empty())
         return;
-    const std::optional<std::string> bytes = readSessionFile(path, largestSnapshot);
-    if (!bytes) {
-        if (QFileInfo::exists(QString::fromStdString(path)))
-            moveSessionFileAside(path);
-        return;
+    const SnapshotFile::Start start = snapshotFile().restore(session_, largestSnapshot);
+    if (start.effects) {
+        savedRevision_ = session_.revision();  // the file on disk is this state: showing it writes nothing
+        apply(*start.effects);
     }
-    const auto restored = session_.restore(*bytes);
-    if (std::holds_alternative<std::string>(restored)) {
-        moveSessionFileAside(path);
-        return;
+    if (!start.notices.empty()) {
+        QStringList sentences;
+        for (const std::string& sentence : start.notices)
+            sentences << QString::fromStdString(sentence);
+        services_.reporter->showNotice(sentences.join(QLatin1Char('\n')));
     }
-    savedRevision_ = session_.revision();  // the file on disk is this state: showing it writes nothing
-    apply(std::get<std::vector<Effect>>(restored));
-    services_.reporter->showNotice(
-        QStringLiteral("Die Eingaben der unterbrochenen Sitzung wurden wiederhergestellt."));
+}
+
+SnapshotFile& TF_Main::snapshotFile()
+{
+    if (!snapshotFile_)
+        snapshotFile_ = std::make_unique<SnapshotFile>(services_.sessionFile);
+    return *snapshotFile_;
 }
 
 void TF_Main::noteChange()
@@ -101,17 +105,64 @@ void TF_Main::noteChange()
 void TF_Main::writeSnapshot()
 {
     const std::uint64_t revision = session_.revision();
-    if (writeSessionFile(services_.sessionFile, session_.snapshot()))
+    const std::optional<std::string> problem = snapshotFile().save(session_.snapshot());
+    if (!problem)
         savedRevision_ = revision;
+    showSaveProblem(problem);
 }
 
-// Beenden or the window's close box: a normal end leaves no snapshot, so
-// the next start is the usual one.
+// A write that failed is tried again now and then, also while nobody types,
+// so the notice goes once the disk has room again.
+constexpr int saveRetryMs = 3000;
+
+// Below the panels, right, beside the calculation's hints.
+constexpr QRect saveProblemStrip{512, 727, 496, 16};
+
+void TF_Main::showSaveProblem(const std::optional<std::string>& problem)
+{
+    if (!problem) {
+        saveRetryTimer_.stop();
+        if (saveProblem_)
+            saveProblem_->hide();
+        return;
+    }
+    if (!saveProblem_) {
+        // Made at the first failure only: most windows never need it.
+        saveProblem_ = new QLabel(this);
+        saveProblem_->setObjectName(QStringLiteral("P_Sicherung"));
+        saveProblem_->setAccessibleName(QStringLiteral("Sicherung der Eingaben"));
+        saveProblem_->setGeometry(saveProblemStrip);
+        saveProblem_->setFont(ui::uiFont(9));
+        saveProblem_->setStyleSheet(
+            QStringLiteral("color: #ffffff; background: #a00000; font-weight: bold; padding: 0 4px;"));
+        controls_.all.insert(saveProblem_->objectName(), saveProblem_);
+        saveRetryTimer_.setSingleShot(true);
+        saveRetryTimer_.setInterval(saveRetryMs);
+        connect(&saveRetryTimer_, &QTimer::timeout, this, [this] {
+            if (session_.revision() != savedRevision_)
+                writeSnapshot();
+        });
+    }
+    const QString text = QString::fromStdString(*problem);
+    // The whole text for the tooltip and screen readers; the strip shows
+    // what fits, the file's name at its end.
+    saveProblem_->setToolTip(text);
+    saveProblem_->setAccessibleDescription(text);
+    const int room = saveProblem_->contentsRect().width() - 8;
+    saveProblem_->setText(QFontMetrics(saveProblem_->font()).elidedText(text, Qt::ElideMiddle, room));
+    saveProblem_->show();
+    saveProblem_->raise();
+    saveRetryTimer_.start();
+}
+
+// Beenden or the window's close box: a normal end leaves no snapshot of
+// this window (others' stay), so its next start is the usual one.
 void TF_Main::closeEvent(QCloseEvent* event)
 {
     snapshotTimer_.stop();
-    if (!services_.sessionFile.empty())
-        removeSessionFile(services_.sessionFile);
+    saveRetryTimer_.stop();
+    if (snapshotFile_)
+        snapshotFile_->remove();
     savedRevision_ = session_.revision();
     QWidget::closeEvent(event);
 }

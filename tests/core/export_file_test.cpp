@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <variant>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -133,6 +135,83 @@ TEST_F(ExportFile, AFailedWriteKeepsTheEarlierFileWhole)
     EXPECT_EQ(WEXITSTATUS(status), EFBIG);
     EXPECT_EQ(read(path("D_Frisch.csv")), "earlier export");
     EXPECT_EQ(entries(), 1u);
+}
+
+// Runs what in a child; its exit code, or -1 when it did not end within
+// 20 seconds (it hung, and is killed).
+int inChildWithin(const std::function<int()>& what)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(what());
+    int status = 0;
+    for (int tenth = 0; tenth < 200; ++tenth) {
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        ::usleep(100000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+}
+
+// A FIFO would block an open for writing until someone reads it, and a
+// device takes whatever is written: neither is an export's target.
+TEST_F(ExportFile, RefusesAFifoAndADeviceWithoutWaiting)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "WebAssembly has no processes to fork";
+#endif
+    ASSERT_EQ(::mkfifo(path("D_Frisch.csv").c_str(), 0600), 0);
+    fs::create_symlink(path("D_Frisch.csv"), path("link.csv"));
+    for (const std::string target : {path("D_Frisch.csv"), path("link.csv"), std::string("/dev/null")}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(inChildWithin([&] { return writeFileReplacing(target, "x").value_or(0); }), notARegularFile);
+    }
+    EXPECT_TRUE(fs::is_fifo(path("D_Frisch.csv")));
+    EXPECT_EQ(entries(), 2u);
+}
+
+TEST_F(ExportFile, ReadsRegularFilesOnlyAndNeverWaits)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "WebAssembly has no processes to fork";
+#endif
+    write(path("D_Termin.csv"), "abcdef");
+    fs::create_symlink(path("D_Termin.csv"), path("link.csv"));
+    ASSERT_EQ(::mkfifo(path("fifo.csv").c_str(), 0600), 0);
+    fs::create_directory(path("folder.csv"));
+    using Result = std::variant<std::string, ReadProblem>;
+    struct Case {
+        std::string path;
+        bool followLink;
+        Result expected;
+    };
+    const Case cases[] = {
+        {path("D_Termin.csv"), false, std::string("abcd")},  // at most four bytes
+        {path("link.csv"), true, std::string("abcd")},
+        {path("link.csv"), false, ReadProblem::NotARegularFile},
+        {path("fifo.csv"), true, ReadProblem::NotARegularFile},
+        {"/dev/zero", true, ReadProblem::NotARegularFile},
+        {path("folder.csv"), true, ReadProblem::Folder},
+        {path("missing.csv"), true, ReadProblem::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(inChildWithin([&] { return readRegularFile(c.path, 4, c.followLink) == c.expected ? 0 : 1; }), 0);
+    }
+}
+
+TEST_F(ExportFile, TheAtomicWriterReplacesALinkNotItsTarget)
+{
+    write(path("target"), "keep");
+    fs::create_symlink(path("target"), path("session"));
+    EXPECT_EQ(writeFileAtomically(path("session"), "new"), std::nullopt);
+    EXPECT_FALSE(fs::is_symlink(path("session")));
+    EXPECT_EQ(read(path("session")), "new");
+    EXPECT_EQ(read(path("target")), "keep");
+    EXPECT_EQ(fs::status(path("session")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(entries(), 2u);
 }
 
 struct EncodingCase {

@@ -20,7 +20,9 @@ cd "$work"   # the save dialog opens in the current folder
 
 export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 XDG_STATE_HOME="$work/state"
 unset QT_QPA_PLATFORM
-snapshot="$XDG_STATE_HOME/talvenor/session"
+# Each window keeps its snapshot as session-XXXXXX in the state folder.
+state="$XDG_STATE_HOME/talvenor"
+snapshots() { find "$state" -maxdepth 1 -name 'session-??????' 2>/dev/null; }
 
 start() {
   "$app" >>"$work/app.log" 2>&1 &
@@ -33,10 +35,10 @@ fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 quit() { quit_program || fail "Beenden did not end the program"; }
 
 start
-[[ ! -e "$snapshot" ]] || fail "a snapshot exists before any entry"
+[[ -z "$(snapshots)" ]] || fail "a snapshot exists before any entry"
 type_fresh_mass_example
-for _ in $(seq 150); do grep -q '^P2_Ergebnis 597,3 dt/ha$' "$snapshot" 2>/dev/null && break; sleep 0.2; done
-grep -q '^P2_Ergebnis 597,3 dt/ha$' "$snapshot" || fail "the snapshot does not hold the result"
+for _ in $(seq 150); do grep -qs '^P2_Ergebnis 597,3 dt/ha$' $(snapshots) /dev/null && break; sleep 0.2; done
+grep -qs '^P2_Ergebnis 597,3 dt/ha$' $(snapshots) /dev/null || fail "the snapshot does not hold the result"
 shot session-before-kill
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
@@ -57,7 +59,7 @@ cmp D_Frisch.csv "$expected" || { od -c D_Frisch.csv | head -20; fail "the resto
 echo "restored after SIGKILL: D_Frisch.csv identical to the worked example"
 
 quit
-[[ ! -e "$snapshot" ]] || fail "Beenden left the snapshot"
+[[ -z "$(find "$state" -mindepth 1)" ]] || fail "Beenden left the snapshot"
 
 start
 sleep 1
