@@ -60,7 +60,10 @@
   // A long press or a swipe that scrolls makes no click.
   document.addEventListener('contextmenu', () => { pressed = null; });
   document.addEventListener('pointercancel', () => { pressed = null; });
+  // Typing has begun: the late select must not take the digit back. Some
+  // soft keyboards send no keydown, but every one sends beforeinput.
   document.addEventListener('keydown', () => { late = null; }, true);
+  document.addEventListener('beforeinput', () => { late = null; }, true);
   // No field has the focus before this can select its text (index.html has
   // no autofocus): the open panel's first field, unless a tap came first.
   if (!document.activeElement || document.activeElement === document.body) {
