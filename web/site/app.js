@@ -415,11 +415,21 @@
   performance.mark('talvenor-ready');  // the core answers: read by web/bench/load.mjs
 
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
-})().catch((error) => {
-  // What was typed stays in the fields, to be copied.
+})().catch(async (error) => {
+  // What was typed stays in the fields, to be copied, and the saved session
+  // on the device: nothing here clears or writes either.
+  // A core that cannot be loaded or compiled is, as good as always, an
+  // update still being copied onto the server (a new index.html beside half
+  // a .wasm); the worker installs no such version, so a later reload gets
+  // the whole of it.
+  const wasmFailed = () => window.talvenorLoading && window.talvenorLoading.wasm.then((response) => !response.ok, () => true);
+  const incomplete = error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError
+    || typeof createTalvenor !== 'function' || await wasmFailed();
   const message = document.createElement('p');
   message.className = 'loading';
   message.setAttribute('role', 'alert');
-  message.textContent = `Talvenor konnte nicht starten: ${error && error.message ? error.message : error}`;
+  message.textContent = incomplete
+    ? 'Die neue Version ist noch unvollständig – bitte später neu laden. Die Eingaben bleiben erhalten.'
+    : `Talvenor konnte nicht starten: ${error && error.message ? error.message : error}`;
   document.getElementById('F_Main').prepend(message);
 });
