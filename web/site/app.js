@@ -323,6 +323,45 @@
     savedRevision = shell.revision();
   }
 
+  // Why entries are not being kept, in the menu bar (on the phone always in
+  // view, and its height keeps focused fields clear of it) until a write
+  // succeeds again. Its texts come from persist.js.
+  const saving = document.createElement('div');
+  saving.id = 'P_Sicherung';
+  saving.className = 'saving';
+  saving.setAttribute('role', 'alert');
+  saving.hidden = true;
+  byId('Menu').append(saving);
+  function showSaving() {
+    const texts = store ? store.notices() : [];
+    if (texts.join('\n') === [...saving.children].map((p) => p.textContent).join('\n')) return;
+    saving.replaceChildren(...texts.map((text) => Object.assign(document.createElement('p'), { textContent: text })));
+    saving.hidden = texts.length === 0;
+  }
+
+  // Another tab's newer state, shown here as a restore shows it and not
+  // written back. The field being typed in keeps the focus and, where its
+  // text allows, the caret.
+  function adopt(text) {
+    const effects = shell.restore(text);
+    if (effects.some((effect) => effect.kind === 'error')) return false;
+    savedRevision = shell.revision();
+    const field = document.activeElement;
+    const caret = field instanceof HTMLInputElement && field.matches('input.field') ? [field.selectionStart, field.selectionEnd] : null;
+    closeNotice();  // its undo belongs to the older state
+    showNotices([]);
+    for (const effect of effects) {
+      const el = byId(effect.control);
+      if (effect.kind === 'text' && el.value !== effect.text) el.value = effect.text;
+      else if (effect.kind === 'caption' && el.textContent !== effect.text) el.textContent = effect.text;
+      else if (['panel', 'visible', 'checked'].includes(effect.kind)) apply[effect.kind](effect);
+    }
+    if (caret && document.activeElement === field && (field.selectionStart !== caret[0] || field.selectionEnd !== caret[1])) {
+      field.setSelectionRange(Math.min(caret[0], field.value.length), Math.min(caret[1], field.value.length));
+    }
+    return true;
+  }
+
   // What was typed before the core was there: the fields whose text is no
   // longer the one index.html was drawn with. It is the newest entry, so it
   // goes in after the saved session, and the page stays on the panel it was
@@ -402,8 +441,9 @@
   window.talvenor = {
     registers: () => shell.registers(),
     // Whether the last change is on the device.
-    saved: () => !store || (shell.revision() === savedRevision && store.idle()),
+    saved: () => Boolean(store) && shell.revision() === savedRevision && store.idle(),
   };
+  if (store) store.follow({ adopt, changed: showSaving });
 
   root.removeAttribute('aria-busy');
   // The focus stays where the user put it, unless a restored panel hid it.

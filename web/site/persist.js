@@ -3,62 +3,288 @@
 // device in IndexedDB. A finished IndexedDB write is on disk; localStorage
 // may reach the disk seconds later, and a kill in between loses it.
 // Nothing leaves the device.
+//
+// Every tab of the page shows the same session. Beside the snapshot lies a
+// sequence number that grows with each write; a tab writes only over the
+// state it last saw (checked in the write's own transaction), tells the
+// other tabs each write at once, and reads the stored state again when it
+// comes back from the background. So a tab that missed a change never
+// writes older entries over newer ones: it is shown the newer ones instead.
+//
+// Saving is never silent: while a snapshot cannot be written, the page
+// shows why (notices()), until a write succeeds again.
 'use strict';
 
 (() => {
+  // German, for the page's lasting notice.
+  const texts = {
+    notSaved: (reason) => `Eingaben werden nicht gesichert: ${reason}.`,
+    partlyRestored: 'Die Eingaben wurden nur bis zur letzten gelungenen Sicherung wiederhergestellt, spätere Änderungen fehlen.',
+    quota: 'der Speicher des Browsers für diese Seite ist voll',
+    diskFull: 'kein Platz auf dem Datenträger',
+    foreign: 'im Browser trägt eine fremde Datenbank den Namen „talvenor“ (eine andere Version von Talvenor oder eine andere Anwendung)',
+    noStorage: 'der Browser gibt dieser Seite keinen Speicher',
+    blocked: 'ein anderer Tab mit Talvenor sperrt den Speicher; ein Neuladen der anderen Tabs gibt ihn frei',
+    unreadable: 'ein anderer Tab hat Eingaben gesichert, die diese Version von Talvenor nicht lesen kann; bitte die Seite neu laden',
+    other: (name) => `der Browser meldet „${name}“`,
+  };
+
+  const databaseName = 'talvenor';
   const storeName = 'session';
   const key = 'current';
+  const sequenceKey = 'sequence';
+  // Set while changes could not be written, for the next start. localStorage
+  // and not IndexedDB: a full disk refuses the one write that would say so,
+  // while the browser still keeps this in memory for a reload.
+  const lostMark = 'talvenor-ungesichert';
+  const retrySeconds = 5;
 
-  const opened = new Promise((resolve) => {
-    let request;
+  function reasonOf(error) {
+    const name = error && error.name;
+    if (name === 'QuotaExceededError') return texts.quota;
+    // Chromium tells a full disk only in the message of an "UnknownError".
+    if (/NO_SPACE|ENOSPC|disk is full/i.test(String(error && error.message))) return texts.diskFull;
+    if (name === 'InvalidStateError' || name === 'SecurityError') return texts.noStorage;
+    return texts.other(name || String(error));
+  }
+
+  function mark(lost) {
     try {
-      request = indexedDB.open('talvenor', 1);
+      if (lost) localStorage.setItem(lostMark, '1');
+      else localStorage.removeItem(lostMark);
     } catch {
-      resolve(null);  // no storage (a private window in some browsers): the page works without
-      return;
+      // No localStorage either: the notice in this tab is all there is.
     }
-    request.onupgradeneeded = () => request.result.createObjectStore(storeName);
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => resolve(null);
-    request.onblocked = () => resolve(null);
-  });
+  }
+  let startLost = false;
+  try {
+    startLost = localStorage.getItem(lostMark) !== null;
+  } catch {
+    startLost = false;
+  }
 
+  // The page decides what a newer state means for it (app.js): adopt(text)
+  // shows a snapshot another tab wrote, false if the core refused it.
+  let adopt = null;
+  let tell = () => {};
+
+  let problem = null;  // why snapshots cannot be written now, null while they can
+  function setProblem(reason) {
+    if (problem === reason) return;
+    problem = reason;
+    tell();
+  }
+
+  // The database is ours when it has our store at our version. One this
+  // page did not make, under the same name (another version of Talvenor on
+  // the same site, or another application there), is left as it is: an
+  // older page must neither upgrade nor delete what a newer one keeps, and
+  // a second name of our own would split the entries between two places
+  // that a later start could not tell apart, with one of them never read.
+  // So the page does without and says so. Opened without a version, so it
+  // never asks to upgrade and never waits for other tabs.
+  let connection = null;
+  function connect() {
+    if (!connection) {
+      connection = new Promise((resolve) => {
+        let request;
+        try {
+          request = indexedDB.open(databaseName);
+        } catch (error) {
+          resolve({ failure: error instanceof ReferenceError ? texts.noStorage : reasonOf(error) });
+          return;
+        }
+        let settled = false;
+        request.onupgradeneeded = () => request.result.createObjectStore(storeName);  // new: version 1
+        request.onsuccess = () => {
+          const db = request.result;
+          if (settled || db.version !== 1 || !db.objectStoreNames.contains(storeName)) {
+            db.close();
+            if (!settled) resolve({ failure: texts.foreign });
+            return;
+          }
+          settled = true;
+          // Another tab upgrades or deletes the database, or the browser
+          // clears the site's data: let go at once, the next write opens
+          // again and finds out what is there then.
+          const forget = () => {
+            db.close();
+            connection = null;
+          };
+          db.onversionchange = forget;
+          db.onclose = forget;
+          resolve({ db });
+        };
+        request.onerror = () => {
+          if (!settled) resolve({ failure: reasonOf(request.error) });
+          settled = true;
+        };
+        // Only a deletion waiting for another tab holds this open back: the
+        // page starts without, and the next change tries again.
+        request.onblocked = () => {
+          if (!settled) resolve({ failure: texts.blocked });
+          settled = true;
+        };
+      }).then((opened) => {
+        if (opened.failure) connection = null;
+        return opened;
+      });
+    }
+    return connection;
+  }
+
+  // work(store, done) runs in one transaction; its promise has what done
+  // was given once the transaction is complete (on disk), or { failure }.
   function transact(mode, work) {
-    return opened.then((db) => db && new Promise((resolve) => {
-      const transaction = db.transaction(storeName, mode, { durability: 'strict' });
-      const request = work(transaction.objectStore(storeName));
-      transaction.oncomplete = () => resolve(request.result);
-      transaction.onerror = () => resolve(null);
-      transaction.onabort = () => resolve(null);
-    })).catch(() => null);
+    return connect().then((opened) => opened.failure ? opened : new Promise((resolve) => {
+      let outcome = null;
+      const transaction = opened.db.transaction(storeName, mode, { durability: 'strict' });
+      work(transaction.objectStore(storeName), (value) => { outcome = value; });
+      transaction.oncomplete = () => resolve(outcome || {});
+      transaction.onabort = () => resolve({ failure: reasonOf(transaction.error) });
+    })).catch((error) => ({ failure: reasonOf(error) }));
+  }
+
+  const readStored = (store, done) => {
+    const text = store.get(key);
+    const sequence = store.get(sequenceKey);
+    sequence.onsuccess = () => done({
+      text: typeof text.result === 'string' ? text.result : null,
+      sequence: typeof sequence.result === 'number' ? sequence.result : null,
+    });
+  };
+
+  let base = 0;  // the stored sequence this tab's session came from
+
+  const channel = 'BroadcastChannel' in window ? new BroadcastChannel('talvenor-sitzung') : null;
+
+  // A newer state from another tab: shown here, and this tab's own change
+  // not yet written, made on the older one, is dropped with it.
+  const unreadable = texts.notSaved(texts.unreadable);
+  function take(stored) {
+    waiting = null;
+    unsaved = null;
+    if (adopt(stored.text)) {
+      base = stored.sequence;
+      if (problem === unreadable) setProblem(null);
+    } else {
+      setProblem(unreadable);
+    }
   }
 
   // One write at a time, in order; a text that arrives meanwhile replaces
-  // the one still waiting, so the last state always lands.
+  // the one still waiting, so the last state always lands. A write whose
+  // base is no longer the stored state writes nothing.
   let waiting = null;
+  let unsaved = null;  // the last text that could not be written, for the retry
   let writing = false;
+  let retry = 0;
   async function flush() {
     if (writing) return;
     writing = true;
+    clearTimeout(retry);
     while (waiting !== null) {
       const text = waiting;
       waiting = null;
-      await transact('readwrite', (store) => store.put(text, key));
+      const from = base;
+      const outcome = await transact('readwrite', (store, done) => {
+        const stored = store.get(sequenceKey);
+        stored.onsuccess = () => {
+          // No number at all: a first write, or the data was cleared.
+          if (typeof stored.result === 'number' && stored.result !== from) {
+            readStored(store, done);
+            return;
+          }
+          store.put(text, key);
+          store.put(from + 1, sequenceKey);
+          done({ written: from + 1 });
+        };
+      });
+      if (outcome.failure) {
+        unsaved = text;
+        mark(true);
+        setProblem(texts.notSaved(outcome.failure));
+        // The disk may have room again without any change to write.
+        clearTimeout(retry);
+        retry = setTimeout(() => {
+          if (unsaved !== null && waiting === null) write(unsaved);
+        }, retrySeconds * 1000);
+      } else if (outcome.written) {
+        base = outcome.written;
+        unsaved = null;
+        mark(false);
+        const noticed = startLost || problem !== null;
+        startLost = false;
+        problem = null;
+        if (noticed) tell();
+        if (channel) channel.postMessage({ sequence: base, text });
+      } else if (outcome.text === null) {
+        // The stored state was dropped meanwhile: nothing newer to show.
+        base = outcome.sequence;
+        if (waiting === null) waiting = text;
+      } else {
+        take(outcome);
+      }
     }
     writing = false;
   }
 
+  function write(text) {
+    waiting = text;
+    flush();
+  }
+
+  if (channel) {
+    channel.onmessage = (event) => {
+      const stored = event.data;
+      if (adopt && stored && typeof stored.sequence === 'number' && stored.sequence > base) take(stored);
+    };
+  }
+
+  // A tab back from the background (hidden, frozen, or kept in the back-
+  // forward cache) may have missed other tabs' writes: it reads the stored
+  // state before the user can change anything there. A write under way
+  // checks for itself.
+  function recheck() {
+    if (!adopt || document.visibilityState !== 'visible' || writing || waiting !== null) return;
+    transact('readonly', readStored).then((stored) => {
+      if (stored.failure || stored.text === null || stored.sequence === null || stored.sequence === base) return;
+      if (writing || waiting !== null) return;
+      take(stored);
+    });
+  }
+  document.addEventListener('visibilitychange', recheck);
+  document.addEventListener('resume', recheck);
+  window.addEventListener('pageshow', (event) => { if (event.persisted) recheck(); });
+
   window.talvenorSaved = {
-    read: transact('readonly', (store) => store.get(key)).then((text) => (typeof text === 'string' ? text : null)),
-    write(text) {
-      waiting = text;
-      flush();
-    },
-    // No write waiting or running.
-    idle: () => !writing && waiting === null,
+    read: transact('readonly', readStored).then((stored) => {
+      if (stored.failure) {
+        setProblem(texts.notSaved(stored.failure));
+        return null;
+      }
+      base = stored.sequence || 0;
+      return stored.text;
+    }),
+    write,
+    // The last change is on the device: no write waiting, running or failed.
+    idle: () => !writing && waiting === null && unsaved === null && problem === null,
     drop() {
       waiting = null;
       transact('readwrite', (store) => store.delete(key));
+    },
+    // The page's lasting notice, in German: none while all is saved.
+    notices: () => [
+      ...(startLost ? [texts.partlyRestored] : []),
+      ...(problem ? [problem] : []),
+    ],
+    // adopt(text): show a newer state another tab wrote, false when it
+    // cannot; changed(): the notices have changed.
+    follow(handlers) {
+      adopt = handlers.adopt;
+      tell = handlers.changed;
+      tell();
+      recheck();  // a write of another tab while this one was starting
     },
   };
 })();
