@@ -119,16 +119,6 @@ describe('bad requests', () => {
     assert.ok(!Number.isNaN(Date.parse(answer.headers['last-modified'])));
     assert.equal(server.exitCode, null);
   });
-
-  test('a connection whose headers stop coming, or never come, gets a 408 and is closed', async () => {
-    const cases = [
-      ['nothing', ''],
-      ['half the headers', 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n'],
-      ['a request line without its end', 'GET /index.ht'],
-    ];
-    const answers = await Promise.all(cases.map(([, text]) => raw(text)));
-    cases.forEach(([what], i) => assert.equal(answers[i].status, 408, what));
-  });
 });
 
 describe('good requests', () => {
@@ -212,11 +202,24 @@ describe('connections that send nothing', () => {
         statuses.push(await request('GET', '/').then((answer) => answer.status, (error) => error.code || error.message));
       }
       const tally = {};
-      for (const status of statuses) tally[Number.isNaN(status) ? 'closed unanswered' : status] = (tally[status] || 0) + 1;
+      for (const status of statuses) {
+        const key = Number.isNaN(status) ? 'closed unanswered' : status;
+        tally[key] = (tally[key] || 0) + 1;
+      }
       assert.deepEqual(tally, { 200: 42 });
     } finally {
       for (const socket of flood) socket.destroy();
     }
     assert.equal(server.exitCode, null);
+  });
+
+  test('a connection whose headers stop coming, or never come, gets a 408 and is closed', async () => {
+    const cases = [
+      ['nothing', ''],
+      ['half the headers', 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n'],
+      ['a request line without its end', 'GET /index.ht'],
+    ];
+    const answers = await Promise.all(cases.map(([, text]) => raw(text)));
+    cases.forEach(([what], i) => assert.equal(answers[i].status, 408, what));
   });
 });
