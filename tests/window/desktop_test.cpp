@@ -82,7 +82,10 @@ private slots:
         QCOMPARE(readFile(exportTo(w, dir, "again.csv")), exported);
     }
 
-    void loadingShowsThePanelAndRunsTheRules()
+    // The file's panel with its entries; results, registers and the row
+    // spacing (not in the file) stay. A value the field's rule would change
+    // is no value Talvenor writes: the file is refused and nothing changes.
+    void loadingShowsThePanelAndRefusesForeignValues()
     {
         QTemporaryDir dir;
         Window w;
@@ -91,8 +94,8 @@ private slots:
         w.enterFreshMassExample();
         w.click("BB2_Berechnen");
         QByteArray file = readFile(exportTo(w, dir, "D_Frisch.csv"));
-        file.replace("620;0;0;0;0", "0620;x1;0;0;0");
-        writeFile(dir.filePath("edited.csv"), file);
+        writeFile(dir.filePath("edited.csv"), QByteArray(file).replace("620;0;0;0;0", "621;1;0;0;0"));
+        writeFile(dir.filePath("foreign.csv"), QByteArray(file).replace("620;0;0;0;0", "0620;x1;0;0;0"));
 
         w.click("BBErnte");
         w.field("E2_Reihenabstand")->setText("0,75");
@@ -100,11 +103,19 @@ private slots:
         const Registers registers = w.main->registers();
         w.main->openExport(dir.filePath("edited.csv"));
         QCOMPARE(w.main->visiblePanel(), Panel::Frischmasse);
-        QCOMPARE(w.field("E2_1_1")->text(), QString("620"));  // through the integer rule
+        QCOMPARE(w.field("E2_1_1")->text(), QString("621"));
         QCOMPARE(w.field("E2_1_2")->text(), QString("1"));
         QCOMPARE(w.field("E2_Reihenabstand")->text(), QString("0,75"));  // not in the file
         QCOMPARE(w.result("P2_Ergebnis")->text(), result);
         QVERIFY(w.main->registers() == registers);
+
+        w.click("BBErnte");
+        w.main->openExport(dir.filePath("foreign.csv"));
+        QCOMPARE(w.main->visiblePanel(), Panel::Erntetermin);
+        QCOMPARE(w.field("E2_1_1")->text(), QString("621"));
+        QCOMPARE(w.reporter.messages.size(), 1);
+        QVERIFY2(w.reporter.messages.constFirst().contains(QStringLiteral("Zeile 4 \u201e0620\u201c ist kein Wert")),
+                 qPrintable(w.reporter.messages.constFirst()));
     }
 
     void aDryMassFileOpensItsPanelLikeItsMenuButton()
