@@ -441,7 +441,7 @@
   window.talvenor = {
     registers: () => shell.registers(),
     // Whether the last change is on the device.
-    saved: () => Boolean(store) && shell.revision() === savedRevision && store.idle(),
+    saved: () => Boolean(store) && shell.revision() === savedRevision && store.idle() && !store.failing(),
   };
   if (store) store.follow({ adopt, changed: showSaving });
 

@@ -19,6 +19,7 @@
   // German, for the page's lasting notice.
   const texts = {
     notSaved: (reason) => `Eingaben werden nicht gesichert: ${reason}.`,
+    cannotRead: (reason) => `Die gesicherten Eingaben können nicht gelesen werden: ${reason}.`,
     partlyRestored: 'Die Eingaben wurden nur bis zur letzten gelungenen Sicherung wiederhergestellt, spätere Änderungen fehlen.',
     quota: 'der Speicher des Browsers für diese Seite ist voll',
     diskFull: 'kein Platz auf dem Datenträger',
@@ -37,15 +38,15 @@
   // and not IndexedDB: a full disk refuses the one write that would say so,
   // while the browser still keeps this in memory for a reload.
   const lostMark = 'talvenor-ungesichert';
-  const retrySeconds = 5;
 
-  function reasonOf(error) {
+  // { failure: the reason in German, vague: true when it only names the error }
+  function failed(error) {
     const name = error && error.name;
-    if (name === 'QuotaExceededError') return texts.quota;
+    if (name === 'QuotaExceededError') return { failure: texts.quota };
     // Chromium tells a full disk only in the message of an "UnknownError".
-    if (/NO_SPACE|ENOSPC|disk is full/i.test(String(error && error.message))) return texts.diskFull;
-    if (name === 'InvalidStateError' || name === 'SecurityError') return texts.noStorage;
-    return texts.other(name || String(error));
+    if (/NO_SPACE|ENOSPC|disk is full/i.test(String(error && error.message))) return { failure: texts.diskFull };
+    if (name === 'InvalidStateError' || name === 'SecurityError') return { failure: texts.noStorage };
+    return { failure: texts.other(name || String(error)), vague: true };
   }
 
   function mark(lost) {
@@ -69,6 +70,7 @@
   let tell = () => {};
 
   let problem = null;  // why snapshots cannot be written now, null while they can
+  let unread = null;   // why the saved state could not be read at the start
   function setProblem(reason) {
     if (problem === reason) return;
     problem = reason;
@@ -86,12 +88,12 @@
   let connection = null;
   function connect() {
     if (!connection) {
-      connection = new Promise((resolve) => {
+      const opening = new Promise((resolve) => {
         let request;
         try {
           request = indexedDB.open(databaseName);
         } catch (error) {
-          resolve({ failure: error instanceof ReferenceError ? texts.noStorage : reasonOf(error) });
+          resolve(error instanceof ReferenceError ? { failure: texts.noStorage } : failed(error));
           return;
         }
         let settled = false;
@@ -109,14 +111,14 @@
           // again and finds out what is there then.
           const forget = () => {
             db.close();
-            connection = null;
+            if (connection === opening) connection = null;
           };
           db.onversionchange = forget;
           db.onclose = forget;
-          resolve({ db });
+          resolve({ db, forget });
         };
         request.onerror = () => {
-          if (!settled) resolve({ failure: reasonOf(request.error) });
+          if (!settled) resolve(failed(request.error));
           settled = true;
         };
         // Only a deletion waiting for another tab holds this open back: the
@@ -126,9 +128,10 @@
           settled = true;
         };
       }).then((opened) => {
-        if (opened.failure) connection = null;
+        if (opened.failure && connection === opening) connection = null;
         return opened;
       });
+      connection = opening;
     }
     return connection;
   }
@@ -141,8 +144,13 @@
       const transaction = opened.db.transaction(storeName, mode, { durability: 'strict' });
       work(transaction.objectStore(storeName), (value) => { outcome = value; });
       transaction.oncomplete = () => resolve(outcome || {});
-      transaction.onabort = () => resolve({ failure: reasonOf(transaction.error) });
-    })).catch((error) => ({ failure: reasonOf(error) }));
+      // A failed write may leave the connection half closed, where the next
+      // transaction would never end: the next one opens anew.
+      transaction.onabort = () => {
+        opened.forget();
+        resolve(failed(transaction.error));
+      };
+    })).catch(failed);
   }
 
   const readStored = (store, done) => {
@@ -166,6 +174,10 @@
     unsaved = null;
     if (adopt(stored.text)) {
       base = stored.sequence;
+      if (unread !== null) {
+        unread = null;
+        tell();
+      }
       if (problem === unreadable) setProblem(null);
     } else {
       setProblem(unreadable);
@@ -176,13 +188,12 @@
   // the one still waiting, so the last state always lands. A write whose
   // base is no longer the stored state writes nothing.
   let waiting = null;
-  let unsaved = null;  // the last text that could not be written, for the retry
+  let unsaved = null;  // the last text that could not be written
+  let trouble = null;  // why, until a write succeeds
   let writing = false;
-  let retry = 0;
   async function flush() {
     if (writing) return;
     writing = true;
-    clearTimeout(retry);
     while (waiting !== null) {
       const text = waiting;
       waiting = null;
@@ -203,19 +214,19 @@
       if (outcome.failure) {
         unsaved = text;
         mark(true);
-        setProblem(texts.notSaved(outcome.failure));
-        // The disk may have room again without any change to write.
-        clearTimeout(retry);
-        retry = setTimeout(() => {
-          if (unsaved !== null && waiting === null) write(unsaved);
-        }, retrySeconds * 1000);
+        // Chromium names a full disk once; the writes after it fail only
+        // with an "UnknownError" while the disk stays full.
+        if (!(outcome.vague && trouble)) trouble = outcome.failure;
+        setProblem(texts.notSaved(trouble));
       } else if (outcome.written) {
         base = outcome.written;
         unsaved = null;
+        trouble = null;
         mark(false);
-        const noticed = startLost || problem !== null;
+        const noticed = startLost || problem !== null || unread !== null;
         startLost = false;
         problem = null;
+        unread = null;
         if (noticed) tell();
         if (channel) channel.postMessage({ sequence: base, text });
       } else if (outcome.text === null) {
@@ -259,23 +270,27 @@
 
   window.talvenorSaved = {
     read: transact('readonly', readStored).then((stored) => {
-      if (stored.failure) {
-        setProblem(texts.notSaved(stored.failure));
-        return null;
-      }
+      // Nothing of the page's own is there, or it is there and cannot be
+      // read now: then the first write that gets through shows it.
+      if (stored.failure === texts.foreign || stored.failure === texts.noStorage) setProblem(texts.notSaved(stored.failure));
+      else if (stored.failure) unread = texts.cannotRead(stored.failure);
+      if (stored.failure) return null;
       base = stored.sequence || 0;
       return stored.text;
     }),
     write,
-    // The last change is on the device: no write waiting, running or failed.
-    idle: () => !writing && waiting === null && unsaved === null && problem === null,
+    // No write waiting or running.
+    idle: () => !writing && waiting === null,
+    // A change could not be written, or none can.
+    failing: () => unsaved !== null || problem !== null,
     drop() {
       waiting = null;
       transact('readwrite', (store) => store.delete(key));
     },
     // The page's lasting notice, in German: none while all is saved.
     notices: () => [
-      ...(startLost ? [texts.partlyRestored] : []),
+      ...(startLost && !unread ? [texts.partlyRestored] : []),
+      ...(unread ? [unread] : []),
       ...(problem ? [problem] : []),
     ],
     // adopt(text): show a newer state another tab wrote, false when it

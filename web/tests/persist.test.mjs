@@ -1,10 +1,12 @@
 // Nothing typed is lost on the page: a reload, a browser killed by the
 // system and started again on the same profile, and a damaged saved state.
+// And nothing is lost silently: a full disk and a database of someone
+// else's under the page's name are said on the page.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, open, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -199,4 +201,162 @@ describe('a browser killed and started again on the same profile', () => {
     process.kill(-child.pid, 'SIGKILL');
     await once(child, 'exit');
   });
+});
+
+const values = (page, ids) => Promise.all(ids.map((id) => page.inputValue(`#${id}`)));
+
+// The page's lasting notice while entries are not kept, as its lines.
+const notice = (page) => page.evaluate(() => {
+  const el = document.getElementById('P_Sicherung');
+  return el && !el.hidden ? [...el.children].map((p) => p.textContent) : [];
+});
+const noticeSays = (page, lines) => page.waitForFunction((want) => {
+  const el = document.getElementById('P_Sicherung');
+  return JSON.stringify(el && !el.hidden ? [...el.children].map((p) => p.textContent) : []) === JSON.stringify(want);
+}, lines);
+const notSaved = (reason) => `Eingaben werden nicht gesichert: ${reason}.`;
+const partlyRestored = 'Die Eingaben wurden nur bis zur letzten gelungenen Sicherung wiederhergestellt, spätere Änderungen fehlen.';
+
+// Until no byte more fits.
+async function fill(folder) {
+  const file = await open(join(folder, 'filler'), 'w');
+  const block = Buffer.alloc(1 << 20);
+  try {
+    for (const size of [1 << 20, 4096, 1]) {
+      try {
+        for (;;) await file.write(block, 0, size);
+      } catch (error) {
+        if (error.code !== 'ENOSPC') throw error;
+      }
+    }
+  } finally {
+    await file.close();
+  }
+}
+
+describe('a browser profile on a full disk', () => {
+  let folder;
+  let mounted = false;
+  before(async () => {
+    folder = await mkdtemp(join(tmpdir(), 'talvenor-full-'));
+    try {
+      execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=96m', 'tmpfs', folder], { stdio: 'pipe' });
+      mounted = true;
+    } catch (error) {
+      mounted = String(error.stderr || error.message).trim();
+    }
+  });
+  after(async () => {
+    if (mounted === true) {
+      // Chromium may still let go of its last files.
+      for (let i = 0; i < 50; ++i) {
+        try {
+          execFileSync('umount', [folder], { stdio: 'pipe' });
+          break;
+        } catch {
+          await new Promise((r) => setTimeout(r, 100));
+          if (i === 49) execFileSync('umount', ['-l', folder]);
+        }
+      }
+    }
+    await rm(folder, { recursive: true, force: true });
+  });
+
+  test('says so until a write succeeds again, and a start after it does not claim a complete restore', async (t) => {
+    if (mounted !== true) {
+      t.skip(`no tmpfs can be mounted here (${mounted}): the full disk is not tested`);
+      return;
+    }
+    const context = await chromium.launchPersistentContext(join(folder, 'profile'), {
+      executablePath: '/usr/bin/chromium', args: ['--no-sandbox'], locale: 'de-DE', viewport: { width: 1280, height: 900 },
+    });
+    try {
+      const page = context.pages()[0] || await context.newPage();
+      await page.goto(`${server.origin}/`);
+      await ready(page);
+      await page.click('#BitBtn1');
+      await typeInto(page, 'E2_1_1', '620');
+      await saved(page);
+      assert.deepEqual(await notice(page), []);
+
+      await fill(folder);
+      await typeInto(page, 'E2_2_1', '580');
+      const full = notSaved('kein Platz auf dem Datenträger');
+      await noticeSays(page, [full]);
+      assert.equal(await page.getAttribute('#P_Sicherung', 'role'), 'alert');
+      assert.equal(await page.isVisible('#P_Sicherung'), true);
+      assert.equal(await page.evaluate(() => window.talvenor.saved()), false);
+      // Each change tries again, and the notice stays.
+      await typeInto(page, 'E2_3_1', '9');
+      await page.waitForFunction(() => window.talvenorSaved.idle());
+      assert.equal(await page.evaluate(() => window.talvenor.saved()), false);
+      assert.deepEqual(await notice(page), [full]);
+
+      // Room again, then a reload: what was written before comes back, and
+      // the page says that is not all.
+      await rm(join(folder, 'filler'));
+      await page.reload();
+      await ready(page);
+      assert.deepEqual(await values(page, ['E2_1_1', 'E2_2_1', 'E2_3_1']), ['620', '0', '0']);
+      assert.deepEqual(await notice(page), [partlyRestored]);
+
+      // The next change is written, and the notice goes.
+      await typeInto(page, 'E2_2_1', '581');
+      await noticeSays(page, []);
+      await saved(page);
+      await page.reload();
+      await ready(page);
+      assert.deepEqual(await values(page, ['E2_1_1', 'E2_2_1']), ['620', '581']);
+      assert.deepEqual(await notice(page), []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// A database named "talvenor" that the page did not make: it is left as it
+// is, and the page says that it keeps nothing.
+describe('a foreign database under the page\'s name', () => {
+  const foreign = [
+    { name: 'another version', version: 3, store: 'session' },
+    { name: 'no store "session"', version: 1, store: 'daten' },
+  ];
+  for (const c of foreign) {
+    test(`${c.name}: says entries are not kept, and leaves it as it was`, async () => {
+      const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+      const context = await browser.newContext({ locale: 'de-DE', serviceWorkers: 'block' });
+      const page = await context.newPage();
+      // Made on the page's origin before the page is ever loaded there.
+      await page.goto(`${server.origin}/manifest.webmanifest`);
+      await page.evaluate(({ version, store }) => new Promise((resolve, reject) => {
+        const request = indexedDB.open('talvenor', version);
+        request.onupgradeneeded = () => request.result.createObjectStore(store).put('fremd', 'current');
+        request.onsuccess = () => { request.result.close(); resolve(); };
+        request.onerror = () => reject(request.error);
+      }), c);
+      const look = () => page.evaluate(() => new Promise((resolve) => {
+        const request = indexedDB.open('talvenor');
+        request.onsuccess = () => {
+          const db = request.result;
+          const stores = [...db.objectStoreNames];
+          const get = db.transaction(stores).objectStore(stores[0]).getAll();
+          get.onsuccess = () => { db.close(); resolve({ version: db.version, stores, records: get.result }); };
+        };
+      }));
+      const before = await look();
+
+      await page.goto(`${server.origin}/`);
+      await ready(page);
+      const said = [notSaved('im Browser trägt eine fremde Datenbank den Namen „talvenor“ (eine andere Version von Talvenor oder eine andere Anwendung)')];
+      assert.deepEqual(await notice(page), said, 'said at the start, before anything is typed');
+      await typeInto(page, 'E1_frisch', '1000');
+      await noticeSays(page, said);
+      assert.equal(await page.evaluate(() => window.talvenor.saved()), false);
+      await page.reload();
+      await ready(page);
+      assert.equal(await page.inputValue('#E1_frisch'), '0');
+      assert.deepEqual(await look(), before);
+      await browser.close();
+    });
+  }
 });
