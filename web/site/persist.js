@@ -23,7 +23,7 @@
     partlyRestored: 'Die Eingaben wurden nur bis zur letzten gelungenen Sicherung wiederhergestellt, spätere Änderungen fehlen.',
     quota: 'der Speicher des Browsers für diese Seite ist voll',
     diskFull: 'kein Platz auf dem Datenträger',
-    foreign: 'im Browser trägt eine fremde Datenbank den Namen „talvenor“ (eine andere Version von Talvenor oder eine andere Anwendung)',
+    foreign: 'eine fremde Datenbank im Browser trägt den Namen „talvenor“',
     noStorage: 'der Browser gibt dieser Seite keinen Speicher',
     blocked: 'ein anderer Tab mit Talvenor sperrt den Speicher; ein Neuladen der anderen Tabs gibt ihn frei',
     unreadable: 'ein anderer Tab hat Eingaben gesichert, die diese Version von Talvenor nicht lesen kann; bitte die Seite neu laden',
@@ -169,9 +169,14 @@
   // A newer state from another tab: shown here, and this tab's own change
   // not yet written, made on the older one, is dropped with it.
   const unreadable = texts.notSaved(texts.unreadable);
+  let early = null;  // one that came before the page could show it
   function take(stored) {
     waiting = null;
     unsaved = null;
+    if (!adopt) {
+      early = stored;
+      return;
+    }
     if (adopt(stored.text)) {
       base = stored.sequence;
       if (unread !== null) {
@@ -213,7 +218,9 @@
       });
       if (outcome.failure) {
         unsaved = text;
-        mark(true);
+        // Where nothing of the page's own can be kept, the next start says
+        // so anyway, and nothing was restored that could be incomplete.
+        if (outcome.failure !== texts.foreign && outcome.failure !== texts.noStorage) mark(true);
         // Chromium names a full disk once; the writes after it fail only
         // with an "UnknownError" while the disk stays full.
         if (!(outcome.vague && trouble)) trouble = outcome.failure;
@@ -299,7 +306,9 @@
       adopt = handlers.adopt;
       tell = handlers.changed;
       tell();
-      recheck();  // a write of another tab while this one was starting
+      // A write of another tab while this one was starting.
+      if (early) take(early);
+      else recheck();
     },
   };
 })();

@@ -347,7 +347,7 @@ describe('a foreign database under the page\'s name', () => {
 
       await page.goto(`${server.origin}/`);
       await ready(page);
-      const said = [notSaved('im Browser trägt eine fremde Datenbank den Namen „talvenor“ (eine andere Version von Talvenor oder eine andere Anwendung)')];
+      const said = [notSaved('eine fremde Datenbank im Browser trägt den Namen „talvenor“')];
       assert.deepEqual(await notice(page), said, 'said at the start, before anything is typed');
       await typeInto(page, 'E1_frisch', '1000');
       await noticeSays(page, said);
@@ -355,6 +355,7 @@ describe('a foreign database under the page\'s name', () => {
       await page.reload();
       await ready(page);
       assert.equal(await page.inputValue('#E1_frisch'), '0');
+      assert.deepEqual(await notice(page), said, 'nothing was restored that could be incomplete');
       assert.deepEqual(await look(), before);
       await browser.close();
     });
