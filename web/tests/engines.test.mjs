@@ -10,25 +10,7 @@ import assert from 'node:assert/strict';
 import { basePort, startServer } from './lib/server.mjs';
 import { engines, until } from './lib/engines.mjs';
 import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
-
-// What the page hands to the browser's download, caught in the page: the
-// other engines' drivers have no download events.
-function catchDownloads() {
-  window.downloads = [];
-  const create = URL.createObjectURL;
-  URL.createObjectURL = (blob) => {
-    window.downloads.push({ blob });
-    return create.call(URL, blob);
-  };
-  HTMLAnchorElement.prototype.click = function click() {
-    window.downloads[window.downloads.length - 1].name = this.download;
-  };
-}
-
-async function lastDownload() {
-  const { name, blob } = window.downloads[window.downloads.length - 1];
-  return { name, bytes: [...new Uint8Array(await blob.arrayBuffer())] };
-}
+import { catchDownloads, lastDownload } from './lib/downloads.mjs';
 
 const text = (id) => document.getElementById(id).textContent;
 const dialogState = () => ({

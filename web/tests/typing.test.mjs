@@ -13,6 +13,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { basePort, startServer } from './lib/server.mjs';
 import { engines } from './lib/engines.mjs';
+import { catchDownloads, lastDownload } from './lib/downloads.mjs';
 
 const seed = 20261214;
 const count = 25;
@@ -80,25 +81,6 @@ function exportedAt(id) {
   if (!grid) return null;  // the row spacings are not exported
   const [, panel, p, column] = grid.map(Number);
   return [2 + p, panel === 3 ? dryColumns.indexOf(column) : column - 1];
-}
-
-// What the page hands to the download, caught in the page (as in engines.test.mjs).
-function catchDownloads() {
-  window.downloads = [];
-  Object.defineProperty(navigator, 'canShare', { value: undefined, configurable: true });
-  const create = URL.createObjectURL;
-  URL.createObjectURL = (blob) => {
-    window.downloads.push({ blob });
-    return create.call(URL, blob);
-  };
-  HTMLAnchorElement.prototype.click = function click() {
-    window.downloads[window.downloads.length - 1].name = this.download;
-  };
-}
-
-async function lastDownload() {
-  const { name, blob } = window.downloads[window.downloads.length - 1];
-  return { name, bytes: [...new Uint8Array(await blob.arrayBuffer())] };
 }
 
 const fieldState = (id) => {
