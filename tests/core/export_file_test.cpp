@@ -164,7 +164,7 @@ TEST_F(ExportFile, RefusesAFifoAndADeviceWithoutWaiting)
 #endif
     ASSERT_EQ(::mkfifo(path("D_Frisch.csv").c_str(), 0600), 0);
     fs::create_symlink(path("D_Frisch.csv"), path("link.csv"));
-    for (const std::string target : {path("D_Frisch.csv"), path("link.csv"), std::string("/dev/null")}) {
+    for (const std::string& target : {path("D_Frisch.csv"), path("link.csv"), std::string("/dev/null")}) {
         SCOPED_TRACE(target);
         EXPECT_EQ(inChildWithin([&] { return writeFileReplacing(target, "x").value_or(0); }), notARegularFile);
     }
