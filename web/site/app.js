@@ -412,8 +412,10 @@
   document.addEventListener('keydown', (event) => {
     if (dialog.open || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
     if (event.key !== 'Enter' && event.key !== 'Escape') return;
+    // Enter on a focused button is the browser's click, which the click
+    // handler above takes like a tap (with "Rückgängig" after a clear).
+    if (event.key === 'Enter' && document.activeElement instanceof HTMLButtonElement) return;
     const focused = document.activeElement && root.contains(document.activeElement) ? document.activeElement.id : '';
-    if (focused === openButton) return;  // the page's own button: the browser clicks it
     const today = new Date();
     const effects = shell.key(event.key, focused, phone.matches, today.getFullYear(), today.getMonth() + 1, today.getDate());
     if (effects === null) return;
