@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "Talvenor ist gebaut (build/src/app/talvenor), aber es gibt keine Anzeige: DISPLAY ist nicht gesetzt." >&2
   echo "Talvenor is built (build/src/app/talvenor), but there is no display: DISPLAY is not set." >&2
-  echo "Try: xvfb-run -a build/src/app/talvenor" >&2
+  echo "Try: bash tests/x11/on_xvfb.sh 1280x1024 build/src/app/talvenor" >&2
   exit 1
 fi
 exec "${BUILD_DIR:-$root/build}/src/app/talvenor"

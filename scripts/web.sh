@@ -90,7 +90,7 @@ case "$mode" in
     if [[ -x "$app" ]]; then
       mkdir -p "$build/screenshots"
       TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" \
-        xvfb-run -a -s "-screen 0 1400x1000x24 -nolisten tcp" node "$root/web/tools/window_compare.mjs" "$app"
+        bash "$root/tests/x11/on_xvfb.sh" 1400x1000 node "$root/web/tools/window_compare.mjs" "$app"
     else
       echo "(no $app: build the program to compare the page with its window)"
     fi

@@ -34,7 +34,7 @@ done
 
 # The installed program, started as a user would, up to its first frame.
 export program shots
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
+bash "$(dirname "$(realpath "$0")")/x11/on_xvfb.sh" 1280x1024 bash -c '
   unset QT_QPA_PLATFORM
   LANG=de_DE.UTF-8 "$program" >/dev/null 2>&1 &
   pid=$!

@@ -8,7 +8,7 @@ app=$(realpath "$1")
 shots=$(realpath -m "$2")
 
 if [[ -z "${TALVENOR_UNDER_XVFB:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" env TALVENOR_UNDER_XVFB=1 "$0" "$@"
+  exec bash "$(dirname "$(realpath "$0")")/on_xvfb.sh" 1600x1000 env TALVENOR_UNDER_XVFB=1 bash "$(realpath "$0")" "$@"
 fi
 
 mkdir -p "$shots"

@@ -1,11 +1,11 @@
 // The page's wide layout against the desktop window, panel by panel: the Qt
-// program on the X server in DISPLAY (run this under xvfb-run), each menu
+// program on the X server in DISPLAY (run this under tests/x11/on_xvfb.sh), each menu
 // button clicked and the window's client area grabbed; the page at
 // 1024 × 768 in chromium, the same buttons clicked; then pixelmatch
 // (threshold 0.1) counts the pixels that differ. Writes both pictures and the
 // difference into TALVENOR_SCREENSHOTS (build-web/screenshots), prints one
 // line per panel and, last, the shares as JSON.
-//   xvfb-run -a -s "-screen 0 1400x1000x24" node web/tools/window_compare.mjs path/to/talvenor [PORT]
+//   bash tests/x11/on_xvfb.sh 1400x1000 node web/tools/window_compare.mjs path/to/talvenor [PORT]
 import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';

@@ -21,6 +21,10 @@ import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
+import { fileURLToPath } from 'node:url';
+
+// Runs a command on an X server of its own that picks a free display.
+export const onXvfb = fileURLToPath(new URL('../../../tests/x11/on_xvfb.sh', import.meta.url));
 
 const viewport = { width: 1280, height: 900 };
 // Started: the window is built, on the panel the saved session had open.
@@ -125,9 +129,9 @@ async function firefoxEngine() {
   };
 }
 
-// WebKitWebDriver runs MiniBrowser on an X server of its own (xvfb-run).
+// WebKitWebDriver runs MiniBrowser on an X server of its own.
 async function webkitEngine(port) {
-  const driver = spawn('xvfb-run', ['-a', '-s', '-screen 0 1400x1000x24', 'WebKitWebDriver', `--port=${port}`], {
+  const driver = spawn('bash', [onXvfb, '1400x1000', 'WebKitWebDriver', `--port=${port}`], {
     detached: true, stdio: ['ignore', 'pipe', 'pipe'],
   });
   const exited = once(driver, 'exit');
