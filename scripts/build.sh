@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds Talvenor into build/ (or $BUILD_DIR).
+# Configures and builds Talvenor through a preset of CMakePresets.json
+# (PRESET, default "default") into that preset's folder, or into $BUILD_DIR.
+# Further arguments go to the configure step (-DNAME=VALUE).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build" -j"$(nproc)"
+preset=${PRESET:-default}
+cd "$root"
+if [[ -n "${BUILD_DIR:-}" ]]; then
+  cmake --preset "$preset" -B "$BUILD_DIR" "$@"
+  cmake --build "$BUILD_DIR" -j"$(nproc)"
+else
+  cmake --preset "$preset" "$@"
+  cmake --build --preset "$preset" -j"$(nproc)"
+fi

@@ -5,9 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CROSS_BUILD_DIR:-$root/build-aarch64}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
-  -DTALVENOR_GUI=OFF -DTALVENOR_BENCH=OFF -DTALVENOR_GTEST_SOURCE=/usr/src/googletest
+(cd "$root" && cmake --preset cross-aarch64 -B "$build")
 cmake --build "$build" --target core_tests -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -R '^core$'

@@ -13,8 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-}
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 mkdir -p "$build"
-CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTALVENOR_FUZZ=ON -DTALVENOR_GUI=OFF -DTALVENOR_BENCH=OFF >"$build/build.log" 2>&1 || { tail -40 "$build/build.log"; exit 1; }
+(cd "$root" && cmake --preset fuzz -B "$build") >"$build/build.log" 2>&1 || { tail -40 "$build/build.log"; exit 1; }
 
 # Target and the number of inputs it runs in the test command: about 20 s
 # each on a two-core machine, under ASan and UBSan.

@@ -6,10 +6,29 @@
 # test against the x87, the program itself under a real X server, and the
 # Debian package installed, started and removed again, then installed on a
 # minimal Debian 12 and compared there with the build tree's window.
+#
+#   bash scripts/test.sh         everything, as CI runs it (25-35 minutes)
+#   bash scripts/test.sh quick   the inner loop: builds what changed and runs the
+#                                tests labelled fast (the core, the window tests
+#                                without the soak, the core as WebAssembly); no
+#                                installing, a warm build takes under two minutes
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 logs=${LOG_DIR:-$root/build-logs}
 mkdir -p "$logs"
+
+if [[ ${1:-} == quick ]]; then
+  export XDG_STATE_HOME="$logs/state-quick"
+  rm -rf "$XDG_STATE_HOME"
+  cd "$root"
+  "$root/scripts/build.sh" >"$logs/build-quick.log" 2>&1 || { tail -60 "$logs/build-quick.log"; exit 1; }
+  ctest --preset fast
+  if command -v emcc >/dev/null; then
+    "$root/scripts/web.sh" core >"$logs/web-core.log" 2>&1 || { tail -60 "$logs/web-core.log"; exit 1; }
+    grep -E '^\[  PASSED  \]' "$logs/web-core.log"
+  fi
+  exit 0
+fi
 "$root/scripts/setup.sh"
 # The program keeps a session snapshot for a start after a crash: the tests'
 # runs keep theirs here, never in the real home.
@@ -19,11 +38,10 @@ rm -rf "$XDG_STATE_HOME"
 step() { printf '\n== %s\n' "$*"; }
 
 step "build"
-BUILD_DIR="$root/build" "$root/scripts/build.sh" -DTALVENOR_BENCH=ON >"$logs/build.log" 2>&1 || { tail -60 "$logs/build.log"; exit 1; }
+"$root/scripts/build.sh" >"$logs/build.log" 2>&1 || { tail -60 "$logs/build.log"; exit 1; }
 
 step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
-BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DTALVENOR_SANITIZE=ON -DTALVENOR_BENCH=OFF -DTALVENOR_X87_CASES=200000 \
-  >"$logs/build-sanitize.log" 2>&1 || { tail -60 "$logs/build-sanitize.log"; exit 1; }
+PRESET=sanitize "$root/scripts/build.sh" >"$logs/build-sanitize.log" 2>&1 || { tail -60 "$logs/build-sanitize.log"; exit 1; }
 
 step "sanitized tests"
 (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

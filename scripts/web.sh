@@ -3,6 +3,7 @@
 # static files of web/site.
 #   bash scripts/web.sh build   builds the site into build-web/site/
 #   bash scripts/web.sh         builds it and serves it at http://127.0.0.1:8080/ (PORT changes the port)
+#   bash scripts/web.sh core    runs the core's tests as WebAssembly under node
 #   bash scripts/web.sh test    builds it, runs the core's tests as WebAssembly under node,
 #                               and the browser tests in Debian's chromium, Firefox ESR
 #                               and WebKitGTK
@@ -59,7 +60,18 @@ build_site() {
   echo "Site built in $site"
 }
 
+# The core's tests as WebAssembly, under node.
+core_tests() {
+  configure
+  cmake --build "$build/wasm" --target core_tests
+  echo "== the core's tests as WebAssembly, under node"
+  (cd "$build/wasm/tests/core" && node --no-experimental-fetch core_tests.js)
+}
+
 case "$mode" in
+  core)
+    core_tests
+    ;;
   build)
     build_site
     ;;
@@ -69,9 +81,7 @@ case "$mode" in
     ;;
   test)
     build_site
-    cmake --build "$build/wasm" --target core_tests
-    echo "== the core's tests as WebAssembly, under node"
-    (cd "$build/wasm/tests/core" && node --no-experimental-fetch core_tests.js)
+    core_tests
     echo "== the page in chromium, Firefox ESR and WebKitGTK"
     mkdir -p "$build/screenshots"
     # One test file at a time: the files share the server ports above
@@ -96,7 +106,7 @@ case "$mode" in
     fi
     ;;
   *)
-    echo "usage: scripts/web.sh [build|serve|test|bench]" >&2
+    echo "usage: scripts/web.sh [build|serve|core|test|bench]" >&2
     exit 2
     ;;
 esac
