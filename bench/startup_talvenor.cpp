@@ -2,6 +2,7 @@
 
 #include "first_frame.h"
 
+#include "app/after_first_frame.h"
 #include "app/system_services.h"
 #include "app/tf_main.h"
 
@@ -16,7 +17,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvenor"));
-    QApplication::setWindowIcon(talvenor::windowIcon());
     talvenor::MessageBoxReporter reporter;
     talvenor::FileSaveDialog saveDialog;
     talvenor::TF_Main window({talvenor::regionalSettingsFrom(QLocale::system()), &reporter, &saveDialog,
@@ -25,6 +25,7 @@ int main(int argc, char* argv[])
     EndAfterFirstFrame quit(argc, argv);
     window.installEventFilter(&quit);
     window.show();
+    talvenor::afterFirstFrame(&window, [] { QApplication::setWindowIcon(talvenor::windowIcon()); });
     QTimer::singleShot(0, &window, [&window] { window.restoreSession(); });
     return app.exec();
 }

@@ -1,3 +1,4 @@
+#include "app/after_first_frame.h"
 #include "app/system_services.h"
 #include "app/tf_main.h"
 #include "session/session_file.h"
@@ -37,7 +38,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvenor"));
     QApplication::setApplicationVersion(QStringLiteral(TALVENOR_VERSION));
-    QApplication::setWindowIcon(talvenor::windowIcon());
     QApplication::setDesktopFileName(QStringLiteral("de.talvenor.Talvenor"));
     talvenor::installQtTranslations(app, QLocale::system());
 
@@ -48,6 +48,9 @@ int main(int argc, char* argv[])
                               talvenor::sessionFilePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))});
     reporter.setParent(&F_Main);
     saveDialog.setParent(&F_Main);
+    // Reading the icon's five PNGs was a sixteenth of the work before the
+    // first frame; the task bar can wait for it.
+    talvenor::afterFirstFrame(&F_Main, [] { QApplication::setWindowIcon(talvenor::windowIcon()); });
     F_Main.show();
     // Once the window is up: the entries of a run that ended abnormally,
     // then "talvenor FILE.csv", also how a file manager's "Open with"
