@@ -5,8 +5,8 @@
 
 #include "export/export_reader.h"
 #include "form/inventory.h"
-#include "numbers/failure.h"
 #include "session/session.h"
+#include "session/shell_texts.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -19,13 +19,6 @@ namespace talvenor {
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;  // clang 14 does not deduce it for aggregates
-
 val effect(const char* kind, const std::string& control)
 {
     val e = val::object();
@@ -34,11 +27,12 @@ val effect(const char* kind, const std::string& control)
     return e;
 }
 
-// A failure's message; control is the field to give the focus after OK ("" for none).
+// A failure's message, as the core words it to the end; control is the
+// field to give the focus after OK ("" for none).
 val error(const std::string& message, const std::string& control = {})
 {
     val e = effect("error", control);
-    e.set("text", withFullStop(message));
+    e.set("text", message);
     return e;
 }
 
@@ -157,6 +151,19 @@ public:
         return effects;
     }
 
+    // "Rückgängig" after a clear: the effects that show the state from
+    // before it, none when there is nothing to undo. forgetUndo(): the
+    // offer is over.
+    val undoClear()
+    {
+        val effects = val::array();
+        if (const auto undone = session_.undoClear())
+            for (const Effect& e : *undone)
+                push(effects, e);
+        return effects;
+    }
+    void forgetUndo() { session_.forgetUndo(); }
+
     // Grows with every change of the session: the page keeps a snapshot
     // when it has moved.
     double revision() const { return static_cast<double>(session_.revision()); }
@@ -209,6 +216,9 @@ public:
         return effects;
     }
 
+    // A German word of the page beside the core's messages ("Undo": "Rückgängig").
+    std::string text(const std::string& key) const { return std::string(shellText(key)); }
+
     // For tests and users' scripts: the three registers.
     val registers() const
     {
@@ -242,11 +252,14 @@ EMSCRIPTEN_BINDINGS(talvenor)
         .function("click", &talvenor::WebShell::click)
         .function("snapshot", &talvenor::WebShell::snapshot)
         .function("restore", &talvenor::WebShell::restore)
+        .function("undoClear", &talvenor::WebShell::undoClear)
+        .function("forgetUndo", &talvenor::WebShell::forgetUndo)
         .function("revision", &talvenor::WebShell::revision)
         .function("buttonRole", &talvenor::WebShell::buttonRole)
         .function("menuPanel", &talvenor::WebShell::menuPanel)
         .function("exportReadLimit", &talvenor::WebShell::exportReadLimit)
         .function("openExport", &talvenor::WebShell::openExport)
         .function("openFailed", &talvenor::WebShell::openFailed)
+        .function("text", &talvenor::WebShell::text)
         .function("registers", &talvenor::WebShell::registers);
 }

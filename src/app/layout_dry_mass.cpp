@@ -27,8 +27,7 @@ QString accessibleName(int plant, int column)
 
 void buildReferenceBox(WidgetFactory& make, QWidget* panel)
 {
-    QGroupBox* group = make.groupBox(panel, QStringLiteral("GroupBox1"), QStringLiteral("Bestimmung Referenzpflanze"),
-                                     {24, 18, 953, 415});
+    QGroupBox* group = make.groupBox(panel, QStringLiteral("GroupBox1"), {24, 18, 953, 415});
     const QFont bold11 = uiFont(11, true);
     const QFont bold13 = uiFont(13, true);
     const QFont regular13 = uiFont(13);
@@ -64,16 +63,13 @@ void buildReferenceBox(WidgetFactory& make, QWidget* panel)
     legend->setChecked(true);
     legend->setEnabled(false);
     make.text(box, QStringLiteral("Referenzpflanze"), {38, 374, 160, 20}, bold13, headingColour);
-    make.button(box, QStringLiteral("BitBtn5"), QStringLiteral("Löschen"), {669, 374, 124, 30}, bold13,
-                ButtonKind::Cancel);
-    make.button(box, QStringLiteral("BB_Berechnung_31"), QStringLiteral("Berechnen"), {805, 374, 124, 30}, bold13,
-                ButtonKind::Ok);
+    make.button(box, QStringLiteral("BitBtn5"), {669, 374, 124, 30}, bold13, ButtonKind::Cancel);
+    make.button(box, QStringLiteral("BB_Berechnung_31"), {805, 374, 124, 30}, bold13, ButtonKind::Ok);
 }
 
 void buildDryMatterBox(WidgetFactory& make, QWidget* panel)
 {
-    QGroupBox* group = make.groupBox(panel, QStringLiteral("GB_Trocken2"), QStringLiteral("Bestimmung Trockenmasse"),
-                                     {64, 440, 857, 89});
+    QGroupBox* group = make.groupBox(panel, QStringLiteral("GB_Trocken2"), {64, 440, 857, 89});
     const QFont bold13 = uiFont(13, true);
     const QFont regular13 = uiFont(13);
     QWidget* box = make.area(group, regular13);
@@ -96,10 +92,8 @@ void buildDryMatterBox(WidgetFactory& make, QWidget* panel)
         make.plate(box, caption, {row.plateAt, QSize(row.plateWidth, 28)}, bold13);
         make.field(box, QString::fromLatin1(row.field), {row.fieldAt, QSize(row.fieldWidth, 24)}, regular13, caption);
     }
-    make.button(box, QStringLiteral("BB_Berechnung_32"), QStringLiteral("Berechnen"), {688, 16, 145, 30}, bold13,
-                ButtonKind::Ok);
-    make.button(box, QStringLiteral("BitBtn4"), QStringLiteral("Löschen"), {688, 50, 145, 30}, bold13,
-                ButtonKind::Cancel);
+    make.button(box, QStringLiteral("BB_Berechnung_32"), {688, 16, 145, 30}, bold13, ButtonKind::Ok);
+    make.button(box, QStringLiteral("BitBtn4"), {688, 50, 145, 30}, bold13, ButtonKind::Cancel);
 }
 }  // namespace
 

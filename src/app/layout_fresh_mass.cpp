@@ -51,10 +51,8 @@ QFrame* buildFreshMassPanel(WidgetFactory& make, QWidget* window)
     make.plate(panel, QStringLiteral("Reihenabstand (m)"), {56, 496, 220, 33}, bold16);
     make.field(panel, QStringLiteral("E2_Reihenabstand"), {288, 494, 43, 32}, regular16,
                QStringLiteral("Reihenabstand (m)"));
-    make.button(panel, QStringLiteral("BB2_Loeschen"), QStringLiteral("Eingabe löschen"), {520, 496, 201, 35},
-                bold16, ButtonKind::Cancel);
-    make.button(panel, QStringLiteral("BB2_Berechnen"), QStringLiteral("Berechnen"), {744, 496, 161, 35}, bold16,
-                ButtonKind::Ok);
+    make.button(panel, QStringLiteral("BB2_Loeschen"), {520, 496, 201, 35}, bold16, ButtonKind::Cancel);
+    make.button(panel, QStringLiteral("BB2_Berechnen"), {744, 496, 161, 35}, bold16, ButtonKind::Ok);
 
     QFrame* box = make.resultBox(panel, {128, 552, 729, 81});
     const QFont bold19 = uiFont(19, true);

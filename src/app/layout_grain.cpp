@@ -38,10 +38,8 @@ QFrame* buildGrainPanel(WidgetFactory& make, QWidget* window)
     make.plate(panel, QStringLiteral("Reihenabstand (m)"), {88, 504, 220, 33}, bold16);
     make.field(panel, QStringLiteral("E4_Reihenabstand"), {320, 502, 43, 32}, regular16,
                QStringLiteral("Reihenabstand (m)"));
-    make.button(panel, QStringLiteral("BB4_Losch"), QStringLiteral("Eingabe löschen"), {520, 504, 201, 35}, bold16,
-                ButtonKind::Cancel);
-    make.button(panel, QStringLiteral("BB4_Berechnen"), QStringLiteral("Berechnen"), {736, 504, 161, 35}, bold16,
-                ButtonKind::Ok);
+    make.button(panel, QStringLiteral("BB4_Losch"), {520, 504, 201, 35}, bold16, ButtonKind::Cancel);
+    make.button(panel, QStringLiteral("BB4_Berechnen"), {736, 504, 161, 35}, bold16, ButtonKind::Ok);
 
     QFrame* box = make.resultBox(panel, {64, 552, 865, 81});
     const QFont bold19 = uiFont(19, true);

@@ -25,10 +25,8 @@ QFrame* buildHarvestDatePanel(WidgetFactory& make, QWidget* window)
         make.plate(panel, caption, {72, row.top, 276, 33}, bold16);
         make.field(panel, QString::fromLatin1(row.field), {360, row.top + 4, 73, 24}, regular16, caption);
     }
-    make.button(panel, QStringLiteral("BB1_Berechnen"), QStringLiteral("Berechnen"), {728, 80, 145, 33}, bold16,
-                ButtonKind::Ok);
-    make.button(panel, QStringLiteral("BitBtn3"), QStringLiteral("Löschen"), {728, 120, 145, 33}, bold16,
-                ButtonKind::Cancel);
+    make.button(panel, QStringLiteral("BB1_Berechnen"), {728, 80, 145, 33}, bold16, ButtonKind::Ok);
+    make.button(panel, QStringLiteral("BitBtn3"), {728, 120, 145, 33}, bold16, ButtonKind::Cancel);
 
     make.plate(panel, QStringLiteral("Anteil Trockenmasse in %:"), {72, 272, 273, 33}, uiFont(19, true),
                colour::yellow);

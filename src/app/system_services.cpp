@@ -1,5 +1,7 @@
 #include "app/system_services.h"
 
+#include "app/widget_factory.h"
+
 #include <QDate>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -70,7 +72,7 @@ void MessageBoxReporter::showNotice(const QString& message)
 
 std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName)
 {
-    QFileDialog dialog(parent_, QStringLiteral("Datenexport (csv)"));
+    QFileDialog dialog(parent_, ui::shellQText(ShellText::ExportDialog));
     dialog.setObjectName(QStringLiteral("SD_Datenexport"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -4,7 +4,6 @@
 #include "app/select_on_focus.h"
 #include "form/inventory.h"
 #include "form/weighing.h"
-#include "numbers/failure.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -15,7 +14,6 @@
 #include <QWindow>
 #include <QCloseEvent>
 
-#include <exception>
 #include <variant>
 
 namespace talvenor {
@@ -28,13 +26,6 @@ constexpr QSize windowSize{1024, 768};
 // Below the panels, left: the calculation's hints.
 constexpr QRect noticeStrip{8, 727, 496, 16};
 constexpr QPoint windowPlace{203, 123};
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 }  // namespace
 
 // The last change is on disk within this time after it, however fast the
@@ -61,7 +52,7 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     wire(ui::buildMenuBar(make_, this));
     notices_ = new QLabel(this);
     notices_->setObjectName(QStringLiteral("P_Hinweis"));
-    notices_->setAccessibleName(QStringLiteral("Hinweise zur Eingabe"));
+    notices_->setAccessibleName(ui::shellQText(ShellText::Notices));
     notices_->setGeometry(noticeStrip);
     notices_->setFont(ui::uiFont(12));
     notices_->setStyleSheet(QStringLiteral("color: #3d2000; background: #fff4d6; font-weight: bold; padding-left: 4px;"));
@@ -252,21 +243,32 @@ void TF_Main::keyPressEvent(QKeyEvent* event)
 
 void TF_Main::fieldEdited(QLineEdit* field)
 {
+    if (settingText_)
+        return;  // the session's own text, clean already
     const std::string name = field->objectName().toStdString();
     const CleanEntry clean = session_.edit(name, field->text().toStdString(),
                                            static_cast<std::size_t>(field->cursorPosition()));
     const QString text = QString::fromStdString(clean.text);
     if (text != field->text())
-        field->setText(text);  // a change itself: the session finds nothing more to do
+        setFieldText(field, text);
     // After the characters before it that stayed; this also clears a selection.
     if (field->cursorPosition() != static_cast<int>(clean.caret) || field->hasSelectedText())
         field->setCursorPosition(static_cast<int>(clean.caret));
     noteChange();
 }
 
+// A text the session gave: it holds it already, so the field's change
+// signal, which hands typed text to the session, has nothing to pass on.
+void TF_Main::setFieldText(QLineEdit* field, const QString& text)
+{
+    settingText_ = true;
+    field->setText(text);
+    settingText_ = false;
+}
+
 void TF_Main::click(const std::string& button)
 {
-    guarded([&] { apply(session_.click(button, services_.today)); });
+    apply(session_.click(button, services_.today));
     noteChange();
 }
 
@@ -281,7 +283,7 @@ void TF_Main::apply(const std::vector<Effect>& effects)
                            QLineEdit* field = controls_.field(name(e.control));
                            const QString text = name(e.text);
                            if (field && field->text() != text)  // an equal text is no change
-                               field->setText(text);
+                               setFieldText(field, text);
                        },
                        [&](const SetCaption& e) {
                            if (QLabel* result = controls_.result(name(e.control))) {
@@ -339,22 +341,10 @@ void TF_Main::showNotices(const std::vector<std::string>& texts)
     notices_->setVisible(!texts.empty());
 }
 
+// The core's messages come as the box shows them, their full stop included.
 void TF_Main::report(const std::string& message)
 {
-    services_.reporter->showError(QString::fromStdString(withFullStop(message)));
-}
-
-// No exception may cross Qt's event loop: anything unforeseen becomes a
-// message box like every other failure, and the window goes on.
-void TF_Main::guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const Failure& failure) {
-        report(failure.message);
-    } catch (const std::exception& e) {
-        report(e.what());
-    }
+    services_.reporter->showError(QString::fromStdString(message));
 }
 
 }  // namespace talvenor

@@ -67,13 +67,13 @@ private:
     void setTabOrder();
     void click(const std::string& button);
     void fieldEdited(QLineEdit* field);
+    void setFieldText(QLineEdit* field, const QString& text);
     void showPanel(Panel panel);
     void apply(const std::vector<Effect>& effects);
     void apply(const Outcome& outcome);
     void save(const SaveFile& file);
     void report(const std::string& message);
     void showNotices(const std::vector<std::string>& texts);
-    void guarded(const std::function<void()>& handler);
     // Schedules a snapshot when the session moved since the last one.
     void noteChange();
     void writeSnapshot();
@@ -85,6 +85,7 @@ private:
     QFrame* panels_[4] = {};
     QLabel* notices_ = nullptr;
     bool frameFitted_ = false;
+    bool settingText_ = false;
     QTimer snapshotTimer_;
     std::uint64_t savedRevision_ = 0;
 

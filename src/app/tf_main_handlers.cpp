@@ -39,19 +39,18 @@ void TF_Main::save(const SaveFile& file)
 
 void TF_Main::openExport(const QString& path)
 {
-    guarded([&] {
-        const std::string name = QFileInfo(path).fileName().toStdString();
-        // One byte more than the largest export tells a larger file, also
-        // one whose size the file system does not know. Opened without
-        // blocking: a FIFO or a device is refused, not waited on.
-        const auto read = readRegularFile(QFile::encodeName(path).toStdString(), largestExport + 1, true);
-        if (const auto* problem = std::get_if<ReadProblem>(&read))
-            return report(exportReadProblemMessage(*problem, name));
-        const auto opened = session_.reopen(name, std::get<std::string>(read));
-        if (const auto* refusal = std::get_if<std::string>(&opened))
-            return report(*refusal);
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    // One byte more than the largest export tells a larger file, also
+    // one whose size the file system does not know. Opened without
+    // blocking: a FIFO or a device is refused, not waited on.
+    const auto read = readRegularFile(QFile::encodeName(path).toStdString(), largestExport + 1, true);
+    if (const auto* problem = std::get_if<ReadProblem>(&read))
+        return report(exportReadProblemMessage(*problem, name));
+    const auto opened = session_.reopen(name, std::get<std::string>(read));
+    if (const auto* refusal = std::get_if<std::string>(&opened))
+        report(*refusal);
+    else
         apply(std::get<Outcome>(opened));
-    });
     noteChange();
 }
 
@@ -130,7 +129,7 @@ void TF_Main::showSaveProblem(const std::optional<std::string>& problem)
         // Made at the first failure only: most windows never need it.
         saveProblem_ = new QLabel(this);
         saveProblem_->setObjectName(QStringLiteral("P_Sicherung"));
-        saveProblem_->setAccessibleName(QStringLiteral("Sicherung der Eingaben"));
+        saveProblem_->setAccessibleName(ui::shellQText(ShellText::Saving));
         saveProblem_->setGeometry(saveProblemStrip);
         saveProblem_->setFont(ui::uiFont(9));
         saveProblem_->setStyleSheet(

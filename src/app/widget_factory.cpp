@@ -1,5 +1,7 @@
 #include "app/widget_factory.h"
 
+#include "form/inventory.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -24,6 +26,12 @@ QFont uiFont(int pixels, bool bold)
     return font;
 }
 
+QString shellQText(ShellText text)
+{
+    const std::string_view german = shellText(text);
+    return QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
+}
+
 namespace {
 // A font change makes a control lay out its text again: give a control its
 // font only where it differs from the one it inherits.
@@ -31,6 +39,13 @@ void setFont(QWidget* widget, const QFont& font)
 {
     if (widget->font() != font)
         widget->setFont(font);
+}
+
+// A button's or group box's caption: the control table's, for both shells.
+QString captionOf(const QString& name)
+{
+    const ControlSpec* control = findControl(name.toStdString());
+    return control ? QString::fromStdString(control->initialText) : QString();
 }
 
 void fill(QWidget* widget, const QColor& background)
@@ -74,9 +89,9 @@ QFrame* WidgetFactory::resultBox(QWidget* parent, const QRect& rect)
     return box;
 }
 
-QGroupBox* WidgetFactory::groupBox(QWidget* parent, const QString& name, const QString& caption, const QRect& rect)
+QGroupBox* WidgetFactory::groupBox(QWidget* parent, const QString& name, const QRect& rect)
 {
-    auto* box = new QGroupBox(caption, parent);
+    auto* box = new QGroupBox(captionOf(name), parent);
     record(box, name);
     box->setGeometry(rect);
     setFont(box, uiFont(13, true));
@@ -168,10 +183,10 @@ QCheckBox* WidgetFactory::checkBox(QWidget* parent, const QString& name, const Q
     return box;
 }
 
-QPushButton* WidgetFactory::button(QWidget* parent, const QString& name, const QString& caption, const QRect& rect,
-                                   const QFont& font, ButtonKind kind)
+QPushButton* WidgetFactory::button(QWidget* parent, const QString& name, const QRect& rect, const QFont& font,
+                                   ButtonKind kind)
 {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new QPushButton(captionOf(name), parent);
     record(button, name);
     controls_.buttons.insert(name, button);
     button->setGeometry(rect);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controls.h"
+#include "session/shell_texts.h"
 
 #include <QColor>
 #include <QFont>
@@ -27,6 +28,8 @@ inline const QColor white{0xFF, 0xFF, 0xFF};
 // The window's fonts are given in pixels for MS Sans Serif; Liberation Sans
 // stands in for it (same metrics as Arial), DejaVu Sans where it is missing.
 QFont uiFont(int pixels, bool bold = false);
+// A German word of the shells (the core's table) for a widget.
+QString shellQText(ShellText text);
 
 // "3. Pflanze (g)"
 QString plantLabel(int plant);
@@ -43,7 +46,7 @@ public:
     QFrame* frame(QWidget* parent, const QRect& rect, const QColor& background);
     // The raised yellow box that holds a panel's results.
     QFrame* resultBox(QWidget* parent, const QRect& rect);
-    QGroupBox* groupBox(QWidget* parent, const QString& name, const QString& caption, const QRect& rect);
+    QGroupBox* groupBox(QWidget* parent, const QString& name, const QRect& rect);
     // A see-through area over the whole parent whose font its children
     // inherit, so that each of them need not be given the font.
     QWidget* area(QWidget* parent, const QFont& font);
@@ -59,8 +62,7 @@ public:
     QLabel* result(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QColor& background, const QString& accessibleName);
     QLineEdit* field(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QString& accessibleName);
     QCheckBox* checkBox(QWidget* parent, const QString& name, const QRect& rect, const QString& accessibleName);
-    QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& rect,
-                        const QFont& font, ButtonKind kind);
+    QPushButton* button(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, ButtonKind kind);
 
 private:
     void record(QWidget* widget, const QString& name);

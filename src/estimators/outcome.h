@@ -1,92 +1,10 @@
 #pragma once
 
-#include "form/panel.h"
-#include "form/registers.h"
-#include "numbers/failure.h"
+#include "form/effects.h"
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <variant>
-#include <vector>
 
 namespace talvenor {
-
-// What a calculation or a clear does to the window, in the order it does it.
-struct SetText {  // the text of an entry field
-    std::string control;
-    std::string text;
-    bool operator==(const SetText&) const = default;
-};
-struct SetCaption {  // the caption of a result panel
-    std::string control;
-    std::string text;
-    bool operator==(const SetCaption&) const = default;
-};
-struct SetChecked {
-    std::string control;
-    bool checked;
-    bool operator==(const SetChecked&) const = default;
-};
-struct SetVisible {
-    std::string control;
-    bool visible;
-    bool operator==(const SetVisible&) const = default;
-};
-struct SetPflanzenzahl {
-    std::int32_t value;
-    bool operator==(const SetPflanzenzahl&) const = default;
-};
-struct SetReferenzNr {
-    std::int32_t value;
-    bool operator==(const SetReferenzNr&) const = default;
-};
-struct SetErtragFrisch {
-    double value;
-    bool operator==(const SetErtragFrisch&) const = default;
-};
-
-// The acts of the menu bar: which panel is visible, the export's file (the
-// shell asks where to save it), the end of the program.
-struct ShowPanel {
-    Panel panel;
-    bool operator==(const ShowPanel&) const = default;
-};
-struct SaveFile {
-    std::string suggestedName;  // "D_Frisch": the save dialog adds ".csv"
-    std::string fileName;       // "D_Frisch.csv": for a download
-    std::string bytes;          // Windows-1252, CR LF
-    bool operator==(const SaveFile&) const = default;
-};
-struct CloseWindow {
-    bool operator==(const CloseWindow&) const = default;
-};
-// The keyboard's focus goes to that control: the phone's "Weiter".
-struct FocusControl {
-    std::string control;
-    bool operator==(const FocusControl&) const = default;
-};
-// A German hint that does not stop anything, such as a weight far off those
-// of the other plants. The notices of one calculation replace the last ones;
-// an outcome with none clears them.
-struct ShowNotices {
-    std::vector<std::string> texts;
-    bool operator==(const ShowNotices&) const = default;
-};
-
-using Effect = std::variant<SetText, SetCaption, SetChecked, SetVisible, SetPflanzenzahl,
-                            SetReferenzNr, SetErtragFrisch, ShowPanel, SaveFile, CloseWindow, FocusControl,
-                            ShowNotices>;
-
-// The effects are applied in order; a failure comes after all of them, which
-// are exactly what had been done before the calculation stopped.
-struct Outcome {
-    std::vector<Effect> effects;
-    std::optional<Failure> failure;
-};
-
-// Applies the register writes of an outcome; the window applies the rest.
-void applyRegisterWrites(const Outcome& outcome, Registers& registers);
 
 // Runs step; a failure it throws is blamed on field unless a deeper step
 // named one already.

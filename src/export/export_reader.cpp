@@ -2,6 +2,7 @@
 
 #include "form/inventory.h"
 #include "export/windows1252.h"
+#include "text/lines.h"
 
 #include <algorithm>
 
@@ -13,6 +14,9 @@ namespace {
 // for controls whose texts are markers: the marker's place in a line is
 // where that control's text stands. So the reader cannot drift from the
 // writer.
+// How much of a line a message quotes.
+constexpr std::size_t quotedLength = 60;
+
 constexpr char markerStart = '\x01';
 constexpr char markerEnd = '\x02';
 
@@ -85,40 +89,12 @@ bool matchLine(std::string_view line, const Pattern& p, Panel panel, ExportConte
     return line.empty() || (panel == Panel::Trockenmasse && line == mark);
 }
 
-std::vector<std::string_view> splitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
-std::string quoted(std::string_view line)
-{
-    constexpr std::size_t shown = 60;
-    std::string text(line.substr(0, shown));
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = ' ';
-    if (line.size() > shown)
-        text += "…";
-    return "„" + text + "“";
-}
-
 }  // namespace
 
 std::variant<ExportContents, ExportProblem> readExport(std::string_view bytes)
 {
     const std::string text = fromWindows1252(bytes);
-    const std::vector<std::string_view> lines = splitLines(text);
+    const std::vector<std::string_view> lines = splitLines(text, LineEnd::CrLfOrLf);
     if (lines.empty())
         return ExportProblem{1, "fehlt: die Datei ist leer"};
 
@@ -133,21 +109,23 @@ std::variant<ExportContents, ExportProblem> readExport(std::string_view bytes)
                 return ExportProblem{number, "fehlt"};
             const std::size_t known = contents.texts.size();
             if (!matchLine(lines[i], patterns[i], panel, contents))
-                return ExportProblem{number, quoted(lines[i]) + " passt nicht an diese Stelle"};
+                return ExportProblem{number, quoted(lines[i], quotedLength) + " passt nicht an diese Stelle"};
             // Talvenor writes a ruled field's text as its rule left it; a text
             // the rule would change was written by someone else, and cleaning
             // it without a word would load another number than the file's.
             for (std::size_t t = known; t < contents.texts.size(); ++t) {
                 const auto& [field, text] = contents.texts[t];
                 if (applyEntryRule(findEntryField(field)->rule, text) != text)
-                    return ExportProblem{number, quoted(text) + " ist kein Wert, wie Talvenor ihn schreibt"};
+                    return ExportProblem{number,
+                                         quoted(text, quotedLength) + " ist kein Wert, wie Talvenor ihn schreibt"};
             }
         }
         if (lines.size() > patterns.size())
-            return ExportProblem{static_cast<int>(patterns.size()) + 1, quoted(lines[patterns.size()]) + " ist zu viel"};
+            return ExportProblem{static_cast<int>(patterns.size()) + 1,
+                                 quoted(lines[patterns.size()], quotedLength) + " ist zu viel"};
         return contents;
     }
-    return ExportProblem{1, quoted(lines[0]) + " ist keine Überschrift eines Talvenor-Exports"};
+    return ExportProblem{1, quoted(lines[0], quotedLength) + " ist keine Überschrift eines Talvenor-Exports"};
 }
 
 std::string notAnExportMessage(const std::string& fileName, const ExportProblem& problem)

@@ -1,6 +1,7 @@
 #include "export/io_messages.h"
 
 #include "export/export_reader.h"
+#include "numbers/failure.h"
 
 #include <cerrno>
 
@@ -38,7 +39,8 @@ std::string exportNotAFileMessage(const std::string& fileName)
 
 std::string exportWriteFailureMessage(int errorNumber, const std::string& fileName)
 {
-    return errorNumber == notARegularFile ? exportTargetNotAFileMessage(fileName) : ioFailureMessage(errorNumber);
+    return errorNumber == notARegularFile ? exportTargetNotAFileMessage(fileName)
+                                          : withFullStop(ioFailureMessage(errorNumber));
 }
 
 std::string exportReadProblemMessage(ReadProblem problem, const std::string& fileName)

@@ -18,7 +18,8 @@ std::string exportTargetNotAFileMessage(const std::string& fileName);
 // A file given to reopen is a FIFO, a device or a socket.
 std::string exportNotAFileMessage(const std::string& fileName);
 
-// The message for a failed export, by the writer's error number.
+// The message for a failed export, by the writer's error number, as the
+// message box shows it (with its full stop).
 std::string exportWriteFailureMessage(int errorNumber, const std::string& fileName);
 // The message for a file to reopen that could not be read.
 std::string exportReadProblemMessage(ReadProblem problem, const std::string& fileName);

@@ -6,27 +6,57 @@ namespace talvenor {
 
 namespace {
 
+// Each control names only what it has; every other member keeps its default.
+ControlSpec control(std::string name, ControlKind kind, std::optional<Panel> panel, std::string caption = {})
+{
+    ControlSpec c{};
+    c.name = std::move(name);
+    c.kind = kind;
+    c.panel = panel;
+    c.initialText = std::move(caption);
+    return c;
+}
+
 ControlSpec field(const std::string& name, Panel panel, const char* text, EntryRule rule, int plant = 0)
 {
-    return {name, ControlKind::Field, panel, plant, rule, text};
+    ControlSpec c = control(name, ControlKind::Field, panel, text);
+    c.plant = plant;
+    c.rule = rule;
+    return c;
 }
 
 ControlSpec result(const char* name, Panel panel, const char* caption)
 {
-    return {name, ControlKind::Result, panel, 0, EntryRule::None, caption};
+    return control(name, ControlKind::Result, panel, caption);
 }
 
-ControlSpec menuButton(const char* name, const char* caption, std::optional<Panel> opens, const char* purpose = "")
+ControlSpec menuButton(const char* name, const char* caption, std::optional<Panel> opens, const char* purpose = "",
+                       ButtonRole role = ButtonRole::Menu)
 {
-    return {name, ControlKind::Button, std::nullopt, 0, EntryRule::None, caption, ButtonRole::Menu, opens, {},
-            Calculation::None, purpose};
+    ControlSpec c = control(name, ControlKind::Button, std::nullopt, caption);
+    c.role = role;
+    c.opens = opens;
+    c.purpose = purpose;
+    return c;
 }
 
 ControlSpec panelButton(const char* name, Panel panel, const char* caption, ButtonRole role, Calculation calculation,
                         const char* box = "", const char* purpose = "")
 {
-    return {name, ControlKind::Button, panel, 0, EntryRule::None, caption, role, std::nullopt, box, calculation,
-            purpose};
+    ControlSpec c = control(name, ControlKind::Button, panel, caption);
+    c.role = role;
+    c.box = box;
+    c.calculation = calculation;
+    c.purpose = purpose;
+    return c;
+}
+
+ControlSpec check(const std::string& name, int plant, const char* purpose = "")
+{
+    ControlSpec c = control(name, ControlKind::Check, Panel::Trockenmasse);
+    c.plant = plant;
+    c.purpose = purpose;
+    return c;
 }
 
 void addGrid(std::vector<ControlSpec>& table, Panel panel, int number, int columns)
@@ -43,15 +73,15 @@ std::vector<ControlSpec> makeTable()
     using C = Calculation;
     std::vector<ControlSpec> t;
     for (Panel panel : allPanels)
-        t.push_back({panelName(panel), ControlKind::Panel, panel});
+        t.push_back(control(panelName(panel), ControlKind::Panel, panel));
 
     t.push_back(menuButton("BBErnte", "optimaler Erntetermin", Erntetermin));
     t.push_back(menuButton("BitBtn1", "Frischmasse-Ertrag", Frischmasse, "menu bar: shows the fresh-mass panel"));
     t.push_back(menuButton("BitBtn2", "Trockenmasse-Ertrag", Trockenmasse,
                            "menu bar: shows the dry-mass panel and hides its dry-matter box"));
-    t.push_back({"BB_Export", ControlKind::Button, std::nullopt, 0, EntryRule::None, "Datenexport", B::Export});
+    t.push_back(menuButton("BB_Export", "Datenexport", std::nullopt, "", B::Export));
     t.push_back(menuButton("BBKorn", "Kornertrag", Kornertrag));
-    t.push_back({"BBBeenden", ControlKind::Button, std::nullopt, 0, EntryRule::None, "Beenden", B::Quit});
+    t.push_back(menuButton("BBBeenden", "Beenden", std::nullopt, "", B::Quit));
 
     t.push_back(field("E1_frisch", Erntetermin, "0", EntryRule::Integer));
     t.push_back(field("E1_trocken", Erntetermin, "0", EntryRule::Integer));
@@ -75,12 +105,11 @@ std::vector<ControlSpec> makeTable()
     t.push_back(field("E3_leer", Trockenmasse, "200", EntryRule::None));
     t.push_back(field("E3_Reihenabstand", Trockenmasse, "0,75", EntryRule::Decimal));
     t.push_back(result("P3_Ergebnis", Trockenmasse, "00 dt/ha"));
-    t.push_back({"GroupBox1", ControlKind::Group, Trockenmasse, 0, EntryRule::None, "Bestimmung Referenzpflanze"});
-    t.push_back({dryMatterBox, ControlKind::Group, Trockenmasse, 0, EntryRule::None, "Bestimmung Trockenmasse"});
+    t.push_back(control("GroupBox1", ControlKind::Group, Trockenmasse, "Bestimmung Referenzpflanze"));
+    t.push_back(control(dryMatterBox, ControlKind::Group, Trockenmasse, "Bestimmung Trockenmasse"));
     for (int plant = 1; plant <= plantCount; ++plant)
-        t.push_back({"CB" + std::to_string(plant), ControlKind::Check, Trockenmasse, plant});
-    t.push_back({"CB_Referenz", ControlKind::Check, Trockenmasse, 0, EntryRule::None, {}, B::None, std::nullopt, {},
-                 Calculation::None, "legend beside \"Referenzpflanze\": ticked and disabled for good"});
+        t.push_back(check("CB" + std::to_string(plant), plant));
+    t.push_back(check("CB_Referenz", 0, "legend beside \"Referenzpflanze\": ticked and disabled for good"));
     t.push_back(panelButton("BB_Berechnung_31", Trockenmasse, "Berechnen", B::Calculate, C::ReferencePlant, "GroupBox1"));
     t.push_back(panelButton("BitBtn5", Trockenmasse, "Löschen", B::Clear, C::ClearReferencePlant, "GroupBox1",
                             "reference-plant box: clears the grid, the marks and the dry-mass result"));

@@ -2,11 +2,11 @@
 
 #include "numbers/extended_rounding.h"
 #include "numbers/failure.h"
+#include "text/bits.h"
 
 #include <bit>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace talvenor {
@@ -79,21 +79,6 @@ Extended pack(bool negative, const Rounded& r)
 using namespace detail;
 
 namespace {
-
-// std::bit_cast is missing from the libc++ of the WebAssembly toolchain.
-std::uint64_t bitsOfDouble(double d)
-{
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &d, sizeof bits);
-    return bits;
-}
-
-double doubleFromBits(std::uint64_t bits)
-{
-    double d = 0;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
-}
 
 ExtendedResult fromRounded(bool negative, const Rounded& r)
 {

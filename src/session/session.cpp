@@ -6,7 +6,10 @@
 #include "export/export_reader.h"
 #include "export/windows1252.h"
 #include "form/weighing.h"
+#include "numbers/failure.h"
 #include "session/snapshot.h"
+
+#include <exception>
 
 namespace talvenor {
 
@@ -102,13 +105,8 @@ void Session::applyToState(const std::vector<Effect>& effects)
             boxShown(v->control, v->visible);
         else if (const auto* p = std::get_if<ShowPanel>(&effect))
             state_.visible = p->panel;
-        else if (const auto* n = std::get_if<SetPflanzenzahl>(&effect))
-            state_.registers.pflanzenzahl = n->value;
-        else if (const auto* r = std::get_if<SetReferenzNr>(&effect))
-            state_.registers.referenzNr = r->value;
-        else if (const auto* e = std::get_if<SetErtragFrisch>(&effect))
-            state_.registers.ertragFrisch = e->value;
     }
+    applyRegisterWrites(effects, state_.registers);
     if (!effects.empty())
         changed();
 }
@@ -126,7 +124,25 @@ std::vector<Effect> showPanelEffects(Panel panel)
 
 }  // namespace
 
+// Nothing a click runs reaches the shell as an exception: a failure, or
+// anything unforeseen (thrown by the shell's date too), comes back in the
+// outcome, worded as the message box shows it.
 Outcome Session::click(std::string_view button, const std::function<CivilDate()>& today)
+{
+    Outcome outcome;
+    try {
+        outcome = clickUnguarded(button, today);
+    } catch (const Failure& failure) {
+        outcome.failure = failure;
+    } catch (const std::exception& e) {
+        outcome.failure = Failure{e.what()};
+    }
+    if (outcome.failure)
+        outcome.failure->message = withFullStop(outcome.failure->message);
+    return outcome;
+}
+
+Outcome Session::clickUnguarded(std::string_view button, const std::function<CivilDate()>& today)
 {
     const ControlSpec* control = findControl(button);
     if (!control || control->kind != ControlKind::Button)
@@ -155,8 +171,25 @@ Outcome Session::click(std::string_view button, const std::function<CivilDate()>
     case ButtonRole::None:
         break;
     }
+    if (control->role != ButtonRole::Clear) {
+        applyToState(outcome.effects);
+        return outcome;
+    }
+    // A repeated clear keeps what the first one took.
+    SessionState before = undo_ && undo_->cleared == state_ ? std::move(undo_->before) : state_;
     applyToState(outcome.effects);
+    undo_ = UndoPoint{std::move(before), state_};
     return outcome;
+}
+
+std::optional<std::vector<Effect>> Session::undoClear()
+{
+    if (!undo_)
+        return std::nullopt;
+    state_ = std::move(undo_->before);
+    undo_.reset();
+    changed();
+    return view();
 }
 
 KeyButtons Session::keyButtons() const { return talvenor::keyButtons(state_.visible, state_.dryMatterBoxOpen); }
@@ -202,6 +235,7 @@ std::variant<Outcome, std::string> Session::reopen(std::string_view fileName, st
     for (const auto& [field, text] : contents.texts)
         outcome.effects.push_back(SetText{field, text});  // the reader took only texts its field's rule keeps
     applyToState(outcome.effects);
+    undo_.reset();
     return outcome;
 }
 
@@ -213,6 +247,7 @@ std::variant<std::vector<Effect>, std::string> Session::restore(std::string_view
     if (const auto* problem = std::get_if<SnapshotProblem>(&read))
         return snapshotProblemMessage(*problem);
     state_ = std::move(std::get<SessionState>(read));
+    undo_.reset();  // it belonged to the state replaced
     changed();
     return view();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "estimators/outcome.h"
 #include "entry/entry_rules.h"
+#include "form/effects.h"
 #include "form/inventory.h"
 #include "numbers/civil_date.h"
 #include "numbers/regional_settings.h"
@@ -52,7 +52,9 @@ public:
     void boxShown(std::string_view box, bool visible);
     // A click on a button of the control table: a menu button shows its
     // panel, a calculate or clear button runs its calculation, "Datenexport"
-    // gives the file to save, "Beenden" closes the window.
+    // gives the file to save, "Beenden" closes the window. Never throws: a
+    // failure comes back in the outcome, its message ending as the message
+    // box shows it (with its full stop).
     Outcome click(std::string_view button, const std::function<CivilDate()>& today);
 
     enum class Key { Enter, Escape, Other };
@@ -78,6 +80,17 @@ public:
     // the file, and nothing changed, for anything else.
     std::variant<Outcome, std::string> reopen(std::string_view fileName, std::string_view bytes);
 
+    // Undoing a clear: each clear button keeps the state from before it,
+    // which undoClear() brings back whole (entries, results, ticks and the
+    // registers) and returns the effects that show it, as restore() does.
+    // A clear that finds the state the last one left changes nothing, and
+    // the undo still goes back to before the first. Nullopt when there is
+    // nothing to undo: no clear, or forgotten since.
+    bool canUndoClear() const { return undo_.has_value(); }
+    std::optional<std::vector<Effect>> undoClear();
+    // The offer to undo is over (its notice closed): the next clear starts afresh.
+    void forgetUndo() { undo_.reset(); }
+
     std::string snapshot() const;
     // Replaces the whole state by a snapshot's and returns the effects that
     // show it on a window in its start state; a German refusal, and nothing
@@ -85,11 +98,17 @@ public:
     std::variant<std::vector<Effect>, std::string> restore(std::string_view snapshot);
 
 private:
+    Outcome clickUnguarded(std::string_view button, const std::function<CivilDate()>& today);
     void applyToState(const std::vector<Effect>& effects);
     void changed() { ++revision_; }
 
     RegionalSettings settings_;
     SessionState state_ = SessionState::initial();
+    struct UndoPoint {
+        SessionState before;   // what the clear took
+        SessionState cleared;  // what it left, to tell a repeated clear
+    };
+    std::optional<UndoPoint> undo_;
     std::uint64_t revision_ = 0;
 };
 

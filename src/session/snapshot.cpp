@@ -1,11 +1,13 @@
 #include "session/snapshot.h"
 
 #include "form/inventory.h"
+#include "text/bits.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -16,21 +18,8 @@ namespace {
 const std::string magic = "Talvenor-Sitzung";
 const std::string panelKey = "Formular";
 const std::string checksumKey = "Prüfsumme";
-
-// Emscripten's library has no std::bit_cast yet.
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-double doubleOf(std::uint64_t bits)
-{
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+// How much of a line a message quotes.
+constexpr std::size_t quotedLength = 40;
 
 std::uint64_t fnv1a(std::string_view bytes)
 {
@@ -147,56 +136,6 @@ std::optional<std::string> unescape(std::string_view text)
     return out;
 }
 
-bool validUtf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length;
-        std::uint32_t code;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xe0) == 0xc0) {
-            length = 2;
-            code = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            length = 3;
-            code = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            length = 4;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xc0) != 0x80)
-                return false;
-            code = code << 6 | (next & 0x3f);
-        }
-        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-std::string quoted(std::string_view text)
-{
-    constexpr std::size_t shown = 40;
-    std::string out(text.substr(0, shown));
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = ' ';
-    if (text.size() > shown)
-        out += "…";
-    return "„" + out + "“";
-}
-
 // The lines after the header, in order: each a key and how to take its value.
 enum class Slot { Panel, Box, Pflanzenzahl, ReferenzNr, ErtragFrisch, Tick, Text };
 
@@ -237,7 +176,7 @@ std::string valueOf(const SessionState& s, const Line& line)
     case Slot::ReferenzNr:
         return std::to_string(s.registers.referenzNr);
     case Slot::ErtragFrisch:
-        return hex64(bitsOf(s.registers.ertragFrisch));
+        return hex64(bitsOfDouble(s.registers.ertragFrisch));
     case Slot::Tick: {
         const auto it = s.ticks.find(line.key);
         return it != s.ticks.end() && it->second ? "1" : "0";
@@ -262,7 +201,7 @@ std::optional<bool> parseFlag(std::string_view value)
 // Takes one value into the state; a German reason when it is not understood.
 std::optional<std::string> take(SessionState& s, const Line& line, std::string_view value)
 {
-    const auto bad = [&] { return quoted(value) + " ist kein gültiger Wert für „" + line.key + "“"; };
+    const auto bad = [&] { return quoted(value, quotedLength) + " ist kein gültiger Wert für „" + line.key + "“"; };
     switch (line.slot) {
     case Slot::Panel: {
         const auto panel = panelNamed(value);
@@ -288,9 +227,9 @@ std::optional<std::string> take(SessionState& s, const Line& line, std::string_v
     }
     case Slot::ErtragFrisch: {
         const auto bits = parseHex64(value);
-        if (!bits || !std::isfinite(doubleOf(*bits)))
+        if (!bits || !std::isfinite(doubleFromBits(*bits)))
             return bad();
-        s.registers.ertragFrisch = doubleOf(*bits);
+        s.registers.ertragFrisch = doubleFromBits(*bits);
         return std::nullopt;
     }
     case Slot::Tick: {
@@ -318,19 +257,6 @@ std::optional<std::string> take(SessionState& s, const Line& line, std::string_v
     return bad();
 }
 
-std::vector<std::string_view> splitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
 }  // namespace
 
 std::string writeSnapshot(const SessionState& state)
@@ -349,10 +275,10 @@ std::variant<SessionState, SnapshotProblem> readSnapshot(std::string_view bytes)
         return SnapshotProblem{1, "fehlt: die Datei ist leer"};
     const std::string_view header = lines[0];
     if (!header.starts_with(magic + " "))
-        return SnapshotProblem{1, quoted(header) + " ist keine gesicherte Sitzung von Talvenor"};
+        return SnapshotProblem{1, quoted(header, quotedLength) + " ist keine gesicherte Sitzung von Talvenor"};
     const std::string_view version = header.substr(magic.size() + 1);
     if (version != std::to_string(snapshotVersion))
-        return SnapshotProblem{1, "Version " + quoted(version) + " wird nicht verstanden, nur Version " +
+        return SnapshotProblem{1, "Version " + quoted(version, quotedLength) + " wird nicht verstanden, nur Version " +
                                       std::to_string(snapshotVersion)};
 
     // The checksum closes the file: without it the file was cut short, and
@@ -379,8 +305,9 @@ std::variant<SessionState, SnapshotProblem> readSnapshot(std::string_view bytes)
         if (key != slot.key) {
             if (key != panelKey && key != dryMatterBox && !findControl(key) && key != "Pflanzenzahl" &&
                 key != "Referenz_Nr" && key != "Ertrag_Frisch")
-                return SnapshotProblem{number, quoted(key) + " ist kein Steuerelement von Talvenor"};
-            return SnapshotProblem{number, quoted(key) + " steht an falscher Stelle, erwartet wird „" + slot.key + "“"};
+                return SnapshotProblem{number, quoted(key, quotedLength) + " ist kein Steuerelement von Talvenor"};
+            return SnapshotProblem{number, quoted(key, quotedLength) + " steht an falscher Stelle, erwartet wird „" +
+                                               slot.key + "“"};
         }
         if (space == std::string_view::npos)
             return SnapshotProblem{number, "der Wert von „" + slot.key + "“ fehlt"};
@@ -388,7 +315,7 @@ std::variant<SessionState, SnapshotProblem> readSnapshot(std::string_view bytes)
             return SnapshotProblem{number, *reason};
     }
     if (lines.size() != expected)
-        return SnapshotProblem{static_cast<int>(expected), quoted(lines[expected - 1]) + " ist zu viel"};
+        return SnapshotProblem{static_cast<int>(expected), quoted(lines[expected - 1], quotedLength) + " ist zu viel"};
     return state;
 }
 

@@ -22,11 +22,8 @@ GridTexts<6> stand(int count, const char* mass, const char* last)
 GridTexts<6> freshMassExampleOnDryPanel()
 {
     auto g = zeroGrid<6>();
-    for (std::size_t p = 0; p < 14; ++p)
-        g[p][0] = freshMassExampleMains[p];
-    g[2][1] = "85";
-    g[8][1] = "40";
-    g[8][2] = "35";
+    for (const ExampleWeight& w : freshMassExample)
+        g[static_cast<std::size_t>(w.plant - 1)][static_cast<std::size_t>(w.column - 1)] = w.grams;
     return g;
 }
 

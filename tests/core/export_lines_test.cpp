@@ -42,9 +42,8 @@ TEST(ExportLines, HarvestDateRightAfterStart)
 TEST(ExportLines, FreshMassWorkedExample)
 {
     Texts texts;
-    for (int p = 1; p <= 14; ++p)
-        texts.set(gridFieldName(2, p, 1), testing::freshMassExampleMains[p - 1]);
-    texts.set("E2_3_2", "85").set("E2_9_2", "40").set("E2_9_3", "35");
+    for (const testing::ExampleWeight& w : testing::freshMassExample)
+        texts.set(gridFieldName(2, w.plant, w.column), w.grams);
     texts.set("P2_Ergebnis", "597,3 dt/ha").set("E2_Reihenabstand", "0,7");  // neither is written
 
     std::string expected = "Schätzung des Frischmasse-Ertrags\r\n \r\nHauptpflanze;Nebentriebe\r\n";
@@ -149,6 +148,14 @@ TEST(IoMessages, MapTheSystemsErrors)
         EXPECT_EQ(ioFailureMessage(e), "Too many open files");
     EXPECT_EQ(ioFailureMessage(ENOSPC), "I/O error " + std::to_string(ENOSPC));
     EXPECT_EQ(ioFailureMessage(EIO), "I/O error " + std::to_string(EIO));
+}
+
+// The shell shows an export's failure as it comes: the stop is the core's.
+TEST(IoMessages, AFailedExportEndsWithAFullStop)
+{
+    EXPECT_EQ(exportWriteFailureMessage(ENOENT, "D_Frisch.csv"), "Invalid filename.");
+    EXPECT_EQ(exportWriteFailureMessage(EIO, "D_Frisch.csv"), "I/O error " + std::to_string(EIO) + ".");
+    EXPECT_EQ(exportWriteFailureMessage(notARegularFile, "D_Frisch.csv"), exportTargetNotAFileMessage("D_Frisch.csv"));
 }
 
 }  // namespace

@@ -14,11 +14,8 @@ using namespace talvenor::testing;
 GridTexts<5> exampleGrid()
 {
     auto g = zeroGrid<5>();
-    for (std::size_t p = 0; p < 14; ++p)
-        g[p][0] = freshMassExampleMains[p];
-    g[2][1] = "85";
-    g[8][1] = "40";
-    g[8][2] = "35";
+    for (const ExampleWeight& w : freshMassExample)
+        g[static_cast<std::size_t>(w.plant - 1)][static_cast<std::size_t>(w.column - 1)] = w.grams;
     return g;
 }
 

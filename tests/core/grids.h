@@ -49,7 +49,7 @@ inline std::optional<std::string> failureMessage(const Outcome& o)
 inline Registers registersAfter(const Outcome& o)
 {
     Registers r;
-    applyRegisterWrites(o, r);
+    applyRegisterWrites(o.effects, r);
     return r;
 }
 

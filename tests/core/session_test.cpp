@@ -8,19 +8,14 @@
 namespace talvenor {
 namespace {
 
-using testing::freshMassExampleMains;
-
 const auto today = [] { return CivilDate{2026, 12, 14}; };
 
 Session freshMassExample()
 {
     Session s(RegionalSettings::german());
     s.click("BitBtn1", today);
-    for (int plant = 1; plant <= 14; ++plant)
-        s.edit(gridFieldName(2, plant, 1), freshMassExampleMains[plant - 1]);
-    s.edit("E2_3_2", "85");
-    s.edit("E2_9_2", "40");
-    s.edit("E2_9_3", "35");
+    for (const testing::ExampleWeight& w : testing::freshMassExample)
+        s.edit(gridFieldName(2, w.plant, w.column), w.grams);
     return s;
 }
 

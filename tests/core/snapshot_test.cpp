@@ -164,8 +164,9 @@ TEST(Snapshot, RefusesWhatItDoesNotFullyUnderstand)
         ASSERT_TRUE(std::holds_alternative<SnapshotProblem>(read)) << c.name;
         const SnapshotProblem& problem = std::get<SnapshotProblem>(read);
         EXPECT_TRUE(problem.reason.starts_with(c.reason)) << c.name << ": " << problem.reason;
-        if (c.line > 0)
+        if (c.line > 0) {
             EXPECT_EQ(problem.line, c.line) << c.name << ": " << problem.reason;
+        }
     }
 }
 

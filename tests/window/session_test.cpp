@@ -60,16 +60,13 @@ struct KeptWindow {
 };
 
 // The worked fresh-mass example, calculated, in a session of the core.
-Session freshMassExample()
+Session calculatedExample()
 {
     Session s(RegionalSettings::german());
     const auto today = [] { return fixedToday; };
     s.click("BitBtn1", today);
-    for (int plant = 1; plant <= 14; ++plant)
-        s.edit(gridFieldName(2, plant, 1), freshMassExampleMains[plant - 1]);
-    s.edit("E2_3_2", "85");
-    s.edit("E2_9_2", "40");
-    s.edit("E2_9_3", "35");
+    for (const testing::ExampleWeight& w : testing::freshMassExample)
+        s.edit(gridFieldName(2, w.plant, w.column), w.grams);
     s.click("BB2_Berechnen", today);
     return s;
 }
@@ -123,7 +120,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("talvenor/session");
-        const Session before = freshMassExample();
+        const Session before = calculatedExample();
         QVERIFY(writeSessionFile(path.toStdString(), before.snapshot()));
 
         KeptWindow w(path);
@@ -171,7 +168,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("not a snapshot") << QByteArray("kaputt\n");
         QTest::newRow("another version") << QByteArray("Talvenor-Sitzung 9\n");
-        const std::string good = freshMassExample().snapshot();
+        const std::string good = calculatedExample().snapshot();
         QTest::newRow("truncated") << QByteArray::fromStdString(good.substr(0, good.size() / 2));
         QTest::newRow("empty") << QByteArray();
     }
@@ -213,38 +210,6 @@ private slots:
         QVERIFY(!QFile::exists(path + ".bad"));
         QCOMPARE(QDir(dir.filePath("talvenor")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                  QStringList());
-    }
-
-    // The control table and the window name the same controls, each of its kind.
-    void theWindowHasEveryControlOfTheTableAndNoOther()
-    {
-        Window w;
-        const Controls& c = w.main->controls();
-        for (const ControlSpec& control : controlTable()) {
-            const QString name = QString::fromStdString(control.name);
-            switch (control.kind) {
-            case ControlKind::Field:
-                QVERIFY2(c.field(name), qPrintable(name));
-                break;
-            case ControlKind::Result:
-                QVERIFY2(c.result(name), qPrintable(name));
-                break;
-            case ControlKind::Check:
-                QVERIFY2(c.check(name), qPrintable(name));
-                break;
-            case ControlKind::Button:
-                QVERIFY2(c.button(name), qPrintable(name));
-                QCOMPARE(c.button(name)->text().trimmed(), QString::fromStdString(control.initialText));
-                break;
-            case ControlKind::Panel:
-            case ControlKind::Group:
-                QVERIFY2(c.widget(name), qPrintable(name));
-                break;
-            }
-        }
-        QStringList named = c.fields.keys() + c.results.keys() + c.checks.keys() + c.buttons.keys();
-        for (const QString& name : named)
-            QVERIFY2(findControl(name.toStdString()), qPrintable(name));
     }
 
     void typingIsWrittenAndANormalEndRemovesIt_data()

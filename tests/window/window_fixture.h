@@ -47,7 +47,7 @@ struct Window {
     Window()
     {
         main = std::make_unique<TF_Main>(
-            Services{RegionalSettings::german(), &reporter, &dialog, [] { return fixedToday; }});
+            Services{RegionalSettings::german(), &reporter, &dialog, [] { return fixedToday; }, {}});
         main->show();
         main->activateWindow();
         if (!QTest::qWaitForWindowActive(main.get()))
@@ -89,11 +89,8 @@ struct Window {
     }
     void enterFreshMassExample() const
     {
-        for (int plant = 1; plant <= 14; ++plant)
-            setGrid(2, plant, 1, QString::fromLatin1(freshMassExampleMains[plant - 1]));
-        setGrid(2, 3, 2, "85");
-        setGrid(2, 9, 2, "40");
-        setGrid(2, 9, 3, "35");
+        for (const testing::ExampleWeight& w : testing::freshMassExample)
+            setGrid(2, w.plant, w.column, QString::fromLatin1(w.grams));
     }
     void enterGrainExample() const
     {

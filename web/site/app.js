@@ -112,7 +112,11 @@
   }
 
   const apply = {
-    text: (e) => setFieldText(byId(e.control), e.text),
+    // The core's text is clean already; setting a value fires no input event.
+    text: (e) => {
+      const field = byId(e.control);
+      if (field.value !== e.text) field.value = e.text;
+    },
     caption: (e) => {
       const result = byId(e.control);
       result.textContent = e.text;
@@ -142,9 +146,9 @@
   function click(button) {
     const today = new Date();
     const role = shell.buttonRole(button);
-    const before = role === 'clear' && phone.matches ? shell.snapshot() : null;
     applyOutcome(shell.click(button, today.getFullYear(), today.getMonth() + 1, today.getDate()), role);
-    if (before) offerUndo(before, button);
+    if (role === 'clear' && phone.matches) offerUndo(button);
+    else if (role === 'clear' && !notice.textContent) shell.forgetUndo();
   }
 
   function applyOutcome(effects, role) {
@@ -182,32 +186,33 @@
   notice.setAttribute('role', 'status');
   root.append(notice);
   let undoTimer = 0;
-  let undoState = null;
-  let clearedState = '';  // the session right after the clear, to tell a repeated clear
 
-  function closeNotice() {
+  function hideNotice() {
     clearTimeout(undoTimer);
     notice.textContent = '';
-    undoState = null;
   }
 
-  function offerUndo(before, clearButton) {
-    // A second tap on the clear button changes nothing: "Rückgängig" still
-    // brings back what the first one cleared.
-    const state = undoState && before === clearedState ? undoState : before;
-    closeNotice();
-    undoState = state;
-    clearedState = shell.snapshot();
+  // The session keeps what the clear took until the offer is over.
+  function closeNotice() {
+    hideNotice();
+    shell.forgetUndo();
+  }
+
+  function offerUndo(clearButton) {
+    // A second tap on the clear button changes nothing: the session's
+    // "Rückgängig" still brings back what the first one cleared.
+    hideNotice();
     const text = document.createElement('span');
-    text.textContent = 'Eingaben gelöscht.';
+    text.textContent = shell.text('Cleared');
     const undo = document.createElement('button');
     undo.type = 'button';
     undo.id = 'BB_Rueckgaengig';
     undo.className = 'button';
-    undo.textContent = 'Rückgängig';
+    undo.textContent = shell.text('Undo');
     undo.addEventListener('click', () => {
+      const effects = shell.undoClear();
       closeNotice();
-      applyAll(shell.restore(state));
+      applyAll(effects);
       remember();
       byId(clearButton).focus();
     });
@@ -421,6 +426,7 @@
     if (effects === null) return;
     event.preventDefault();
     applyOutcome(effects, shell.buttonRole(focused) || (event.key === 'Escape' ? 'clear' : 'calculate'));
+    if (!notice.textContent) shell.forgetUndo();  // a clear by key offers no undo
   });
 
   // The sticky menu bar's height keeps focused fields out from under it.
@@ -442,6 +448,8 @@
   // For tests and users' scripts.
   window.talvenor = {
     registers: () => shell.registers(),
+    // The core's German words for the page's other scripts (update.js).
+    text: (key) => shell.text(key),
     // Whether the last change is on the device.
     saved: () => Boolean(store) && shell.revision() === savedRevision && store.idle() && !store.failing(),
   };
@@ -454,7 +462,8 @@
     [...shown.querySelectorAll('input[type="text"]')].find((el) => el.getClientRects().length).focus();
   }
   for (const id of early) byId(id).click();
-  performance.mark('talvenor-ready');  // the core answers: read by web/bench/load.mjs
+  performance.mark('talvenor-ready');
+  document.dispatchEvent(new Event('talvenor-ready'));  // the core answers: read by web/bench/load.mjs
 
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
 })().catch(async (error) => {

@@ -9,13 +9,18 @@
 
   function offer(worker) {
     if (document.getElementById('Update')) return;
+    // Its words are the core's (app.js): offered once the core is there.
+    if (!window.talvenor) {
+      document.addEventListener('talvenor-ready', () => offer(worker), { once: true });
+      return;
+    }
     const bar = document.createElement('div');
     bar.id = 'Update';
     bar.setAttribute('role', 'status');
     const button = document.createElement('button');
     button.type = 'button';
     button.id = 'Update_Laden';
-    button.textContent = 'Neue Version – neu laden';
+    button.textContent = window.talvenor.text('NewVersion');
     button.addEventListener('click', () => {
       asked = true;
       button.disabled = true;

@@ -171,7 +171,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     NoReporter reporter;
-    talvenor::TF_Main window({talvenor::RegionalSettings::german(), &reporter, nullptr, {}});
+    talvenor::TF_Main window({talvenor::RegionalSettings::german(), &reporter, nullptr, {}, {}});
     window.controls();  // builds every panel
     window.resize(1024, 768);
     QJsonObject root = describe(&window);

@@ -1,10 +1,10 @@
-#include "estimators/outcome.h"
+#include "form/effects.h"
 
 namespace talvenor {
 
-void applyRegisterWrites(const Outcome& outcome, Registers& registers)
+void applyRegisterWrites(const std::vector<Effect>& effects, Registers& registers)
 {
-    for (const Effect& effect : outcome.effects) {
+    for (const Effect& effect : effects) {
         if (const auto* p = std::get_if<SetPflanzenzahl>(&effect))
             registers.pflanzenzahl = p->value;
         else if (const auto* r = std::get_if<SetReferenzNr>(&effect))

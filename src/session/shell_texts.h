@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+namespace talvenor {
+
+// The German words of the shells themselves, beside the control table's
+// captions and the core's messages: one table for the window and the page,
+// which asks for them by key (web/binding.cpp).
+enum class ShellText {
+    Cleared,       // the notice after a clear on the phone
+    Undo,          // its button
+    Notices,       // the accessible name of the hints below the panels
+    Saving,        // the accessible name of the notice that entries are not kept
+    NewVersion,    // the page's offer to load its new version
+    ExportDialog,  // the title of the window's save dialog
+};
+
+std::string_view shellText(ShellText text);
+// The text of a key such as "Undo"; "" for an unknown key.
+std::string_view shellText(std::string_view key);
+
+}  // namespace talvenor

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace talvenor {
+
+// Bytes of the UTF-8 sequence starting with lead; 1 for a stray byte.
+std::size_t utf8SequenceLength(unsigned char lead);
+
+// The code point of a well-formed sequence of the given length at the start
+// of s; false for an overlong form, a surrogate, a value past U+10FFFF or a
+// missing continuation byte.
+bool decodeUtf8(std::string_view s, std::size_t length, char32_t& c);
+
+// Appends c (below U+10000: all that a code page holds) as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
+
+// Whether text is well-formed UTF-8 throughout.
+bool validUtf8(std::string_view text);
+
+}  // namespace talvenor
