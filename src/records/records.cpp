@@ -96,7 +96,7 @@ std::string Records::saveSample(Sample sample)
     checkSample(sample);
     do sample.id = uuidV4(random_);
     while (samples_.contains(sample.id));
-    samples_.emplace(sample.id, Entry{nextOrder_++, sample});
+    samples_.emplace(sample.id, Entry{nextOrder_++, daysFromCivil(sample.date), sample});
     return sample.id;
 }
 
@@ -133,7 +133,7 @@ std::vector<FieldSummary> Records::fieldsWithLastSample() const
     std::map<std::string, const Entry*> latest;
     for (const auto& [id, entry] : samples_) {
         const Entry*& best = latest[entry.sample.fieldId];
-        const auto key = [](const Entry& e) { return std::tuple(daysFromCivil(e.sample.date), e.order); };
+        const auto key = [](const Entry& e) { return std::tuple(e.day, e.order); };
         if (!best || key(*best) < key(entry)) best = &entry;
     }
     std::vector<std::pair<std::uint64_t, FieldSummary>> list;
@@ -156,7 +156,7 @@ std::vector<Sample> Records::samplesOf(const std::string& fieldId) const
     for (const auto& [id, entry] : samples_)
         if (entry.sample.fieldId == fieldId) entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) {
-        return std::tuple(daysFromCivil(a->sample.date), a->order) < std::tuple(daysFromCivil(b->sample.date), b->order);
+        return std::tuple(a->day, a->order) < std::tuple(b->day, b->order);
     });
     std::vector<Sample> result;
     for (const Entry* e : entries) result.push_back(e->sample);
@@ -186,7 +186,7 @@ bool Records::insertSample(const Sample& sample)
 {
     if (samples_.contains(sample.id)) return false;
     checkSample(sample);
-    samples_.emplace(sample.id, Entry{nextOrder_++, sample});
+    samples_.emplace(sample.id, Entry{nextOrder_++, daysFromCivil(sample.date), sample});
     return true;
 }
 

@@ -97,8 +97,10 @@ public:
     std::vector<Sample> allSamples() const;
 
 private:
+    // The day is kept beside the date, as the lists sort by it.
     struct Entry {
         std::uint64_t order;
+        std::int64_t day;
         Sample sample;
     };
     void checkName(const std::string& name, const std::string& exceptId) const;

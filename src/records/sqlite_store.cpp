@@ -55,6 +55,24 @@ void makeFolder(const std::string& path)
     ::mkdir(folder.c_str(), 0700);
 }
 
+// SQLite's own messages are English; the usual causes get a German one.
+std::string reasonFor(sqlite3* db)
+{
+    switch (db ? sqlite3_errcode(db) & 0xFF : SQLITE_NOMEM) {
+    case SQLITE_NOTADB: return "Die Datei ist keine Datenbank";
+    case SQLITE_CORRUPT: return "Die Datenbank ist beschädigt";
+    case SQLITE_FULL: return "Der Datenträger ist voll";
+    case SQLITE_READONLY: return "Die Datei kann nicht beschrieben werden";
+    case SQLITE_CANTOPEN: return "Die Datei kann nicht geöffnet werden";
+    case SQLITE_PERM: return "Der Zugriff ist nicht erlaubt";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "Ein anderes Programm hält die Datenbank gesperrt";
+    case SQLITE_IOERR: return "Lesen oder Schreiben ist fehlgeschlagen";
+    case SQLITE_NOMEM: return "Der Speicher reicht nicht";
+    default: return std::string("SQLite meldet „") + sqlite3_errmsg(db) + "“";
+    }
+}
+
 }  // namespace
 
 // A prepared statement that is finalized however the act ends.
@@ -115,10 +133,10 @@ SqliteStore::SqliteStore(const std::string& path, StoreHooks hooks) : path_(path
 {
     makeFolder(path);
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        const std::string reason = db_ ? sqlite3_errmsg(db_) : "kein Speicher";
+        const std::string reason = reasonFor(db_);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw Failure{"Die Felddatenbank „" + path + "“ kann nicht geöffnet werden: " + reason};
+        throw Failure{"Die Felddatenbank „" + path + "“ kann nicht geöffnet werden: " + reason + "."};
     }
     try {
         sqlite3_busy_timeout(db_, 5000);
@@ -137,17 +155,12 @@ SqliteStore::~SqliteStore()
 
 void SqliteStore::fail(const std::string& what) const
 {
-    throw Failure{"Die Felddatenbank „" + path_ + "“ " + (what.empty() ? "meldet einen Fehler: " + std::string(sqlite3_errmsg(db_)) : what)};
+    throw Failure{"Die Felddatenbank „" + path_ + "“ " + (what.empty() ? "meldet einen Fehler: " + reasonFor(db_) + "." : what)};
 }
 
 void SqliteStore::execute(const char* sql) const
 {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string reason = message ? message : sqlite3_errmsg(db_);
-        sqlite3_free(message);
-        fail("meldet einen Fehler: " + reason);
-    }
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail("");
 }
 
 int SqliteStore::userVersion() const

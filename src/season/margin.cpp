@@ -78,7 +78,7 @@ std::variant<YieldMargin, std::string> yieldMargin(std::span<const double> masse
 
 std::string marginLine(const YieldMargin& margin, char decimalSeparator)
 {
-    return "± " + withOneDecimal(margin.absolute, decimalSeparator) + " dt/ha (95 %) · für ±5 %: " +
+    return "± " + withOneDecimal(std::fabs(margin.absolute), decimalSeparator) + " dt/ha (95 %) · für ±5 %: " +
            std::to_string(margin.plantsForFivePercent) + " Pflanzen";
 }
 

@@ -164,7 +164,12 @@ TEST_F(SqliteStoreTest, RefusesANewerSchemaAndAForeignFile)
     }
     rawSql(path, "SELECT 1");  // still the same file, untouched
     std::ofstream(path, std::ios::trunc) << "Dies ist keine Datenbank, sondern ein Brief an die Nachbarn.\n";
-    EXPECT_THROW(SqliteStore store(path), Failure);
+    try {
+        SqliteStore store(path);
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.message, "Die Felddatenbank „" + path + "“ meldet einen Fehler: Die Datei ist keine Datenbank.");
+    }
 }
 
 // The child writes one transaction and is killed with SIGKILL after a fixed
