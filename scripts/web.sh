@@ -18,10 +18,11 @@ mode=${1:-serve}
 
 # Debian's Emscripten finds its JavaScript optimizer's acorn only here.
 export NODE_PATH=/usr/share/nodejs
-# Boost's headers without the rest of /usr/include, whose glibc headers
-# would shadow Emscripten's libc.
+# Boost's and nlohmann's JSON headers without the rest of /usr/include,
+# whose glibc headers would shadow Emscripten's libc.
 mkdir -p "$build/boost-include"
 ln -sfn /usr/include/boost "$build/boost-include/boost"
+ln -sfn /usr/include/nlohmann "$build/boost-include/nlohmann"
 
 configure() {
   emcmake cmake -S "$root" -B "$build/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -1,0 +1,105 @@
+// The desktop's store at a busy advisor's scale: 1,000 fields with 20,000
+// samples. Listing the fields with their latest sample is what the fields'
+// view does when it opens; saving one sample is "Probe speichern".
+#include "records/sqlite_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+using namespace talvenor;
+
+constexpr int fieldCount = 1000;
+constexpr int sampleCount = 20000;
+
+talvenor::RandomWords seeded(std::uint64_t seed)
+{
+    return [engine = std::mt19937_64(seed)]() mutable { return engine(); };
+}
+
+Sample sampleOf(const std::string& fieldId, int i)
+{
+    Sample s{.fieldId = fieldId,
+             .date = addDays({2026, 8, 1}, i % 60),
+             .panel = i % 2 ? Panel::Trockenmasse : Panel::Frischmasse,
+             // About the size of a panel's part of the session snapshot.
+             .snapshot = std::string(1500, 'x')};
+    s.figures.freshYield = 550 + i % 100;
+    s.figures.dryMatter = 25 + (i % 80) / 10.0;
+    s.figures.plants = 14;
+    return s;
+}
+
+// One database for all benchmarks, filled once.
+struct Filled {
+    std::string folder;
+    std::string path;
+    Records records{seeded(1)};
+    std::vector<std::string> fieldIds;
+
+    Filled()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "talvenor-bench-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+        path = folder + "/felder.sqlite";
+        for (int f = 0; f < fieldCount; ++f) fieldIds.push_back(records.addField({.name = "Feld " + std::to_string(f)}));
+        for (int i = 0; i < sampleCount; ++i) records.saveSample(sampleOf(fieldIds[i % fieldCount], i));
+        SqliteStore(path).putAll(records.allFields(), records.allSamples());
+    }
+    ~Filled() { std::filesystem::remove_all(folder); }
+};
+
+Filled& filled()
+{
+    static Filled instance;
+    return instance;
+}
+
+void ListFieldsFromStore(benchmark::State& state)
+{
+    SqliteStore store(filled().path);
+    for (auto _ : state) benchmark::DoNotOptimize(store.fieldsWithLastSample());
+}
+BENCHMARK(ListFieldsFromStore)->Unit(benchmark::kMillisecond);
+
+void ListFieldsInMemory(benchmark::State& state)
+{
+    const Records& records = filled().records;
+    for (auto _ : state) benchmark::DoNotOptimize(records.fieldsWithLastSample());
+}
+BENCHMARK(ListFieldsInMemory)->Unit(benchmark::kMillisecond);
+
+void LoadIntoRecords(benchmark::State& state)
+{
+    SqliteStore store(filled().path);
+    for (auto _ : state) {
+        Records records{seeded(2)};
+        store.load(records);
+        benchmark::DoNotOptimize(records.sampleCount());
+    }
+}
+BENCHMARK(LoadIntoRecords)->Unit(benchmark::kMillisecond);
+
+// One transaction, committed to disk (synchronous=FULL in WAL mode).
+void SaveOneSample(benchmark::State& state)
+{
+    SqliteStore store(filled().path);
+    auto random = seeded(3);
+    int i = 0;
+    for (auto _ : state) {
+        Sample s = sampleOf(filled().fieldIds[i % fieldCount], i);
+        s.id = uuidV4(random);
+        ++i;
+        store.putSample(s);
+    }
+}
+BENCHMARK(SaveOneSample)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

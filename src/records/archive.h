@@ -1,0 +1,42 @@
+#pragma once
+
+#include "records/records.h"
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace talvenor {
+
+// The archive that carries fields and samples between the desktop and the
+// page (docs/archive.md): JSON, UTF-8, a format name and a version.
+inline constexpr const char* archiveFormatName = "talvenor-archiv";
+inline constexpr int archiveVersion = 1;
+
+struct Archive {
+    std::vector<Field> fields;
+    std::vector<Sample> samples;
+};
+
+std::string writeArchive(const Records& records);
+
+// Reads the whole file before anything is merged: a damaged file, another
+// file or one from a newer version gives a German message instead.
+std::variant<Archive, std::string> readArchive(std::string_view bytes);
+
+struct MergeCount {
+    std::size_t fields = 0;
+    std::size_t samples = 0;
+    bool operator==(const MergeCount&) const = default;
+};
+
+// Adds what the records do not hold yet, keyed by id; a field or sample
+// already there keeps its own state. Merging the same archive twice thus
+// adds nothing the second time.
+MergeCount mergeArchive(Records& records, const Archive& archive);
+
+// "3 Felder und 41 Proben übernommen."
+std::string mergeMessage(const MergeCount& count);
+
+}  // namespace talvenor

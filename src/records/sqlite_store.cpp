@@ -1,0 +1,362 @@
+#include "records/sqlite_store.h"
+
+#include "numbers/failure.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace talvenor {
+
+namespace {
+
+// Each step brings the schema from its index to the next version, inside
+// the same transaction as the new user_version. Never edit a step that has
+// shipped; add one.
+const char* const migrations[] = {
+    // 0 → 1: the fields and their samples.
+    "CREATE TABLE fields ("
+    " id TEXT PRIMARY KEY, name TEXT NOT NULL, variety TEXT NOT NULL, sown TEXT,"
+    " area_ha REAL, latitude REAL, longitude REAL, notes TEXT NOT NULL);"
+    "CREATE TABLE samples ("
+    " id TEXT PRIMARY KEY, field_id TEXT NOT NULL REFERENCES fields(id), date TEXT NOT NULL,"
+    " panel TEXT NOT NULL, snapshot TEXT NOT NULL, fresh_dt_ha REAL, dry_dt_ha REAL,"
+    " grain_dt_ha REAL, ccm_dt_ha REAL, dry_matter REAL, plants INTEGER);",
+    // 1 → 2: the list of fields looks up each one's latest sample.
+    "CREATE INDEX samples_by_field_date ON samples(field_id, date);",
+};
+static_assert(std::size(migrations) == SqliteStore::schemaVersion);
+
+std::string isoDate(const CivilDate& d)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(d.year), d.month, d.day);
+    return text;
+}
+
+CivilDate fromIsoDate(const std::string& text)
+{
+    long long y = 0;
+    unsigned m = 0, d = 0;
+    if (std::sscanf(text.c_str(), "%lld-%u-%u", &y, &m, &d) != 3) return {};
+    return {y, m, d};
+}
+
+void makeFolder(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return;
+    const std::string folder = path.substr(0, slash);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) return;
+    makeFolder(folder);
+    ::mkdir(folder.c_str(), 0700);
+}
+
+// SQLite's own messages are English; the usual causes get a German one.
+std::string reasonFor(sqlite3* db)
+{
+    switch (db ? sqlite3_errcode(db) & 0xFF : SQLITE_NOMEM) {
+    case SQLITE_NOTADB: return "Die Datei ist keine Datenbank";
+    case SQLITE_CORRUPT: return "Die Datenbank ist beschädigt";
+    case SQLITE_FULL: return "Der Datenträger ist voll";
+    case SQLITE_READONLY: return "Die Datei kann nicht beschrieben werden";
+    case SQLITE_CANTOPEN: return "Die Datei kann nicht geöffnet werden";
+    case SQLITE_PERM: return "Der Zugriff ist nicht erlaubt";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "Ein anderes Programm hält die Datenbank gesperrt";
+    case SQLITE_IOERR: return "Lesen oder Schreiben ist fehlgeschlagen";
+    case SQLITE_NOMEM: return "Der Speicher reicht nicht";
+    default: return std::string("SQLite meldet „") + sqlite3_errmsg(db) + "“";
+    }
+}
+
+}  // namespace
+
+// A prepared statement that is finalized however the act ends.
+class SqliteStore::Statement {
+public:
+    Statement(const SqliteStore& store, const char* sql) : store_(store)
+    {
+        if (sqlite3_prepare_v2(store.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) store.fail("");
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int i, const std::string& text) { sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT); }
+    void bind(int i, const std::optional<double>& x) { x ? sqlite3_bind_double(stmt_, i, *x) : sqlite3_bind_null(stmt_, i); }
+    void bind(int i, const std::optional<std::int32_t>& x) { x ? sqlite3_bind_int(stmt_, i, *x) : sqlite3_bind_null(stmt_, i); }
+    bool step()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) store_.fail("");
+        return false;
+    }
+    void run()
+    {
+        step();
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    bool isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+    std::string text(int i) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
+    }
+    std::optional<double> number(int i) const
+    {
+        return isNull(i) ? std::nullopt : std::optional(sqlite3_column_double(stmt_, i));
+    }
+    std::optional<std::int32_t> integer(int i) const
+    {
+        return isNull(i) ? std::nullopt : std::optional(static_cast<std::int32_t>(sqlite3_column_int(stmt_, i)));
+    }
+
+private:
+    const SqliteStore& store_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string recordsDatabasePath(const char* xdgDataHome, const char* home)
+{
+    if (xdgDataHome && *xdgDataHome == '/') return std::string(xdgDataHome) + "/talvenor/felder.sqlite";
+    if (home && *home) return std::string(home) + "/.local/share/talvenor/felder.sqlite";
+    return {};
+}
+
+SqliteStore::SqliteStore(const std::string& path, StoreHooks hooks) : path_(path), hooks_(std::move(hooks))
+{
+    makeFolder(path);
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const std::string reason = reasonFor(db_);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw Failure{"Die Felddatenbank „" + path + "“ kann nicht geöffnet werden: " + reason + "."};
+    }
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+        migrate();
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+SqliteStore::~SqliteStore()
+{
+    sqlite3_close(db_);
+}
+
+void SqliteStore::fail(const std::string& what) const
+{
+    throw Failure{"Die Felddatenbank „" + path_ + "“ " + (what.empty() ? "meldet einen Fehler: " + reasonFor(db_) + "." : what)};
+}
+
+void SqliteStore::execute(const char* sql) const
+{
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail("");
+}
+
+int SqliteStore::userVersion() const
+{
+    Statement query(*this, "PRAGMA user_version");
+    query.step();
+    return *query.integer(0);
+}
+
+void SqliteStore::migrate()
+{
+    // A second program may open the file at the same moment: the version is
+    // read again inside the write transaction before a step is applied.
+    for (;;) {
+        execute("BEGIN IMMEDIATE");
+        const int version = userVersion();
+        if (version > schemaVersion) {
+            execute("ROLLBACK");
+            fail("stammt aus einer neueren Version von Talvenor (Schema " + std::to_string(version) +
+                 ") und wird nicht verändert.");
+        }
+        if (version == schemaVersion) {
+            execute("COMMIT");
+            return;
+        }
+        try {
+            execute(migrations[version]);
+            execute(("PRAGMA user_version=" + std::to_string(version + 1)).c_str());
+            execute("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+}
+
+namespace {
+
+constexpr const char* upsertField =
+    "INSERT INTO fields (id, name, variety, sown, area_ha, latitude, longitude, notes)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT(id) DO UPDATE SET"
+    " name=excluded.name, variety=excluded.variety, sown=excluded.sown, area_ha=excluded.area_ha,"
+    " latitude=excluded.latitude, longitude=excluded.longitude, notes=excluded.notes";
+
+// An upsert keeps the row's rowid, so a moved sample keeps its place among
+// the samples of its day.
+constexpr const char* upsertSample =
+    "INSERT INTO samples (id, field_id, date, panel, snapshot, fresh_dt_ha, dry_dt_ha, grain_dt_ha,"
+    " ccm_dt_ha, dry_matter, plants) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"
+    " ON CONFLICT(id) DO UPDATE SET field_id=excluded.field_id, date=excluded.date, panel=excluded.panel,"
+    " snapshot=excluded.snapshot, fresh_dt_ha=excluded.fresh_dt_ha, dry_dt_ha=excluded.dry_dt_ha,"
+    " grain_dt_ha=excluded.grain_dt_ha, ccm_dt_ha=excluded.ccm_dt_ha, dry_matter=excluded.dry_matter,"
+    " plants=excluded.plants";
+
+constexpr const char* fieldColumns = "f.id, f.name, f.variety, f.sown, f.area_ha, f.latitude, f.longitude, f.notes";
+constexpr const char* sampleColumns =
+    "s.id, s.field_id, s.date, s.panel, s.snapshot, s.fresh_dt_ha, s.dry_dt_ha, s.grain_dt_ha, s.ccm_dt_ha,"
+    " s.dry_matter, s.plants";
+
+}  // namespace
+
+void SqliteStore::writeField(const Field& field, Statement& insert)
+{
+    insert.bind(1, field.id);
+    insert.bind(2, field.name);
+    insert.bind(3, field.variety);
+    if (field.sown) insert.bind(4, isoDate(*field.sown));
+    insert.bind(5, field.areaHectares);
+    insert.bind(6, field.latitude);
+    insert.bind(7, field.longitude);
+    insert.bind(8, field.notes);
+    insert.run();
+}
+
+void SqliteStore::writeSample(const Sample& sample, Statement& insert)
+{
+    insert.bind(1, sample.id);
+    insert.bind(2, sample.fieldId);
+    insert.bind(3, isoDate(sample.date));
+    insert.bind(4, std::string(panelName(sample.panel)));
+    insert.bind(5, sample.snapshot);
+    insert.bind(6, sample.figures.freshYield);
+    insert.bind(7, sample.figures.dryYield);
+    insert.bind(8, sample.figures.grainYield);
+    insert.bind(9, sample.figures.ccmYield);
+    insert.bind(10, sample.figures.dryMatter);
+    insert.bind(11, sample.figures.plants);
+    insert.run();
+}
+
+void SqliteStore::putField(const Field& field)
+{
+    putAll({field}, {});
+}
+
+void SqliteStore::putSample(const Sample& sample)
+{
+    putAll({}, {sample});
+}
+
+void SqliteStore::putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples)
+{
+    execute("BEGIN IMMEDIATE");
+    try {
+        std::size_t rows = 0;
+        Statement insertField(*this, upsertField);
+        for (const Field& f : fields) {
+            writeField(f, insertField);
+            if (hooks_.afterRow) hooks_.afterRow(++rows);
+        }
+        Statement insertSample(*this, upsertSample);
+        for (const Sample& s : samples) {
+            writeSample(s, insertSample);
+            if (hooks_.afterRow) hooks_.afterRow(++rows);
+        }
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (hooks_.afterCommit) hooks_.afterCommit();
+}
+
+void SqliteStore::removeSample(const std::string& sampleId)
+{
+    Statement remove(*this, "DELETE FROM samples WHERE id = ?1");
+    remove.bind(1, sampleId);
+    remove.run();
+}
+
+namespace {
+
+template <typename Row>
+Field fieldAt(const Row& row, int first)
+{
+    Field f;
+    f.id = row.text(first);
+    f.name = row.text(first + 1);
+    f.variety = row.text(first + 2);
+    if (!row.isNull(first + 3)) f.sown = fromIsoDate(row.text(first + 3));
+    f.areaHectares = row.number(first + 4);
+    f.latitude = row.number(first + 5);
+    f.longitude = row.number(first + 6);
+    f.notes = row.text(first + 7);
+    return f;
+}
+
+template <typename Row>
+Sample sampleAt(const Row& row, int first)
+{
+    Sample s;
+    s.id = row.text(first);
+    s.fieldId = row.text(first + 1);
+    s.date = fromIsoDate(row.text(first + 2));
+    s.panel = panelNamed(row.text(first + 3)).value_or(Panel::Frischmasse);
+    s.snapshot = row.text(first + 4);
+    s.figures.freshYield = row.number(first + 5);
+    s.figures.dryYield = row.number(first + 6);
+    s.figures.grainYield = row.number(first + 7);
+    s.figures.ccmYield = row.number(first + 8);
+    s.figures.dryMatter = row.number(first + 9);
+    s.figures.plants = row.integer(first + 10);
+    return s;
+}
+
+}  // namespace
+
+void SqliteStore::load(Records& records) const
+{
+    execute("BEGIN");  // one consistent reading of both tables
+    try {
+        Statement fields(*this, (std::string("SELECT ") + fieldColumns + " FROM fields f ORDER BY f.rowid").c_str());
+        while (fields.step()) records.insertField(fieldAt(fields, 0));
+        Statement samples(*this, (std::string("SELECT ") + sampleColumns + " FROM samples s ORDER BY s.rowid").c_str());
+        while (samples.step()) records.insertSample(sampleAt(samples, 0));
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::vector<FieldSummary> SqliteStore::fieldsWithLastSample() const
+{
+    const std::string sql = std::string("SELECT ") + fieldColumns + ", " + sampleColumns +
+                            " FROM fields f LEFT JOIN samples s ON s.id = (SELECT id FROM samples"
+                            " WHERE field_id = f.id ORDER BY date DESC, rowid DESC LIMIT 1)"
+                            " ORDER BY f.name, f.rowid";
+    Statement query(*this, sql.c_str());
+    std::vector<FieldSummary> result;
+    while (query.step()) {
+        FieldSummary summary{fieldAt(query, 0), std::nullopt};
+        if (!query.isNull(8)) summary.last = sampleAt(query, 8);
+        result.push_back(std::move(summary));
+    }
+    return result;
+}
+
+}  // namespace talvenor

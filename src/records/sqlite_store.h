@@ -1,0 +1,66 @@
+#pragma once
+
+#include "records/records.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace talvenor {
+
+// "$XDG_DATA_HOME/talvenor/felder.sqlite", "~/.local/share/…" without it;
+// empty when neither variable is set. Pass getenv's results.
+std::string recordsDatabasePath(const char* xdgDataHome, const char* home);
+
+// Where a test stops a write part-way: after each row of a transaction and
+// after its commit.
+struct StoreHooks {
+    std::function<void(std::size_t rowsWritten)> afterRow;
+    std::function<void()> afterCommit;
+};
+
+// The desktop's records in one SQLite file: WAL, `PRAGMA user_version` as
+// the schema version, one transaction per act. Every failure is thrown as
+// Failure with a German message naming the file.
+class SqliteStore {
+public:
+    static constexpr int schemaVersion = 2;
+
+    // Opens the file, creating it and its folder where missing, and brings
+    // an older schema up to date. A newer schema is refused.
+    explicit SqliteStore(const std::string& path, StoreHooks hooks = {});
+    ~SqliteStore();
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    int userVersion() const;
+
+    // Inserts every field, then every sample, in the order they were saved.
+    void load(Records& records) const;
+
+    void putField(const Field& field);
+    void putSample(const Sample& sample);
+    // Several at once, in one transaction: what a merged archive added.
+    void putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples);
+    void removeSample(const std::string& sampleId);
+
+    // Straight from the file, by name: each field and its latest sample.
+    std::vector<FieldSummary> fieldsWithLastSample() const;
+
+private:
+    class Statement;
+    void execute(const char* sql) const;
+    void migrate();
+    void writeField(const Field& field, Statement& insert);
+    void writeSample(const Sample& sample, Statement& insert);
+    [[noreturn]] void fail(const std::string& what) const;
+
+    std::string path_;
+    StoreHooks hooks_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace talvenor

@@ -1,0 +1,239 @@
+#include "records/sqlite_store.h"
+
+#include "numbers/failure.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace talvenor {
+namespace {
+
+RandomWords seeded(std::uint64_t seed)
+{
+    return [engine = std::mt19937_64(seed)]() mutable { return engine(); };
+}
+
+Sample sampleOn(const std::string& fieldId, CivilDate date, double dryMatter)
+{
+    Sample s{.fieldId = fieldId, .date = date, .panel = Panel::Trockenmasse, .snapshot = "Talvenor-Sitzung 1\nE3 ä\n"};
+    s.figures.dryYield = 181.2;
+    s.figures.dryMatter = dryMatter;
+    s.figures.plants = 14;
+    return s;
+}
+
+// Runs SQL on the file directly, as an older program or another tool would.
+void rawSql(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "talvenor-store-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        path = folder + "/talvenor/felder.sqlite";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    Records loaded() const
+    {
+        Records r{seeded(99)};
+        SqliteStore(path).load(r);
+        return r;
+    }
+
+    std::string folder, path;
+    Records records{seeded(11)};
+};
+
+TEST(RecordsDatabasePath, FollowsXdgDataHome)
+{
+    EXPECT_EQ(recordsDatabasePath("/x/data", "/home/a"), "/x/data/talvenor/felder.sqlite");
+    EXPECT_EQ(recordsDatabasePath("", "/home/a"), "/home/a/.local/share/talvenor/felder.sqlite");
+    EXPECT_EQ(recordsDatabasePath("relativ", "/home/a"), "/home/a/.local/share/talvenor/felder.sqlite");
+    EXPECT_EQ(recordsDatabasePath(nullptr, nullptr), "");
+}
+
+TEST_F(SqliteStoreTest, KeepsWhatTheActsDid)
+{
+    {
+        SqliteStore store(path);
+        EXPECT_EQ(store.userVersion(), SqliteStore::schemaVersion);
+        const auto north = records.addField({.name = "Nordschlag", .sown = CivilDate{2026, 4, 28}, .areaHectares = 3.5,
+                                             .latitude = 52.5, .longitude = 9.25, .notes = "Rand"});
+        const auto south = records.addField({.name = "Südhang"});
+        store.putField(*records.field(north));
+        store.putField(*records.field(south));
+        const auto a = records.saveSample(sampleOn(north, {2026, 9, 5}, 30));
+        store.putSample(*records.sample(a));
+        const auto b = records.saveSample(sampleOn(north, {2026, 9, 5}, 30.5));
+        store.putSample(*records.sample(b));
+        const auto c = records.saveSample(sampleOn(north, {2026, 9, 1}, 28));
+        store.putSample(*records.sample(c));
+        records.moveSample(a, south);
+        store.putSample(*records.sample(a));
+        records.renameField(south, "Südhang 2");
+        store.putField(*records.field(south));
+        records.deleteSample(c);
+        store.removeSample(c);
+
+        const auto fromStore = store.fieldsWithLastSample();
+        const auto inMemory = records.fieldsWithLastSample();
+        ASSERT_EQ(fromStore.size(), inMemory.size());
+        for (std::size_t i = 0; i < inMemory.size(); ++i) {
+            EXPECT_EQ(fromStore[i].field, inMemory[i].field);
+            EXPECT_EQ(fromStore[i].last, inMemory[i].last);
+        }
+    }
+    const Records again = loaded();
+    EXPECT_EQ(again.allFields(), records.allFields());
+    EXPECT_EQ(again.allSamples(), records.allSamples());
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* mode = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr);
+    ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
+    sqlite3_finalize(mode);
+    sqlite3_close(db);
+}
+
+TEST_F(SqliteStoreTest, BringsAVersionOneFileUpToDate)
+{
+    std::filesystem::create_directories(folder + "/talvenor");
+    // The schema as version 1 of the program wrote it.
+    rawSql(path,
+           "CREATE TABLE fields (id TEXT PRIMARY KEY, name TEXT NOT NULL, variety TEXT NOT NULL, sown TEXT,"
+           " area_ha REAL, latitude REAL, longitude REAL, notes TEXT NOT NULL);"
+           "CREATE TABLE samples (id TEXT PRIMARY KEY, field_id TEXT NOT NULL REFERENCES fields(id),"
+           " date TEXT NOT NULL, panel TEXT NOT NULL, snapshot TEXT NOT NULL, fresh_dt_ha REAL, dry_dt_ha REAL,"
+           " grain_dt_ha REAL, ccm_dt_ha REAL, dry_matter REAL, plants INTEGER);"
+           "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000f', 'Alt', '', NULL, NULL, NULL, NULL, '');"
+           "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000001', '00000000-0000-4000-8000-00000000000f',"
+           " '2026-09-01', 'Formular_Trockenmasse', 'x', NULL, 150.5, NULL, NULL, 29.5, 12);"
+           "PRAGMA user_version=1;");
+    EXPECT_EQ(SqliteStore(path).userVersion(), 2);
+    const Records r = loaded();
+    ASSERT_EQ(r.sampleCount(), 1u);
+    const Sample& s = r.allSamples()[0];
+    EXPECT_EQ(s.date, (CivilDate{2026, 9, 1}));
+    EXPECT_EQ(s.figures.dryYield, 150.5);
+    EXPECT_EQ(s.figures.plants, 12);
+    EXPECT_FALSE(s.figures.freshYield);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* index = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'samples_by_field_date'", -1, &index,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(index), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(index, 0), 1);
+    sqlite3_finalize(index);
+    sqlite3_close(db);
+}
+
+TEST_F(SqliteStoreTest, RefusesANewerSchemaAndAForeignFile)
+{
+    std::filesystem::create_directories(folder + "/talvenor");
+    rawSql(path, "CREATE TABLE t (x); PRAGMA user_version=9;");
+    try {
+        SqliteStore store(path);
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.message, "Die Felddatenbank „" + path +
+                                 "“ stammt aus einer neueren Version von Talvenor (Schema 9) und wird nicht verändert.");
+    }
+    rawSql(path, "SELECT 1");  // still the same file, untouched
+    std::ofstream(path, std::ios::trunc) << "Dies ist keine Datenbank, sondern ein Brief an die Nachbarn.\n";
+    try {
+        SqliteStore store(path);
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.message, "Die Felddatenbank „" + path + "“ meldet einen Fehler: Die Datei ist keine Datenbank.");
+    }
+}
+
+// The child writes one transaction and is killed with SIGKILL after a fixed
+// number of rows, or right after the commit; the file must hold the state
+// before or after that transaction, never a part of it.
+void writeAndBeKilled(const std::string& path, const std::vector<Sample>& batch, std::size_t killAfterRow,
+                      bool killAfterCommit)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            StoreHooks hooks;
+            hooks.afterRow = [&](std::size_t rows) {
+                if (rows == killAfterRow) ::raise(SIGKILL);
+            };
+            hooks.afterCommit = [&] {
+                if (killAfterCommit) ::raise(SIGKILL);
+            };
+            SqliteStore(path, hooks).putAll({}, batch);
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+}
+
+TEST_F(SqliteStoreTest, AKilledWriteLeavesTheOldOrTheNewState)
+{
+    const auto field = records.addField({.name = "Nordschlag"});
+    {
+        SqliteStore store(path);
+        store.putField(*records.field(field));
+        store.putSample(*records.sample(records.saveSample(sampleOn(field, {2026, 8, 20}, 26))));
+    }
+    std::vector<Sample> batch;
+    for (unsigned day = 1; day <= 5; ++day) {
+        Sample s = sampleOn(field, {2026, 9, day}, 27 + day);
+        s.id = uuidV4(seeded(day));
+        batch.push_back(s);
+    }
+    const struct {
+        std::size_t killAfterRow;
+        bool killAfterCommit;
+        std::size_t samplesAfter;
+    } cases[] = {
+        {1, false, 1},  // the first row written, nothing committed
+        {3, false, 1},
+        {5, false, 1},  // every row, the commit not yet
+        {0, true, 6},   // committed, killed before anything else
+    };
+    for (const auto& c : cases) {
+        writeAndBeKilled(path, batch, c.killAfterRow, c.killAfterCommit);
+        const Records after = loaded();
+        EXPECT_EQ(after.sampleCount(), c.samplesAfter) << c.killAfterRow;
+        EXPECT_EQ(after.fieldCount(), 1u);
+    }
+    const auto samples = loaded().allSamples();
+    EXPECT_EQ(std::vector<Sample>(samples.begin() + 1, samples.end()), batch);
+}
+
+}  // namespace
+}  // namespace talvenor
