@@ -2,14 +2,24 @@
 // and fields take typing before the core is there. Once it is, this hands
 // every input, click and key to the core's WebShell and applies the effects
 // it returns. Nothing here computes, converts or formats a number.
-'use strict';
+import { loading } from './boot.js';
+import { saved as store } from './persist.js';
+
+// The Emscripten glue, imported here and not above: a glue that cannot be
+// loaded (an update copied halfway) must still reach the message below.
+// index.html preloads it, so it is on its way as early as before.
+const glue = () => import('./talvenor_web.js');
+
+// For tests and users' scripts, once the core answers: the page's own
+// import('./app.js') gives this module.
+export let talvenor = null;
 
 (async () => {
   // The download boot.js started; the compiled core is handed to the glue.
-  const wasm = window.talvenorLoading ? window.talvenorLoading.wasm : fetch('talvenor_web.wasm');
+  const wasm = loading.wasm;
   // persist.js started reading the saved session in the meantime.
   const [core, saved] = await Promise.all([
-    WebAssembly.compileStreaming(wasm).then((module) => new Promise((resolve, reject) => {
+    Promise.all([WebAssembly.compileStreaming(wasm), glue()]).then(([module, { default: createTalvenor }]) => new Promise((resolve, reject) => {
       createTalvenor({
         instantiateWasm: (imports, receive) => {
           WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), reject);
@@ -17,7 +27,7 @@
         },
       }).then(resolve, reject);
     })),
-    window.talvenorSaved ? window.talvenorSaved.read : null,
+    store.read,
   ]);
   const shell = new core.WebShell();
   // A slow phone's main thread is free for a moment between making the
@@ -306,7 +316,6 @@
   // Every change is written at once (persist.js): a phone may end the
   // browser at any moment. A saved state that the core refuses (another
   // version, damaged) is dropped, and the page starts as usual.
-  const store = window.talvenorSaved;
   let savedRevision = shell.revision();
   function remember() {
     if (!store || shell.revision() === savedRevision) return;
@@ -382,7 +391,7 @@
 
   // Taps on buttons before the core was there, made below once the page is
   // set up; from here on each button answers its own.
-  const early = window.talvenorLoading ? window.talvenorLoading.taken() : [];
+  const early = loading.taken();
   // One listener each on the window for all its controls (class "n"), not
   // hundreds: a slow phone wires the page sooner.
   root.addEventListener('input', (event) => {
@@ -439,8 +448,7 @@
   phone.addEventListener('change', arrange);
   markOpenPanel(shell.visiblePanel());
 
-  // For tests and users' scripts.
-  window.talvenor = {
+  talvenor = {
     registers: () => shell.registers(),
     // Whether the last change is on the device.
     saved: () => Boolean(store) && shell.revision() === savedRevision && store.idle() && !store.failing(),
@@ -464,9 +472,10 @@
   // update still being copied onto the server (a new index.html beside half
   // a .wasm); the worker installs no such version, so a later reload gets
   // the whole of it.
-  const wasmFailed = () => window.talvenorLoading && window.talvenorLoading.wasm.then((response) => !response.ok, () => true);
+  const wasmFailed = () => loading.wasm.then((response) => !response.ok, () => true);
+  const glueFailed = () => glue().then(() => false, () => true);
   const incomplete = error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError
-    || typeof createTalvenor !== 'function' || await wasmFailed();
+    || await glueFailed() || await wasmFailed();
   const message = document.createElement('p');
   message.className = 'loading';
   message.setAttribute('role', 'alert');

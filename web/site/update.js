@@ -1,8 +1,6 @@
 // A new version of the page is waiting: says so, with a button that lets the
 // new service worker take over and then reloads. The first version needs no
 // notice (it takes over at once), and nothing reloads unasked.
-'use strict';
-
 (() => {
   if (!('serviceWorker' in navigator)) return;
   let asked = false;

@@ -109,7 +109,7 @@ describe('a new version', () => {
   async function typeInto(page, id, text) {
     await page.click(`#${id}`, { clickCount: 3 });
     await page.keyboard.type(text);
-    await page.waitForFunction(() => window.talvenor.saved());
+    await page.waitForFunction((app) => app.talvenor.saved(), await page.evaluateHandle(() => import('./app.js')));
   }
   const savedSession = (page) => page.evaluate(() => new Promise((resolve) => {
     const request = indexedDB.open('talvenor', 1);
@@ -206,7 +206,7 @@ describe('a new version', () => {
     // Any other failure keeps its own words.
     const other = await context.newPage();
     await other.addInitScript(() => {
-      Object.defineProperty(window, 'talvenorSaved', { value: { read: Promise.reject(new Error('Testfehler')) } });
+      WebAssembly.compileStreaming = () => Promise.reject(new Error('Testfehler'));
     });
     await other.goto(`${server.origin}/`);
     await other.waitForSelector('#F_Main p.loading[role="alert"]');
