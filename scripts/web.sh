@@ -43,19 +43,15 @@ build_site() {
   rm -rf "$site"
   mkdir -p "$site"
   cp -r "$root/web/site/." "$site/"
-  # The window drawn into index.html from the desktop's layout: fields take
-  # typing before the core has arrived.
-  node "$root/web/tools/prerender.mjs" "$site" "$root/web/layout.json"
   cp "$build/wasm/web/talvenor_web.js" "$build/wasm/web/talvenor_web.wasm" "$site/"
   cp "$root/data/de.talvenor.Talvenor.svg" "$site/"
   for icon in 192 512 maskable-512 apple-touch-180; do cp "$root/data/icons/talvenor-$icon.png" "$site/"; done
   mkdir -p "$site/screenshots"
   cp "$root/docs/web-desktop.png" "$site/screenshots/wide.png"
   cp "$root/docs/web-phone-Frischmasse-Ergebnis.png" "$site/screenshots/narrow.png"
-  # The page's own font, cut from the one the window uses (Debian's python3, not a user's).
-  /usr/bin/python3 "$root/web/tools/subset_fonts.py" /usr/share/fonts/truetype/liberation2 "$site/fonts"
-  # A new build gets a new offline cache: the worker's version is the hash of every file.
-  node "$root/web/tools/worker.mjs" "$site"
+  # The window drawn into index.html, the page's font and the service
+  # worker's file list.
+  node "$root/web/build/site.mjs" "$site"
   echo "Site built in $site"
 }
 
@@ -65,7 +61,7 @@ case "$mode" in
     ;;
   serve)
     build_site
-    exec node "$root/web/tools/serve.mjs" "$site" "${PORT:-8080}"
+    exec node "$root/web/dev/serve.mjs" "$site" "${PORT:-8080}"
     ;;
   test)
     build_site
@@ -90,7 +86,7 @@ case "$mode" in
     if [[ -x "$app" ]]; then
       mkdir -p "$build/screenshots"
       TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" \
-        bash "$root/tests/x11/on_xvfb.sh" 1400x1000 node "$root/web/tools/window_compare.mjs" "$app"
+        bash "$root/tests/x11/on_xvfb.sh" 1400x1000 node "$root/web/bench/window_compare.mjs" "$app"
     else
       echo "(no $app: build the program to compare the page with its window)"
     fi

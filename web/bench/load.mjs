@@ -21,7 +21,7 @@ const port = Number(process.env.TALVENOR_BENCH_PORT || 18474);
 const origin = `http://127.0.0.1:${port}/`;
 const runs = Number(process.env.RUNS || 20);
 const throttledRuns = Number(process.env.THROTTLED_RUNS || 7);
-const server = spawn(process.execPath, [fileURLToPath(new URL('../tools/serve.mjs', import.meta.url)), site, String(port)]);
+const server = spawn(process.execPath, [fileURLToPath(new URL('../dev/serve.mjs', import.meta.url)), site, String(port)]);
 server.stdout.setEncoding('utf8');
 let served = '';
 server.stdout.on('data', (chunk) => { served += chunk; });

@@ -2,7 +2,7 @@
 // saved session persist.js has been reading; then the parts that hand every
 // input, click and key to the core's WebShell and apply the effects it
 // returns are set up, and what was typed or tapped in the meantime goes in.
-// The window is already in index.html (web/tools/prerender.mjs), and fields
+// The window is already in index.html (web/build/prerender.mjs), and fields
 // take typing before the core is there. Nothing in the page's scripts
 // computes, converts or formats a number.
 import { loading } from './boot.js';

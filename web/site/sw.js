@@ -1,6 +1,6 @@
 // Offline: every file of the page is cached at install and served from the
 // cache from then on. A new build has a new version (the hash of every file
-// the site serves, written in by web/tools/worker.mjs). The first version
+// the site serves, written in by web/build/worker.mjs). The first version
 // takes over at once; a later one waits until the user asks for it
 // (update.js), so that a page is never served from two versions. The page
 // makes no other requests.

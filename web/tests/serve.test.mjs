@@ -1,4 +1,4 @@
-// The local server (web/tools/serve.mjs) as its own process on a small
+// The local server (web/dev/serve.mjs) as its own process on a small
 // site: bad requests each get their status and stop nothing, a good request
 // after them is served; HEAD, ETag/304, compression once per file version,
 // and the security headers. Under a limit of 1,024 open files, a flood of
@@ -36,7 +36,7 @@ before(async () => {
   await symlink(join(dir, 'secret.txt'), join(site, 'link.txt'));
   // Under Debian's default limit of open files, which a flood of idle
   // connections would otherwise exhaust.
-  const serve = fileURLToPath(new URL('../tools/serve.mjs', import.meta.url));
+  const serve = fileURLToPath(new URL('../dev/serve.mjs', import.meta.url));
   server = spawn('bash', ['-c', 'ulimit -n 1024 && exec "$0" "$@"', process.execPath, serve, site, String(port)]);
   server.stdout.setEncoding('utf8');
   server.stdout.on('data', (chunk) => { log += chunk; });

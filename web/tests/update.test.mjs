@@ -17,7 +17,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { basePort, site, startServer } from './lib/server.mjs';
 
-const tools = fileURLToPath(new URL('../tools/', import.meta.url));
+const buildTools = fileURLToPath(new URL('../build/', import.meta.url));
 const template = fileURLToPath(new URL('../site/sw.js', import.meta.url));
 
 describe('a new version', () => {
@@ -45,7 +45,7 @@ describe('a new version', () => {
     manifest.description = newDescription;
     await writeFile(join(second, 'manifest.webmanifest'), JSON.stringify(manifest));
     await cp(template, join(second, 'sw.js'));
-    execFileSync(process.execPath, [join(tools, 'worker.mjs'), second]);
+    execFileSync(process.execPath, [join(buildTools, 'worker.mjs'), second]);
     server = await startServer(live, basePort + 2);
     browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
   });

@@ -16,7 +16,7 @@ const usable = app && await access(app, constants.X_OK).then(() => true, () => f
 
 test('each panel of the page differs from the window in at most 3 % of its pixels',
   { skip: usable ? false : `no program to compare with (TALVENOR_APP=${app || ''})` }, async () => {
-    const tool = fileURLToPath(new URL('../tools/window_compare.mjs', import.meta.url));
+    const tool = fileURLToPath(new URL('../bench/window_compare.mjs', import.meta.url));
     const { stdout } = await promisify(execFile)('bash',
       [onXvfb, '1400x1000', process.execPath, tool, app, String(basePort + 9)],
       { timeout: 300000 });

@@ -8,7 +8,7 @@ export const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../..
 export const basePort = Number(process.env.TALVENOR_TEST_PORT || 18473);
 
 export async function startServer(dir = site, port = basePort) {
-  const child = spawn(process.execPath, [fileURLToPath(new URL('../../tools/serve.mjs', import.meta.url)), dir, String(port)]);
+  const child = spawn(process.execPath, [fileURLToPath(new URL('../../dev/serve.mjs', import.meta.url)), dir, String(port)]);
   const log = [];
   let text = '';
   child.stdout.setEncoding('utf8');

@@ -1,5 +1,5 @@
 // Serves the built site on the loopback address the way a careful static
-// host does: node web/tools/serve.mjs SITE_DIR PORT
+// host does: node web/dev/serve.mjs SITE_DIR PORT
 //
 // - GET and HEAD only; anything else gets a 405, and requests node's parser
 //   cannot read get a 400 without touching the handler.

@@ -5,7 +5,7 @@
 // (threshold 0.1) counts the pixels that differ. Writes both pictures and the
 // difference into TALVENOR_SCREENSHOTS (build-web/screenshots), prints one
 // line per panel and, last, the shares as JSON.
-//   bash tests/x11/on_xvfb.sh 1400x1000 node web/tools/window_compare.mjs path/to/talvenor [PORT]
+//   bash tests/x11/on_xvfb.sh 1400x1000 node web/bench/window_compare.mjs path/to/talvenor [PORT]
 import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -74,7 +74,7 @@ if (program.exitCode === null && program.signalCode === null) {
 await rm(state, { recursive: true, force: true });
 
 // The page.
-const server = spawn(process.execPath, [fileURLToPath(new URL('../tools/serve.mjs', import.meta.url)), site, String(port)]);
+const server = spawn(process.execPath, [fileURLToPath(new URL('../dev/serve.mjs', import.meta.url)), site, String(port)]);
 server.stdout.resume();
 await sleep(500);
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
