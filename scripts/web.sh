@@ -70,10 +70,10 @@ case "$mode" in
     (cd "$build/wasm/tests/core" && node --no-experimental-fetch core_tests.js)
     echo "== the page in chromium, Firefox ESR and WebKitGTK"
     mkdir -p "$build/screenshots"
-    # One test file at a time: the files share the server ports above
-    # TALVENOR_TEST_PORT. The page against the desktop window needs the
-    # program built (scripts/build.sh, or TALVENOR_APP); without it that
-    # test says so and is skipped.
+    # Each test file takes free ports of its own, so files may run side by
+    # side; one at a time here, as the browsers share two cores. The page
+    # against the desktop window needs the program built (scripts/build.sh,
+    # or TALVENOR_APP); without it that test says so and is skipped.
     TALVENOR_APP=${TALVENOR_APP:-$root/build/src/app/talvenor} \
       TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" node --test --test-concurrency=1 "$root/web/tests/"
     ;;

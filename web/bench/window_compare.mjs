@@ -21,7 +21,7 @@ const run = promisify(execFile);
 const app = process.argv[2];
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 const shots = process.env.TALVENOR_SCREENSHOTS || fileURLToPath(new URL('../../build-web/screenshots', import.meta.url));
-const port = Number(process.argv[3] || 18475);
+const port = Number(process.argv[3] || 0);  // 0: a free one
 const panels = [['BBErnte', 'Erntetermin'], ['BitBtn1', 'Frischmasse'], ['BitBtn2', 'Trockenmasse'], ['BBKorn', 'Kornertrag']];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 await mkdir(shots, { recursive: true });
@@ -75,11 +75,13 @@ await rm(state, { recursive: true, force: true });
 
 // The page.
 const server = spawn(process.execPath, [fileURLToPath(new URL('../dev/serve.mjs', import.meta.url)), site, String(port)]);
+server.stdout.setEncoding('utf8');
+let started = '';
+while (!started.includes('http://')) started += (await once(server.stdout, 'data'))[0];
 server.stdout.resume();
-await sleep(500);
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 const page = await browser.newPage({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
-await page.goto(`http://127.0.0.1:${port}/`);
+await page.goto(/http:\/\/[^/]+\//.exec(started)[0]);
 await page.waitForSelector('#F_Main:not([aria-busy])');
 for (const [button, panel] of panels) {
   await page.click(`#${button}`);

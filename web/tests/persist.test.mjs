@@ -10,11 +10,11 @@ import { mkdtemp, open, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { basePort, startServer } from './lib/server.mjs';
+import { startServer } from './lib/server.mjs';
 import { freshMains } from './lib/examples.mjs';
 
 let server;
-before(async () => { server = await startServer(undefined, basePort + 10); });
+before(async () => { server = await startServer(); });
 after(() => server.stop());
 
 async function typeInto(page, id, text) {

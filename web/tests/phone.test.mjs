@@ -10,16 +10,14 @@ import { chromium } from 'playwright-core';
 import { site, startServer } from './lib/server.mjs';
 import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 
-// One port above page.test.mjs's, as node may run both files at once (and
-// by default not the loading benchmark's 18474).
-const port = process.env.TALVENOR_TEST_PORT ? Number(process.env.TALVENOR_TEST_PORT) + 1 : 18475;
-const origin = `http://127.0.0.1:${port}`;
+let origin;
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 let server;
 let browser;
 
 before(async () => {
-  server = await startServer(site, port);
+  server = await startServer(site);
+  origin = server.origin;
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 });
 

@@ -15,7 +15,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
-const port = Number(process.env.TALVENOR_TEST_PORT || 18473) + 1;
+let port;  // the free one the server took
 const index = '<!doctype html><title>Test</title>\n';
 const script = `// a script long enough to be worth compressing\n${'console.log("Talvenor");\n'.repeat(40)}`;
 const png = Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex');
@@ -37,11 +37,12 @@ before(async () => {
   // Under Debian's default limit of open files, which a flood of idle
   // connections would otherwise exhaust.
   const serve = fileURLToPath(new URL('../dev/serve.mjs', import.meta.url));
-  server = spawn('bash', ['-c', 'ulimit -n 1024 && exec "$0" "$@"', process.execPath, serve, site, String(port)]);
+  server = spawn('bash', ['-c', 'ulimit -n 1024 && exec "$0" "$@"', process.execPath, serve, site, '0']);
   server.stdout.setEncoding('utf8');
   server.stdout.on('data', (chunk) => { log += chunk; });
   server.stderr.resume();
   while (!log.includes('http://')) await once(server.stdout, 'data');
+  port = Number(/http:\/\/127\.0\.0\.1:(\d+)\//.exec(log)[1]);
 });
 
 after(async () => {

@@ -15,7 +15,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { basePort, site, startServer } from './lib/server.mjs';
+import { site, startServer } from './lib/server.mjs';
 
 const buildTools = fileURLToPath(new URL('../build/', import.meta.url));
 const template = fileURLToPath(new URL('../site/sw.js', import.meta.url));
@@ -46,7 +46,7 @@ describe('a new version', () => {
     await writeFile(join(second, 'manifest.webmanifest'), JSON.stringify(manifest));
     await cp(template, join(second, 'sw.js'));
     execFileSync(process.execPath, [join(buildTools, 'worker.mjs'), second]);
-    server = await startServer(live, basePort + 2);
+    server = await startServer(live);
     browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
   });
 
