@@ -22,10 +22,9 @@ export NODE_PATH=/usr/share/nodejs
 mkdir -p "$build/boost-include"
 ln -sfn /usr/include/boost "$build/boost-include/boost"
 
+# CMakePresets.json's "wasm" preset, in WEB_BUILD_DIR where that is set.
 configure() {
-  emcmake cmake -S "$root" -B "$build/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTALVENOR_GUI=OFF -DTALVENOR_BENCH=OFF -Dgtest_disable_pthreads=ON \
-    -DTALVENOR_GTEST_SOURCE=/usr/src/googletest -DTALVENOR_BOOST_INCLUDE="$build/boost-include" >/dev/null
+  (cd "$root" && cmake --preset wasm -B "$build/wasm" -DTALVENOR_BOOST_INCLUDE="$build/boost-include" >/dev/null)
 }
 
 # The npm packages in web/package-lock.json: the page's build draws the
