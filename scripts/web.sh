@@ -4,8 +4,8 @@
 #   bash scripts/web.sh build   builds the site into build-web/site/
 #   bash scripts/web.sh         builds it and serves it at http://127.0.0.1:8080/ (PORT changes the port)
 #   bash scripts/web.sh test    builds it, runs the core's tests as WebAssembly under node,
-#                               and the browser tests in Debian's chromium, Firefox ESR
-#                               and WebKitGTK
+#                               ESLint over web/, and the browser tests in Debian's
+#                               chromium, Firefox ESR and WebKitGTK
 #   bash scripts/web.sh bench   builds it and measures loading in chromium and Lighthouse's scores,
 #                               and compares the wide layout with the desktop window
 #                               (a benchmark, not a test)
@@ -67,6 +67,8 @@ case "$mode" in
     cmake --build "$build/wasm" --target core_tests
     echo "== the core's tests as WebAssembly, under node"
     (cd "$build/wasm/tests/core" && node --no-experimental-fetch core_tests.js)
+    echo "== ESLint over web/ (web/eslint.config.js)"
+    (cd "$root/web" && node_modules/.bin/eslint .)
     echo "== the page in chromium, Firefox ESR and WebKitGTK"
     mkdir -p "$build/screenshots"
     # Each test file takes free ports of its own, so files may run side by

@@ -36,10 +36,11 @@ const cached = Object.fromEntries(names.filter((name) => name !== 'sw.js' && !na
 
 const file = join(site, 'sw.js');
 const template = await readFile(file, 'utf8');
-if (!template.includes('@VERSION@') || !template.includes('@FILES@')) {
+const filesHere = '/* @FILES@ */ {}';
+if (!template.includes('@VERSION@') || !template.includes(filesHere)) {
   console.error(`${file} has no @VERSION@ or @FILES@: already written?`);
   process.exit(1);
 }
 const list = `{\n${Object.entries(cached).map(([name, sum]) => `  ${JSON.stringify(name)}: ${JSON.stringify(sum)},\n`).join('')}}`;
-await writeFile(file, template.replace('@VERSION@', version).replace('@FILES@', list));
+await writeFile(file, template.replace('@VERSION@', version).replace(filesHere, list));
 console.log(`Worker version ${version}, ${Object.keys(cached).length} files cached`);

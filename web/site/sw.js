@@ -14,8 +14,9 @@
 'use strict';
 
 const cacheName = 'talvenor-@VERSION@';
-// name -> [size in bytes, SHA-256 in hex]
-const files = @FILES@;
+// name -> [size in bytes, SHA-256 in hex]; the placeholder is a valid empty
+// list, so that the template itself parses.
+const files = /* @FILES@ */ {};
 const requests = [['./', files['index.html']], ...Object.entries(files)];
 
 const hex = (buffer) => [...new Uint8Array(buffer)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
