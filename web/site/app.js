@@ -5,29 +5,28 @@
 // The window is already in index.html (web/build/prerender.mjs), and fields
 // take typing before the core is there. Nothing in the page's scripts
 // computes, converts or formats a number.
-import { loading } from './boot.js';
-import { saved as store } from './persist.js';
-import { setUpArrangement } from './arrange.js';
-import { setUpControls } from './controls.js';
-import { setUpEffects } from './effects.js';
-import { setUpFiles } from './files.js';
-import { setUpKeeping } from './keep.js';
-import { setUpPhone } from './phone.js';
 
-// The Emscripten glue, imported here and not above: a glue that cannot be
-// loaded (an update copied halfway) must still reach the message below.
-// index.html preloads it, so it is on its way as early as before.
+// The page's other modules and the Emscripten glue are imported here, not
+// by import statements: a file that cannot be loaded (an update copied
+// halfway) must still reach the message below, where a failed static
+// import would stop this module before it runs. index.html preloads the
+// glue; the small parts are asked for only now, so that on a slow phone's
+// few connections they do not hold up the core's download boot.js started.
+const parts = ['./arrange.js', './controls.js', './effects.js', './files.js', './keep.js', './phone.js'];
 const glue = () => import('./talvenor_web.js');
+const everything = () => Promise.all(['./boot.js', './persist.js', './talvenor_web.js', ...parts].map((part) => import(part)));
 
 // For tests and users' scripts, once the core answers: the page's own
 // import('./app.js') gives this module.
 export let talvenor = null;
 
 (async () => {
+  // Both ran before this, in index.html's order.
+  const [{ loading }, { saved: store }] = await Promise.all([import('./boot.js'), import('./persist.js')]);
   // The download boot.js started; the compiled core is handed to the glue.
   const wasm = loading.wasm;
   // persist.js started reading the saved session in the meantime.
-  const [core, saved] = await Promise.all([
+  const [core, saved, [{ setUpArrangement }, { setUpControls }, { setUpEffects }, { setUpFiles }, { setUpKeeping }, { setUpPhone }]] = await Promise.all([
     Promise.all([WebAssembly.compileStreaming(wasm), glue()]).then(([module, { default: createTalvenor }]) => new Promise((resolve, reject) => {
       createTalvenor({
         instantiateWasm: (imports, receive) => {
@@ -37,6 +36,7 @@ export let talvenor = null;
       }).then(resolve, reject);
     })),
     store.read,
+    Promise.all(parts.map((part) => import(part))),
   ]);
   const shell = new core.WebShell();
   // A slow phone's main thread is free for a moment between making the
@@ -119,10 +119,10 @@ export let talvenor = null;
   // update still being copied onto the server (a new index.html beside half
   // a .wasm); the worker installs no such version, so a later reload gets
   // the whole of it.
-  const wasmFailed = () => loading.wasm.then((response) => !response.ok, () => true);
-  const glueFailed = () => glue().then(() => false, () => true);
+  const filesFailed = () => everything().then(() => false, () => true);
+  const wasmFailed = () => import('./boot.js').then(({ loading }) => loading.wasm).then((response) => !response.ok, () => true);
   const incomplete = error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError
-    || await glueFailed() || await wasmFailed();
+    || await filesFailed() || await wasmFailed();
   const message = document.createElement('p');
   message.className = 'loading';
   message.setAttribute('role', 'alert');

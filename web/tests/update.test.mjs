@@ -179,6 +179,8 @@ describe('a new version', () => {
       ['half the core', () => goLive(second, { halfWasm: true }), incomplete],
       ['no core yet', async () => { await goLive(second); await rm(join(live, 'talvenor_web.wasm')); }, incomplete],
       ['no glue yet', async () => { await goLive(second); await rm(join(live, 'talvenor_web.js')); }, incomplete],
+      ['no page module yet', async () => { await goLive(second); await rm(join(live, 'effects.js')); }, incomplete],
+      ['no boot module yet', async () => { await goLive(second); await rm(join(live, 'boot.js')); }, incomplete],
     ];
     // Workers blocked: as on a first visit, the page comes from the server.
     const context = await browser.newContext({ serviceWorkers: 'block', locale: 'de-DE' });
