@@ -5,8 +5,8 @@
 #   bash scripts/web.sh         builds it and serves it at http://127.0.0.1:8080/ (PORT changes the port)
 #   bash scripts/web.sh core    runs the core's tests as WebAssembly under node
 #   bash scripts/web.sh test    builds it, runs the core's tests as WebAssembly under node,
-#                               and the browser tests in Debian's chromium, Firefox ESR
-#                               and WebKitGTK
+#                               ESLint over web/, and the browser tests in Debian's
+#                               chromium, Firefox ESR and WebKitGTK
 #   bash scripts/web.sh bench   builds it and measures loading in chromium and Lighthouse's scores,
 #                               and compares the wide layout with the desktop window
 #                               (a benchmark, not a test)
@@ -24,10 +24,9 @@ mkdir -p "$build/boost-include"
 ln -sfn /usr/include/boost "$build/boost-include/boost"
 ln -sfn /usr/include/nlohmann "$build/boost-include/nlohmann"
 
+# CMakePresets.json's "wasm" preset, in WEB_BUILD_DIR where that is set.
 configure() {
-  emcmake cmake -S "$root" -B "$build/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTALVENOR_GUI=OFF -DTALVENOR_BENCH=OFF -Dgtest_disable_pthreads=ON \
-    -DTALVENOR_GTEST_SOURCE=/usr/src/googletest -DTALVENOR_BOOST_INCLUDE="$build/boost-include" >/dev/null
+  (cd "$root" && cmake --preset wasm -B "$build/wasm" -DTALVENOR_BOOST_INCLUDE="$build/boost-include" >/dev/null)
 }
 
 # The npm packages in web/package-lock.json: the page's build draws the
@@ -45,19 +44,15 @@ build_site() {
   rm -rf "$site"
   mkdir -p "$site"
   cp -r "$root/web/site/." "$site/"
-  # The window drawn into index.html from the desktop's layout: fields take
-  # typing before the core has arrived.
-  node "$root/web/tools/prerender.mjs" "$site" "$root/web/layout.json"
   cp "$build/wasm/web/talvenor_web.js" "$build/wasm/web/talvenor_web.wasm" "$site/"
   cp "$root/data/de.talvenor.Talvenor.svg" "$site/"
   for icon in 192 512 maskable-512 apple-touch-180; do cp "$root/data/icons/talvenor-$icon.png" "$site/"; done
   mkdir -p "$site/screenshots"
   cp "$root/docs/web-desktop.png" "$site/screenshots/wide.png"
   cp "$root/docs/web-phone-Frischmasse-Ergebnis.png" "$site/screenshots/narrow.png"
-  # The page's own font, cut from the one the window uses (Debian's python3, not a user's).
-  /usr/bin/python3 "$root/web/tools/subset_fonts.py" /usr/share/fonts/truetype/liberation2 "$site/fonts"
-  # A new build gets a new offline cache: the worker's version is the hash of every file.
-  node "$root/web/tools/worker.mjs" "$site"
+  # The window drawn into index.html, the page's font and the service
+  # worker's file list.
+  node "$root/web/build/site.mjs" "$site"
   echo "Site built in $site"
 }
 
@@ -78,17 +73,19 @@ case "$mode" in
     ;;
   serve)
     build_site
-    exec node "$root/web/tools/serve.mjs" "$site" "${PORT:-8080}"
+    exec node "$root/web/dev/serve.mjs" "$site" "${PORT:-8080}"
     ;;
   test)
     build_site
     core_tests
+    echo "== ESLint over web/ (web/eslint.config.js)"
+    (cd "$root/web" && node_modules/.bin/eslint .)
     echo "== the page in chromium, Firefox ESR and WebKitGTK"
     mkdir -p "$build/screenshots"
-    # One test file at a time: the files share the server ports above
-    # TALVENOR_TEST_PORT. The page against the desktop window needs the
-    # program built (scripts/build.sh, or TALVENOR_APP); without it that
-    # test says so and is skipped.
+    # Each test file takes free ports of its own, so files may run side by
+    # side; one at a time here, as the browsers share two cores. The page
+    # against the desktop window needs the program built (scripts/build.sh,
+    # or TALVENOR_APP); without it that test says so and is skipped.
     TALVENOR_APP=${TALVENOR_APP:-$root/build/src/app/talvenor} \
       TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" node --test --test-concurrency=1 "$root/web/tests/"
     ;;
@@ -101,7 +98,7 @@ case "$mode" in
     if [[ -x "$app" ]]; then
       mkdir -p "$build/screenshots"
       TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" \
-        bash "$root/tests/x11/on_xvfb.sh" 1400x1000 node "$root/web/tools/window_compare.mjs" "$app"
+        bash "$root/tests/x11/on_xvfb.sh" 1400x1000 node "$root/web/bench/window_compare.mjs" "$app"
     else
       echo "(no $app: build the program to compare the page with its window)"
     fi

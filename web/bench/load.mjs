@@ -17,15 +17,15 @@ import { promisify } from 'node:util';
 import { chromium } from 'playwright-core';
 
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
-const port = Number(process.env.TALVENOR_BENCH_PORT || 18474);
-const origin = `http://127.0.0.1:${port}/`;
 const runs = Number(process.env.RUNS || 20);
 const throttledRuns = Number(process.env.THROTTLED_RUNS || 7);
-const server = spawn(process.execPath, [fileURLToPath(new URL('../tools/serve.mjs', import.meta.url)), site, String(port)]);
+// On a free port the system picks (0), beside any test or other bench.
+const server = spawn(process.execPath, [fileURLToPath(new URL('../dev/serve.mjs', import.meta.url)), site, '0']);
 server.stdout.setEncoding('utf8');
 let served = '';
 server.stdout.on('data', (chunk) => { served += chunk; });
 while (!served.includes('http://')) await once(server.stdout, 'data');
+const origin = /http:\/\/[^/]+\//.exec(served)[0];
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 
 // Lighthouse's mobile screen (a mid-range phone), and a desktop's.

@@ -2,8 +2,6 @@
 // little narrower (a 1024-px screen with a scroll bar) or shorter (a
 // laptop's browser with its bars), the window is scaled down to fit whole,
 // as the desktop program is seen whole.
-'use strict';
-
 (() => {
   const wide = window.matchMedia('(min-width: 1000px)');
   let shown = '1';  // style.css's own default

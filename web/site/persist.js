@@ -13,9 +13,7 @@
 //
 // Saving is never silent: while a snapshot cannot be written, the page
 // shows why (notices()), until a write succeeds again.
-'use strict';
-
-(() => {
+export const saved = (() => {
   // German, for the page's lasting notice.
   const texts = {
     notSaved: (reason) => `Eingaben werden nicht gesichert: ${reason}.`,
@@ -275,7 +273,7 @@
   document.addEventListener('resume', recheck);
   window.addEventListener('pageshow', (event) => { if (event.persisted) recheck(); });
 
-  window.talvenorSaved = {
+  return {
     read: transact('readonly', readStored).then((stored) => {
       // Nothing of the page's own is there, or it is there and cannot be
       // read now: then the first write that gets through shows it.

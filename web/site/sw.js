@@ -1,6 +1,6 @@
 // Offline: every file of the page is cached at install and served from the
 // cache from then on. A new build has a new version (the hash of every file
-// the site serves, written in by web/tools/worker.mjs). The first version
+// the site serves, written in by web/build/worker.mjs). The first version
 // takes over at once; a later one waits until the user asks for it
 // (update.js), so that a page is never served from two versions. The page
 // makes no other requests.
@@ -14,8 +14,9 @@
 'use strict';
 
 const cacheName = 'talvenor-@VERSION@';
-// name -> [size in bytes, SHA-256 in hex]
-const files = @FILES@;
+// name -> [size in bytes, SHA-256 in hex]; the placeholder is a valid empty
+// list, so that the template itself parses.
+const files = /* @FILES@ */ {};
 const requests = [['./', files['index.html']], ...Object.entries(files)];
 
 const hex = (buffer) => [...new Uint8Array(buffer)].map((byte) => byte.toString(16).padStart(2, '0')).join('');

@@ -1,26 +1,28 @@
 // A new version of the page is waiting: says so, with a button that lets the
 // new service worker take over and then reloads. The first version needs no
 // notice (it takes over at once), and nothing reloads unasked.
-'use strict';
-
 (() => {
   if (!('serviceWorker' in navigator)) return;
   let asked = false;
 
-  function offer(worker) {
+  async function offer(worker) {
     if (document.getElementById('Update')) return;
     // Its words are the core's (app.js): offered once the core is there.
-    if (!window.talvenor) {
+    // Imported when needed, so that a page whose app.js is missing (an
+    // update copied halfway) still hears of the whole new version.
+    const { talvenor } = await import('./app.js').catch(() => ({ talvenor: null }));
+    if (!talvenor) {
       document.addEventListener('talvenor-ready', () => offer(worker), { once: true });
       return;
     }
+    if (document.getElementById('Update')) return;
     const bar = document.createElement('div');
     bar.id = 'Update';
     bar.setAttribute('role', 'status');
     const button = document.createElement('button');
     button.type = 'button';
     button.id = 'Update_Laden';
-    button.textContent = window.talvenor.text('NewVersion');
+    button.textContent = talvenor.text('NewVersion');
     button.addEventListener('click', () => {
       asked = true;
       button.disabled = true;

@@ -7,7 +7,7 @@
 // chromium.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { basePort, startServer } from './lib/server.mjs';
+import { startServer } from './lib/server.mjs';
 import { engines, until } from './lib/engines.mjs';
 import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 import { catchDownloads, lastDownload } from './lib/downloads.mjs';
@@ -20,15 +20,13 @@ const dialogState = () => ({
 });
 const controlled = () => navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null);
 
-const ports = { chromium: basePort + 3, firefox: basePort + 4, webkit: basePort + 5 };
-
 for (const [name, start] of Object.entries(engines)) {
   describe(name, () => {
     let server;
     let browser;
     before(async () => {
-      server = await startServer(undefined, ports[name]);
-      browser = await start(basePort + 6);
+      server = await startServer();
+      browser = await start();
     });
     after(async () => {
       await browser?.quit();

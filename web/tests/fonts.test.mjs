@@ -10,9 +10,7 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { site, startServer } from './lib/server.mjs';
 
-// Beside the port of page.test.mjs, which may run at the same time.
-const port = Number(process.env.TALVENOR_TEST_PORT || 18473) + 2;
-const origin = `http://127.0.0.1:${port}`;
+let origin;
 const shipped = ['TalvenorSans-Regular.woff2', 'TalvenorSans-Bold.woff2'];
 let server;
 let withSystemFonts;
@@ -20,7 +18,8 @@ let withoutLiberation;
 let fontconfigDir;
 
 before(async () => {
-  server = await startServer(site, port);
+  server = await startServer(site);
+  origin = server.origin;
   fontconfigDir = await mkdtemp(join(tmpdir(), 'talvenor-fontconfig-'));
   await writeFile(join(fontconfigDir, 'fonts.conf'), `<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">

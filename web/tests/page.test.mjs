@@ -9,13 +9,13 @@ import { chromium } from 'playwright-core';
 import { site, startServer } from './lib/server.mjs';
 import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 
-const port = Number(process.env.TALVENOR_TEST_PORT || 18473);
-const origin = `http://127.0.0.1:${port}`;
+let origin;
 let server;
 let browser;
 
 before(async () => {
-  server = await startServer(site, port);
+  server = await startServer(site);
+  origin = server.origin;
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 });
 

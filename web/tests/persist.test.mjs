@@ -10,11 +10,11 @@ import { mkdtemp, open, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { basePort, startServer } from './lib/server.mjs';
+import { startServer } from './lib/server.mjs';
 import { freshMains } from './lib/examples.mjs';
 
 let server;
-before(async () => { server = await startServer(undefined, basePort + 10); });
+before(async () => { server = await startServer(); });
 after(() => server.stop());
 
 async function typeInto(page, id, text) {
@@ -27,7 +27,9 @@ async function ready(page) {
 }
 
 // The state is on disk once the page says so: the last write has completed.
-const saved = (page) => page.waitForFunction(() => window.talvenor.saved());
+// The page sets no globals: its app.js, imported again in the page, is the
+// module the page runs.
+const saved = async (page) => page.waitForFunction((app) => app.talvenor.saved(), await page.evaluateHandle(() => import('./app.js')));
 
 async function exportBytes(page) {
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#BB_Export')]);
@@ -58,7 +60,7 @@ describe('a reload', () => {
     await page.click('#BB2_Berechnen');
     assert.equal(await page.textContent('#P2_Ergebnis'), '597,3 dt/ha');
     const bytes = await exportBytes(page);
-    const registers = await page.evaluate(() => window.talvenor.registers());
+    const registers = await page.evaluate(() => import('./app.js').then((app) => app.talvenor.registers()));
     await saved(page);
 
     await page.reload();
@@ -68,7 +70,7 @@ describe('a reload', () => {
     assert.equal(await page.inputValue('#E2_1_1'), '620');
     assert.equal(await page.inputValue('#E2_9_3'), '35');
     assert.equal(await page.textContent('#P2_Ergebnis'), '597,3 dt/ha');
-    assert.deepEqual(await page.evaluate(() => window.talvenor.registers()), registers);
+    assert.deepEqual(await page.evaluate(() => import('./app.js').then((app) => app.talvenor.registers())), registers);
     assert.deepEqual(await exportBytes(page), bytes);
   });
 
@@ -285,11 +287,11 @@ describe('a browser profile on a full disk', () => {
       await noticeSays(page, [full]);
       assert.equal(await page.getAttribute('#P_Sicherung', 'role'), 'alert');
       assert.equal(await page.isVisible('#P_Sicherung'), true);
-      assert.equal(await page.evaluate(() => window.talvenor.saved()), false);
+      assert.equal(await page.evaluate(() => import('./app.js').then((app) => app.talvenor.saved())), false);
       // Each change tries again, and the notice stays.
       await typeInto(page, 'E2_3_1', '9');
-      await page.waitForFunction(() => window.talvenorSaved.idle());
-      assert.equal(await page.evaluate(() => window.talvenor.saved()), false);
+      await page.waitForFunction((persist) => persist.saved.idle(), await page.evaluateHandle(() => import('./persist.js')));
+      assert.equal(await page.evaluate(() => import('./app.js').then((app) => app.talvenor.saved())), false);
       assert.deepEqual(await notice(page), [full]);
 
       // Room again, then a reload: what was written before comes back, and
@@ -351,7 +353,7 @@ describe('a foreign database under the page\'s name', () => {
       assert.deepEqual(await notice(page), said, 'said at the start, before anything is typed');
       await typeInto(page, 'E1_frisch', '1000');
       await noticeSays(page, said);
-      assert.equal(await page.evaluate(() => window.talvenor.saved()), false);
+      assert.equal(await page.evaluate(() => import('./app.js').then((app) => app.talvenor.saved())), false);
       await page.reload();
       await ready(page);
       assert.equal(await page.inputValue('#E1_frisch'), '0');

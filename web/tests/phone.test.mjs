@@ -10,16 +10,14 @@ import { chromium } from 'playwright-core';
 import { site, startServer } from './lib/server.mjs';
 import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 
-// One port above page.test.mjs's, as node may run both files at once (and
-// by default not the loading benchmark's 18474).
-const port = process.env.TALVENOR_TEST_PORT ? Number(process.env.TALVENOR_TEST_PORT) + 1 : 18475;
-const origin = `http://127.0.0.1:${port}`;
+let origin;
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 let server;
 let browser;
 
 before(async () => {
-  server = await startServer(site, port);
+  server = await startServer(site);
+  origin = server.origin;
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 });
 
@@ -271,7 +269,7 @@ describe('phone layout, 390 × 844 with touch', () => {
     await page.clock.install();
     await enterFreshMassExample(page);
     await page.tap('#BB2_Berechnen');
-    const registers = await page.evaluate(() => window.talvenor.registers());
+    const registers = await page.evaluate(() => import('./app.js').then((app) => app.talvenor.registers()));
     const exported = await downloadExport(page);
     assert.deepEqual(exported.bytes, freshMassExampleFile());
 
@@ -286,7 +284,7 @@ describe('phone layout, 390 × 844 with touch', () => {
     assert.equal(await value(page, 'E2_1_1'), '620');
     assert.equal(await value(page, 'E2_9_3'), '35');
     assert.equal(await caption(page, 'P2_Ergebnis'), '597,3 dt/ha');
-    assert.deepEqual(await page.evaluate(() => window.talvenor.registers()), registers);
+    assert.deepEqual(await page.evaluate(() => import('./app.js').then((app) => app.talvenor.registers())), registers);
     assert.ok(!(await page.isVisible('#BB_Rueckgaengig')));
     assert.deepEqual((await downloadExport(page)).bytes, exported.bytes);
 
@@ -308,7 +306,7 @@ describe('phone layout, 390 × 844 with touch', () => {
     await page.fill('#E3_2_6', '150');
     await page.tap('#BB_Berechnung_31');
     await page.fill('#E3_frisch', '900');
-    const registers = await page.evaluate(() => window.talvenor.registers());
+    const registers = await page.evaluate(() => import('./app.js').then((app) => app.talvenor.registers()));
     const ticked = await page.$$eval('#Formular_Trockenmasse .plant-row .check', (els) => els.map((el) => el.checked));
     assert.ok(ticked.includes(true));
 
@@ -320,7 +318,7 @@ describe('phone layout, 390 × 844 with touch', () => {
     assert.equal(await value(page, 'E3_1_6'), '120');
     assert.equal(await value(page, 'E3_frisch'), '900');
     assert.deepEqual(await page.$$eval('#Formular_Trockenmasse .plant-row .check', (els) => els.map((el) => el.checked)), ticked);
-    assert.deepEqual(await page.evaluate(() => window.talvenor.registers()), registers);
+    assert.deepEqual(await page.evaluate(() => import('./app.js').then((app) => app.talvenor.registers())), registers);
     // Enter and Esc answer the open box again.
     await page.focus('#E3_frisch');
     await page.keyboard.press('Escape');

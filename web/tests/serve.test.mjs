@@ -1,4 +1,4 @@
-// The local server (web/tools/serve.mjs) as its own process on a small
+// The local server (web/dev/serve.mjs) as its own process on a small
 // site: bad requests each get their status and stop nothing, a good request
 // after them is served; HEAD, ETag/304, compression once per file version,
 // and the security headers. Under a limit of 1,024 open files, a flood of
@@ -15,7 +15,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
-const port = Number(process.env.TALVENOR_TEST_PORT || 18473) + 1;
+let port;  // the free one the server took
 const index = '<!doctype html><title>Test</title>\n';
 const script = `// a script long enough to be worth compressing\n${'console.log("Talvenor");\n'.repeat(40)}`;
 const png = Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex');
@@ -36,12 +36,13 @@ before(async () => {
   await symlink(join(dir, 'secret.txt'), join(site, 'link.txt'));
   // Under Debian's default limit of open files, which a flood of idle
   // connections would otherwise exhaust.
-  const serve = fileURLToPath(new URL('../tools/serve.mjs', import.meta.url));
-  server = spawn('bash', ['-c', 'ulimit -n 1024 && exec "$0" "$@"', process.execPath, serve, site, String(port)]);
+  const serve = fileURLToPath(new URL('../dev/serve.mjs', import.meta.url));
+  server = spawn('bash', ['-c', 'ulimit -n 1024 && exec "$0" "$@"', process.execPath, serve, site, '0']);
   server.stdout.setEncoding('utf8');
   server.stdout.on('data', (chunk) => { log += chunk; });
   server.stderr.resume();
   while (!log.includes('http://')) await once(server.stdout, 'data');
+  port = Number(/http:\/\/127\.0\.0\.1:(\d+)\//.exec(log)[1]);
 });
 
 after(async () => {

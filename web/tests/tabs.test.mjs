@@ -4,12 +4,12 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
-import { basePort, startServer } from './lib/server.mjs';
+import { startServer } from './lib/server.mjs';
 
 let server;
 let browser;
 before(async () => {
-  server = await startServer(undefined, basePort + 12);
+  server = await startServer();
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 });
 after(async () => {
@@ -29,7 +29,9 @@ async function open(context) {
   return page;
 }
 
-const saved = (page) => page.waitForFunction(() => window.talvenor.saved());
+// The page sets no globals: its app.js, imported again in the page, is the
+// module the page runs.
+const saved = async (page) => page.waitForFunction((app) => app.talvenor.saved(), await page.evaluateHandle(() => import('./app.js')));
 const values = (page, ids) => Promise.all(ids.map((id) => page.inputValue(`#${id}`)));
 // Waits until the page shows these entries (another tab's write arrives on its own).
 const shows = (page, entries) => page.waitForFunction(
@@ -56,7 +58,7 @@ describe('two tabs', () => {
     // The other tab follows, panel and all, without writing it back.
     await shows(b, { E2_1_1: '620', E2_2_1: '580' });
     assert.equal(await b.isVisible('#Formular_Frischmasse'), true);
-    assert.equal(await b.evaluate(() => window.talvenor.saved()), true);
+    assert.equal(await b.evaluate(() => import('./app.js').then((app) => app.talvenor.saved())), true);
 
     await b.bringToFront();
     await typeInto(b, 'E2_3_1', '710');

@@ -7,7 +7,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
-import { basePort, startServer } from './lib/server.mjs';
+import { startServer } from './lib/server.mjs';
 
 const phones = [{ width: 390, height: 844 }, { width: 320, height: 568 }];
 const menus = { BBErnte: 'Erntetermin', BitBtn1: 'Frischmasse', BitBtn2: 'Trockenmasse', BBKorn: 'Kornertrag' };
@@ -17,7 +17,7 @@ const bounded = { timeout: 30_000 };
 let server;
 let browser;
 before(async () => {
-  server = await startServer(undefined, basePort + 40);
+  server = await startServer();
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 });
 after(async () => {

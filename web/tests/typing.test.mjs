@@ -11,7 +11,7 @@
 // with a mouse (WebKit collapses a field's selection only after the click).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { basePort, startServer } from './lib/server.mjs';
+import { startServer } from './lib/server.mjs';
 import { engines } from './lib/engines.mjs';
 import { catchDownloads, lastDownload } from './lib/downloads.mjs';
 
@@ -90,19 +90,19 @@ const fieldState = (id) => {
 const dialogOpen = () => document.getElementById('Fehler').open;
 
 const runs = [
-  ['chromium (touch)', () => engines.chromium(undefined, { touch: true }), basePort + 20],
-  ['firefox', () => engines.firefox(), basePort + 21],
-  ['webkit', () => engines.webkit(basePort + 23), basePort + 22],
+  ['chromium (touch)', () => engines.chromium({ touch: true })],
+  ['firefox', () => engines.firefox()],
+  ['webkit', () => engines.webkit()],
 ];
 
-for (const [name, start, port] of runs) {
+for (const [name, start] of runs) {
   describe(name, () => {
     let server;
     let browser;
     const touch = name.includes('touch');
     const typed = new Map();  // each field's text, as the export must have it
     before(async () => {
-      server = await startServer(undefined, port);
+      server = await startServer();
       browser = await start();
       await browser.open(`${server.origin}/`);
       await browser.run(catchDownloads);

@@ -15,9 +15,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { basePort, site, startServer } from './lib/server.mjs';
+import { site, startServer } from './lib/server.mjs';
 
-const tools = fileURLToPath(new URL('../tools/', import.meta.url));
+const buildTools = fileURLToPath(new URL('../build/', import.meta.url));
 const template = fileURLToPath(new URL('../site/sw.js', import.meta.url));
 
 describe('a new version', () => {
@@ -45,8 +45,8 @@ describe('a new version', () => {
     manifest.description = newDescription;
     await writeFile(join(second, 'manifest.webmanifest'), JSON.stringify(manifest));
     await cp(template, join(second, 'sw.js'));
-    execFileSync(process.execPath, [join(tools, 'worker.mjs'), second]);
-    server = await startServer(live, basePort + 2);
+    execFileSync(process.execPath, [join(buildTools, 'worker.mjs'), second]);
+    server = await startServer(live);
     browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
   });
 
@@ -109,7 +109,7 @@ describe('a new version', () => {
   async function typeInto(page, id, text) {
     await page.click(`#${id}`, { clickCount: 3 });
     await page.keyboard.type(text);
-    await page.waitForFunction(() => window.talvenor.saved());
+    await page.waitForFunction((app) => app.talvenor.saved(), await page.evaluateHandle(() => import('./app.js')));
   }
   const savedSession = (page) => page.evaluate(() => new Promise((resolve) => {
     const request = indexedDB.open('talvenor', 1);
@@ -179,6 +179,8 @@ describe('a new version', () => {
       ['half the core', () => goLive(second, { halfWasm: true }), incomplete],
       ['no core yet', async () => { await goLive(second); await rm(join(live, 'talvenor_web.wasm')); }, incomplete],
       ['no glue yet', async () => { await goLive(second); await rm(join(live, 'talvenor_web.js')); }, incomplete],
+      ['no page module yet', async () => { await goLive(second); await rm(join(live, 'effects.js')); }, incomplete],
+      ['no boot module yet', async () => { await goLive(second); await rm(join(live, 'boot.js')); }, incomplete],
     ];
     // Workers blocked: as on a first visit, the page comes from the server.
     const context = await browser.newContext({ serviceWorkers: 'block', locale: 'de-DE' });
@@ -206,7 +208,7 @@ describe('a new version', () => {
     // Any other failure keeps its own words.
     const other = await context.newPage();
     await other.addInitScript(() => {
-      Object.defineProperty(window, 'talvenorSaved', { value: { read: Promise.reject(new Error('Testfehler')) } });
+      WebAssembly.compileStreaming = () => Promise.reject(new Error('Testfehler'));
     });
     await other.goto(`${server.origin}/`);
     await other.waitForSelector('#F_Main p.loading[role="alert"]');

@@ -7,16 +7,15 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { chromium } from 'playwright-core';
-import { basePort, site, startServer } from './lib/server.mjs';
+import { site, startServer } from './lib/server.mjs';
 import { freshMains } from './lib/examples.mjs';
 
-const port = basePort + 11;  // one no other test file uses
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 let server;
 let browser;
 
 before(async () => {
-  server = await startServer(site, port);
+  server = await startServer(site);
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 });
 
@@ -35,7 +34,7 @@ const hintTexts = ['5. Pflanze: 99999 g – bitte prüfen', 'Reihenabstand: 3 m 
 async function openPage(device = phone, options = {}) {
   const context = await browser.newContext({ ...device, locale: 'de-DE', ...options });
   const page = await context.newPage();
-  await page.goto(`http://127.0.0.1:${port}/`);
+  await page.goto(`${server.origin}/`);
   await page.waitForSelector('#F_Main:not([aria-busy])');
   return { context, page, touches: 0 };
 }

@@ -6,14 +6,14 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { chromium } from 'playwright-core';
-import { basePort, startServer } from './lib/server.mjs';
+import { startServer } from './lib/server.mjs';
 
 describe('wide layout, 1280 × 900', () => {
   let server;
   let browser;
   let page;
   before(async () => {
-    server = await startServer(undefined, basePort + 7);
+    server = await startServer();
     browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
     page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
     await page.goto(`${server.origin}/`);
@@ -92,7 +92,7 @@ describe('the window fits the viewport', () => {
   let server;
   let browser;
   before(async () => {
-    server = await startServer(undefined, basePort + 8);
+    server = await startServer();
     browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
   });
   after(async () => {

@@ -8,7 +8,6 @@ import { execFile } from 'node:child_process';
 import { access, constants } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
-import { basePort } from './lib/server.mjs';
 import { onXvfb } from './lib/engines.mjs';
 
 const app = process.env.TALVENOR_APP;
@@ -16,9 +15,9 @@ const usable = app && await access(app, constants.X_OK).then(() => true, () => f
 
 test('each panel of the page differs from the window in at most 3 % of its pixels',
   { skip: usable ? false : `no program to compare with (TALVENOR_APP=${app || ''})` }, async () => {
-    const tool = fileURLToPath(new URL('../tools/window_compare.mjs', import.meta.url));
+    const tool = fileURLToPath(new URL('../bench/window_compare.mjs', import.meta.url));
     const { stdout } = await promisify(execFile)('bash',
-      [onXvfb, '1400x1000', process.execPath, tool, app, String(basePort + 9)],
+      [onXvfb, '1400x1000', process.execPath, tool, app],
       { timeout: 300000 });
     const shares = JSON.parse(stdout.trim().split('\n').pop());
     assert.deepEqual(Object.keys(shares), ['Erntetermin', 'Frischmasse', 'Trockenmasse', 'Kornertrag']);

@@ -16,9 +16,10 @@
 //   tap(id)          the same at the element's centre
 //   typeKeys(text)   types into whatever has the focus, character by character
 //   press(key)       'Tab', 'Shift+Tab', 'Home' or 'End'
-// engines.chromium(port, { touch: true }) is a 390 × 844 phone with touch.
+// engines.chromium({ touch: true }) is a 390 × 844 phone with touch.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
+import { createServer } from 'node:net';
 import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 import { fileURLToPath } from 'node:url';
@@ -52,7 +53,7 @@ export async function until(check, what, tries = 300) {
   throw new Error(`gave up waiting for ${what}`);
 }
 
-async function chromiumEngine(port, { touch = false } = {}) {
+async function chromiumEngine({ touch = false } = {}) {
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
   const context = await browser.newContext(touch
     ? { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, locale: 'de-DE' }
@@ -129,8 +130,19 @@ async function firefoxEngine() {
   };
 }
 
+// A port no one listens on now, as the system hands them out: for a program
+// that must be told its port, so that test files may run side by side.
+async function freePort() {
+  const probe = createServer();
+  await new Promise((resolve, reject) => probe.once('error', reject).listen(0, '127.0.0.1', resolve));
+  const { port } = probe.address();
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
 // WebKitWebDriver runs MiniBrowser on an X server of its own.
-async function webkitEngine(port) {
+async function webkitEngine() {
+  const port = await freePort();
   const driver = spawn('bash', [onXvfb, '1400x1000', 'WebKitWebDriver', `--port=${port}`], {
     detached: true, stdio: ['ignore', 'pipe', 'pipe'],
   });

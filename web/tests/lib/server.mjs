@@ -1,14 +1,13 @@
 // The local server for the browser tests, as its own process, with the log
-// of every request it answered: [{ method, path, status }].
+// of every request it answered: [{ method, path, status }]. It listens on a
+// free port the system picks, so test files may run side by side.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { fileURLToPath } from 'node:url';
 
 export const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../../build-web/site', import.meta.url));
-export const basePort = Number(process.env.TALVENOR_TEST_PORT || 18473);
-
-export async function startServer(dir = site, port = basePort) {
-  const child = spawn(process.execPath, [fileURLToPath(new URL('../../tools/serve.mjs', import.meta.url)), dir, String(port)]);
+export async function startServer(dir = site) {
+  const child = spawn(process.execPath, [fileURLToPath(new URL('../../dev/serve.mjs', import.meta.url)), dir, '0']);
   const log = [];
   let text = '';
   child.stdout.setEncoding('utf8');
@@ -23,9 +22,10 @@ export async function startServer(dir = site, port = basePort) {
     }
   });
   child.stderr.pipe(process.stderr);
-  while (!log.some((entry) => entry.note?.includes('http://'))) await once(child.stdout, 'data');
+  let started;
+  while (!(started = log.find((entry) => entry.note?.includes('http://')))) await once(child.stdout, 'data');
   return {
-    origin: `http://127.0.0.1:${port}`,
+    origin: /http:\/\/[^/]+/.exec(started.note)[0],
     // The requests answered so far, without the server's notes.
     requests: () => log.filter((entry) => entry.method),
     clear: () => { log.length = 0; },

@@ -1,6 +1,6 @@
 // Writes the service worker's version and file list, each file with its
 // size and SHA-256, into SITE/sw.js, as copied from web/site:
-// node web/tools/worker.mjs SITE_DIR
+// node web/build/worker.mjs SITE_DIR
 //
 // The version is the hash of every file the site serves, names and
 // contents (the worker's own before the version is written in), so that any
@@ -15,7 +15,7 @@ import { join, relative, sep } from 'node:path';
 
 const site = process.argv[2];
 if (!site) {
-  console.error('usage: node web/tools/worker.mjs SITE_DIR');
+  console.error('usage: node web/build/worker.mjs SITE_DIR');
   process.exit(2);
 }
 
@@ -36,10 +36,11 @@ const cached = Object.fromEntries(names.filter((name) => name !== 'sw.js' && !na
 
 const file = join(site, 'sw.js');
 const template = await readFile(file, 'utf8');
-if (!template.includes('@VERSION@') || !template.includes('@FILES@')) {
+const filesHere = '/* @FILES@ */ {}';
+if (!template.includes('@VERSION@') || !template.includes(filesHere)) {
   console.error(`${file} has no @VERSION@ or @FILES@: already written?`);
   process.exit(1);
 }
 const list = `{\n${Object.entries(cached).map(([name, sum]) => `  ${JSON.stringify(name)}: ${JSON.stringify(sum)},\n`).join('')}}`;
-await writeFile(file, template.replace('@VERSION@', version).replace('@FILES@', list));
+await writeFile(file, template.replace('@VERSION@', version).replace(filesHere, list));
 console.log(`Worker version ${version}, ${Object.keys(cached).length} files cached`);

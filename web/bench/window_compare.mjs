@@ -5,7 +5,7 @@
 // (threshold 0.1) counts the pixels that differ. Writes both pictures and the
 // difference into TALVENOR_SCREENSHOTS (build-web/screenshots), prints one
 // line per panel and, last, the shares as JSON.
-//   bash tests/x11/on_xvfb.sh 1400x1000 node web/tools/window_compare.mjs path/to/talvenor [PORT]
+//   bash tests/x11/on_xvfb.sh 1400x1000 node web/bench/window_compare.mjs path/to/talvenor [PORT]
 import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -21,7 +21,7 @@ const run = promisify(execFile);
 const app = process.argv[2];
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 const shots = process.env.TALVENOR_SCREENSHOTS || fileURLToPath(new URL('../../build-web/screenshots', import.meta.url));
-const port = Number(process.argv[3] || 18475);
+const port = Number(process.argv[3] || 0);  // 0: a free one
 const panels = [['BBErnte', 'Erntetermin'], ['BitBtn1', 'Frischmasse'], ['BitBtn2', 'Trockenmasse'], ['BBKorn', 'Kornertrag']];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 await mkdir(shots, { recursive: true });
@@ -74,12 +74,14 @@ if (program.exitCode === null && program.signalCode === null) {
 await rm(state, { recursive: true, force: true });
 
 // The page.
-const server = spawn(process.execPath, [fileURLToPath(new URL('../tools/serve.mjs', import.meta.url)), site, String(port)]);
+const server = spawn(process.execPath, [fileURLToPath(new URL('../dev/serve.mjs', import.meta.url)), site, String(port)]);
+server.stdout.setEncoding('utf8');
+let started = '';
+while (!started.includes('http://')) started += (await once(server.stdout, 'data'))[0];
 server.stdout.resume();
-await sleep(500);
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 const page = await browser.newPage({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
-await page.goto(`http://127.0.0.1:${port}/`);
+await page.goto(/http:\/\/[^/]+\//.exec(started)[0]);
 await page.waitForSelector('#F_Main:not([aria-busy])');
 for (const [button, panel] of panels) {
   await page.click(`#${button}`);

@@ -1,7 +1,7 @@
 // Draws the window into the built site's index.html, from web/layout.json
 // (the desktop window's own layout, written by layout_dump), so that the
 // page shows its fields and takes typing before the core has arrived:
-//   node web/tools/prerender.mjs SITE_DIR LAYOUT_JSON
+//   node web/build/prerender.mjs SITE_DIR LAYOUT_JSON
 //
 // Each control gets its place, size, colours and font as a rule in the
 // page's stylesheet, not as a style attribute, which the page's
@@ -15,7 +15,7 @@ import { JSDOM } from 'jsdom';
 
 const [site, layoutFile] = process.argv.slice(2);
 if (!site || !layoutFile) {
-  console.error('usage: node web/tools/prerender.mjs SITE_DIR LAYOUT_JSON');
+  console.error('usage: node web/build/prerender.mjs SITE_DIR LAYOUT_JSON');
   process.exit(2);
 }
 const layout = JSON.parse(await readFile(layoutFile, 'utf8'));

@@ -165,6 +165,31 @@ QJsonObject describe(const QWidget* w)
     return node;
 }
 
+// One control to a line, indented by its depth, so that a change to the
+// window shows in a diff as the lines of the controls it touched. A box's
+// children follow its own line; its fields come before them.
+void write(const QJsonObject& node, int depth, QByteArray& out)
+{
+    QJsonObject own = node;
+    own.remove(QStringLiteral("children"));
+    QByteArray line = QJsonDocument(own).toJson(QJsonDocument::Compact);
+    out.append(QByteArray(2 * depth, ' '));
+    if (!node.contains(QStringLiteral("children"))) {
+        out.append(line);
+        return;
+    }
+    line.chop(1);  // the closing brace: the children go in before it
+    out.append(line);
+    out.append(own.isEmpty() ? "\"children\":[\n" : ",\"children\":[\n");
+    const QJsonArray children = node.value(QStringLiteral("children")).toArray();
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        write(children.at(i).toObject(), depth + 1, out);
+        out.append(i + 1 < children.size() ? ",\n" : "\n");
+    }
+    out.append(QByteArray(2 * depth, ' '));
+    out.append("]}");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -176,6 +201,9 @@ int main(int argc, char* argv[])
     window.resize(1024, 768);
     QJsonObject root = describe(&window);
     root["bg"] = window.palette().color(QPalette::Window).name();
-    std::fputs(QJsonDocument(root).toJson(QJsonDocument::Compact).constData(), stdout);
+    QByteArray out;
+    write(root, 0, out);
+    out.append('\n');
+    std::fputs(out.constData(), stdout);
     return 0;
 }

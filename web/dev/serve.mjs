@@ -1,5 +1,5 @@
 // Serves the built site on the loopback address the way a careful static
-// host does: node web/tools/serve.mjs SITE_DIR PORT
+// host does: node web/dev/serve.mjs SITE_DIR PORT
 //
 // - GET and HEAD only; anything else gets a 405, and requests node's parser
 //   cannot read get a 400 without touching the handler.
@@ -236,7 +236,8 @@ export function createSiteServer(siteDir, { log = () => {} } = {}) {
 
 if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
   const site = process.argv[2] || 'build-web/site';
+  // Port 0 takes a free one; the line below says which.
   const port = Number(process.argv[3] || 8080);
-  createSiteServer(site, { log: (line) => console.log(line) })
-    .listen(port, '127.0.0.1', () => console.log(`Talvenor: http://127.0.0.1:${port}/`));
+  const server = createSiteServer(site, { log: (line) => console.log(line) });
+  server.listen(port, '127.0.0.1', () => console.log(`Talvenor: http://127.0.0.1:${server.address().port}/`));
 }

@@ -1,7 +1,7 @@
 // Renders the program's icon (data/de.talvenor.Talvenor.svg) into the PNGs
 // the web page's manifest and iOS need, in Debian's chromium. The PNGs are
 // checked in under data/icons/, like the desktop's sizes, so that building
-// the site needs no browser: run `node web/tools/icons.mjs` after changing
+// the site needs no browser: run `node web/build/icons.mjs` after changing
 // the SVG.
 import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';

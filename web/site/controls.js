@@ -1,0 +1,67 @@
+// Hands the window's input, clicks, ticks and Enter/Esc keys to the core's
+// WebShell and applies what it returns, with the phone's help after a
+// calculation or a clear.
+
+export function setUpControls(page) {
+  const { shell, root, phone } = page;
+  const openButton = 'BB_Oeffnen';
+
+  function click(button) {
+    const today = new Date();
+    const role = shell.buttonRole(button);
+    applyOutcome(shell.click(button, today.getFullYear(), today.getMonth() + 1, today.getDate()), role);
+    if (role === 'clear' && phone.matches) page.offerUndo(button);
+    else if (role === 'clear' && !page.undoOffered()) shell.forgetUndo();
+  }
+
+  function applyOutcome(effects, role) {
+    page.applyAll(effects);
+    page.remember();
+    if (role === 'calculate' && phone.matches && !page.dialog.open) page.bringIntoView(effects);
+  }
+
+  // One listener each on the window for all its controls (class "n"), not
+  // hundreds: a slow phone wires the page sooner.
+  function wire() {
+    root.addEventListener('input', (event) => {
+      const el = event.target;
+      if (!el.matches('input.field')) return;
+      // The caret stays after the characters before it that the rule kept.
+      const typed = shell.type(el.id, el.value, el.selectionEnd);
+      if (el.value !== typed.text) el.value = typed.text;
+      if (el.selectionStart !== typed.caret || el.selectionEnd !== typed.caret) el.setSelectionRange(typed.caret, typed.caret);
+      page.remember();
+    });
+    root.addEventListener('click', (event) => {
+      const button = event.target.closest('button.n');
+      if (!button) return;
+      if (button.id === openButton) page.chooseFile();
+      else click(button.id);
+    });
+    root.addEventListener('change', (event) => {
+      const box = event.target;
+      if (!box.matches('input.check')) return;
+      shell.tick(box.id, box.checked);
+      page.remember();
+    });
+
+    // Enter and Esc as the session decides: a focused button, the panel's
+    // "Berechnen" or clear button, or on the phone the next field in weighing order.
+    document.addEventListener('keydown', (event) => {
+      if (page.dialog.open || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+      if (event.key !== 'Enter' && event.key !== 'Escape') return;
+      // Enter on a focused button is the browser's click, which the click
+      // handler above takes like a tap (with "Rückgängig" after a clear).
+      if (event.key === 'Enter' && document.activeElement instanceof HTMLButtonElement) return;
+      const focused = document.activeElement && root.contains(document.activeElement) ? document.activeElement.id : '';
+      const today = new Date();
+      const effects = shell.key(event.key, focused, phone.matches, today.getFullYear(), today.getMonth() + 1, today.getDate());
+      if (effects === null) return;
+      event.preventDefault();
+      applyOutcome(effects, shell.buttonRole(focused) || (event.key === 'Escape' ? 'clear' : 'calculate'));
+      if (!page.undoOffered()) shell.forgetUndo();  // a clear by key offers no undo
+    });
+  }
+
+  Object.assign(page, { click, wire });
+}
