@@ -36,8 +36,8 @@
   const panels = ['Formular_Erntetermin', 'Formular_Frischmasse', 'Formular_Trockenmasse', 'Formular_Kornertrag'];
   const menuButtons = [...byId('Menu').querySelectorAll('button')];
 
-  // Phones and narrow windows: the layout of style.css below 1000 px.
-  const phone = matchMedia('(max-width: 999.98px)');
+  // Phones, narrow windows and touch tablets: the cards of style.css.
+  const phone = matchMedia('(max-width: 999.98px), (pointer: coarse)');
 
   function setFieldText(field, text) {
     const clean = shell.edit(field.id, text);
@@ -57,14 +57,15 @@
 
   // Where the device can share files (a phone sending the export to the
   // advisor), the system's share sheet gets the same bytes the download
-  // would have.
-  function save(name, bytes) {
+  // would have,
+  // with the core's title naming the panel and the day.
+  function save(name, bytes, title) {
     const file = new File([bytes], name, { type: 'text/csv' });
     if (!navigator.canShare || !navigator.canShare({ files: [file] })) {
       download(name, bytes);
       return;
     }
-    navigator.share({ files: [file] }).catch((error) => {
+    navigator.share({ files: [file], title, text: title }).catch((error) => {
       if (error.name !== 'AbortError') download(name, bytes);
     });
   }
@@ -129,7 +130,7 @@
       markOpenPanel(e.control);
       if (changed && phone.matches) window.scrollTo(0, 0);  // a new panel is read from its top
     },
-    download: (e) => save(e.control, e.bytes),
+    download: (e) => save(e.control, e.bytes, e.title),
     error: (e) => showError(e.text, e.control),
     focus: (e) => byId(e.control).focus(),
     notices: (e) => showNotices(e.texts),

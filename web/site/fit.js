@@ -5,7 +5,7 @@
 'use strict';
 
 (() => {
-  const wide = window.matchMedia('(min-width: 1000px)');
+  const wide = window.matchMedia('(min-width: 1000px) and (pointer: fine), (min-width: 1000px) and (pointer: none)');
   let shown = '1';  // style.css's own default
   const fit = () => {
     const scale = String(wide.matches ? Math.min(1, window.innerWidth / 1024, window.innerHeight / 768) : 1);

@@ -30,6 +30,7 @@ after(async () => {
 
 const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
 const narrowPhone = { viewport: { width: 360, height: 780 }, hasTouch: true, isMobile: true };
+const smallPhone = { viewport: { width: 320, height: 568 }, hasTouch: true, isMobile: true };
 const wide = { viewport: { width: 1280, height: 900 } };
 
 async function openPage(device = phone, options = {}) {
@@ -499,6 +500,24 @@ describe('axe-core', () => {
       await reach(page);
       await page.evaluate(() => window.scrollTo(0, 0));
       if (menus[name]) await shot(page, `web-phone-${menus[name]}`);
+      const violations = await axe(page);
+      assert.equal(violations.length, 0, `${name}:\n${describeViolations(violations)}`);
+    }
+    await context.close();
+  });
+
+  test('no violations at 320 × 568 with the browser\'s text at 200 %: every panel and the open box', async () => {
+    const context = await browser.newContext({ ...smallPhone, locale: 'de-DE', bypassCSP: true });
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Page.setFontSizes', { fontSizes: { standard: 32, fixed: 26 } });
+    await page.goto(`${origin}/`);
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).fontSize), '32px');
+    for (const [name, reach] of [['BBErnte', (p) => p.tap('#BBErnte')], ['BitBtn1', (p) => p.tap('#BitBtn1')],
+      ['GB_Trocken2', openDryMatterBox], ['BBKorn', (p) => p.tap('#BBKorn')]]) {
+      await reach(page);
+      await page.evaluate(() => window.scrollTo(0, 0));
       const violations = await axe(page);
       assert.equal(violations.length, 0, `${name}:\n${describeViolations(violations)}`);
     }
