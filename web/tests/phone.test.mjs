@@ -332,12 +332,14 @@ describe('phone layout, 390 × 844 with touch', () => {
 });
 
 describe('between the two layouts', () => {
-  test('a phone turned into a wide screen has every control where the window has it, and back', async () => {
-    const order = (page) => page.$$eval('#F_Main [id]', (els) => els.map((el) => el.id));
+  const order = (page) => page.$$eval('#F_Main [id]', (els) => els.map((el) => el.id));
+
+  test('a narrow window made wide has every control where the window has it, and back', async () => {
     const { context: wideContext, page: widePage } = await openPage(wide);
     const wideOrder = await order(widePage);
     await wideContext.close();
-    const { context, page } = await openPage();
+    // A mouse: the window's layout from 1000 px.
+    const { context, page } = await openPage({ viewport: phone.viewport });
     const phoneOrder = await order(page);
     assert.notDeepEqual(phoneOrder, wideOrder);
     // The page rearranges on the media query's change event, after the next frame.
@@ -346,6 +348,16 @@ describe('between the two layouts', () => {
     assert.deepEqual(await order(page), wideOrder);
     await page.setViewportSize(phone.viewport);
     await page.waitForFunction(() => document.getElementById('E2_1_1').enterKeyHint === 'next');
+    assert.deepEqual(await order(page), phoneOrder);
+    await context.close();
+  });
+
+  test('a phone turned on its side to 1280 px keeps its cards: a finger needs them at any width', async () => {
+    const { context, page } = await openPage();
+    const phoneOrder = await order(page);
+    await page.setViewportSize(wide.viewport);
+    await page.waitForFunction(() => document.getElementById('E1_frisch').getBoundingClientRect().height >= 44);
+    assert.equal(await page.getAttribute('#E1_frisch', 'enterkeyhint'), 'next');
     assert.deepEqual(await order(page), phoneOrder);
     await context.close();
   });
