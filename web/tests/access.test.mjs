@@ -22,9 +22,10 @@ after(async () => {
   await server?.stop();
 });
 
-// Screenshots for people to look at, where TALVENOR_SCREENSHOTS names a folder.
+// Screenshots for people to look at, where TALVENOR_SCREENSHOTS names a
+// folder; in CSS pixels, which keeps them small.
 async function shot(page, name) {
-  if (process.env.TALVENOR_SCREENSHOTS) await page.screenshot({ path: `${process.env.TALVENOR_SCREENSHOTS}/${name}.png` });
+  if (process.env.TALVENOR_SCREENSHOTS) await page.screenshot({ path: `${process.env.TALVENOR_SCREENSHOTS}/${name}.png`, scale: 'css' });
 }
 
 // A touch device; fontSize is the browser's default text size (16 px
