@@ -14,7 +14,7 @@ let server;
 let browser;
 
 before(async () => {
-  server = await startServer(site, basePort + 3);
+  server = await startServer(site, basePort + 14);
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 });
 after(async () => {
