@@ -7,6 +7,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 import { basePort, site, startServer } from './lib/server.mjs';
+import { engines, until } from './lib/engines.mjs';
 import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 
 const bounded = { timeout: 30_000 };
@@ -103,29 +104,29 @@ const settle = (page) => page.evaluate(() => new Promise((resolve) => {
 
 // Where the focused field and its card's title (or the label beside it)
 // stand against what is seen and free of the bars; null when all is in sight.
-function outOfSight(page) {
-  return page.evaluate(() => {
-    const field = document.activeElement;
-    const view = window.visualViewport;
-    let top = view.offsetTop;
-    let bottom = view.offsetTop + view.height;
-    const menu = document.getElementById('Menu');
-    if (getComputedStyle(menu).position === 'sticky') top = Math.max(top, menu.getBoundingClientRect().bottom);
-    for (const button of document.querySelectorAll('.button.calculate')) {
-      if (!button.getClientRects().length || button === field) continue;
-      const rect = button.getBoundingClientRect();
-      if (rect.top > field.getBoundingClientRect().top) bottom = Math.min(bottom, rect.top);
-    }
-    const card = field.closest('.plant-row');
-    const title = card ? card.querySelector(':scope > .label') : field.closest('.pair');
-    const miss = [];
-    for (const [what, el] of [['field', field], ['title', title]]) {
-      if (!el) continue;
-      const r = el.getBoundingClientRect();
-      if (r.top < top - 0.5 || r.bottom > bottom + 0.5) miss.push(`${what} ${Math.round(r.top)}–${Math.round(r.bottom)} outside ${Math.round(top)}–${Math.round(bottom)}`);
-    }
-    return miss.length ? `${field.id}: ${miss.join(', ')}` : null;
-  });
+const outOfSight = (page) => page.evaluate(sightMiss);
+
+function sightMiss() {
+  const field = document.activeElement;
+  const view = window.visualViewport;
+  let top = view.offsetTop;
+  let bottom = view.offsetTop + view.height;
+  const menu = document.getElementById('Menu');
+  if (getComputedStyle(menu).position === 'sticky') top = Math.max(top, menu.getBoundingClientRect().bottom);
+  for (const button of document.querySelectorAll('.button.calculate')) {
+    if (!button.getClientRects().length || button === field) continue;
+    const rect = button.getBoundingClientRect();
+    if (rect.top > field.getBoundingClientRect().top) bottom = Math.min(bottom, rect.top);
+  }
+  const card = field.closest('.plant-row');
+  const title = card ? card.querySelector(':scope > .label') : field.closest('.pair');
+  const miss = [];
+  for (const [what, el] of [['field', field], ['title', title]]) {
+    if (!el) continue;
+    const r = el.getBoundingClientRect();
+    if (r.top < top - 0.5 || r.bottom > bottom + 0.5) miss.push(`${what} ${Math.round(r.top)}–${Math.round(r.bottom)} outside ${Math.round(top)}–${Math.round(bottom)}`);
+  }
+  return miss.length ? `${field.id}: ${miss.join(', ')}` : null;
 }
 
 const screens = [
@@ -173,6 +174,47 @@ for (const screen of screens) {
     }
   });
 }
+
+// WebKitGTK's MiniBrowser, driven over WebDriver with a mouse and keys, has
+// no touch, text size or zoom to set and is no narrower than about 450 px:
+// the short screen of a phone with its keyboard open, as wide as it allows.
+describe('webkit, a short screen', () => {
+  let server;
+  let browser;
+  before(async () => {
+    server = await startServer(site, basePort + 15);
+    browser = await engines.webkit(basePort + 16);
+  });
+  after(async () => {
+    await browser?.quit();
+    await server?.stop();
+  });
+
+  test('the menu bar goes with the page, and each "Weiter" shows the field and its plant', async () => {
+    await browser.open(`${server.origin}/`);
+    const [width, height] = await browser.resize(450, 300);
+    assert.ok(width < 1000 && height === 300, `${width} × ${height}`);
+    for (const [menu, first, stops] of [['BitBtn1', 'E2_1_1', 21], ['BitBtn2', 'E3_1_1', 40], ['BBKorn', 'E4_1_1', 21]]) {
+      await browser.tap(menu);
+      await browser.tap(first);
+      await until(() => browser.run((id) => document.activeElement?.id === id && document.documentElement.hasAttribute('data-short'), first), first);
+      const misses = [];
+      for (let step = 0; step < stops; ++step) {
+        const before = await browser.run(() => document.activeElement.id);
+        await browser.typeKeys('\uE007');  // Enter
+        await until(() => browser.run((id) => document.activeElement?.id !== id, before), `the field after ${before}`);
+        await browser.run(() => new Promise((resolve) => {
+          requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        }));
+        if (await browser.run(() => document.activeElement.matches('button'))) break;
+        const miss = await browser.run(sightMiss);
+        if (miss) misses.push(miss);
+      }
+      assert.ok(await browser.run(() => document.activeElement.matches('.calculate')), `${menu}: "Berechnen" not reached`);
+      assert.deepEqual(misses, [], `${menu}: ${misses.length} steps:\n${misses.join('\n')}`);
+    }
+  });
+});
 
 describe('a touch tablet, 1024 × 768', () => {
   test('every control of every panel is at least 44 × 44 px', async () => {
