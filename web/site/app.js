@@ -57,8 +57,7 @@
 
   // Where the device can share files (a phone sending the export to the
   // advisor), the system's share sheet gets the same bytes the download
-  // would have,
-  // with the core's title naming the panel and the day.
+  // would have, with the core's title naming the panel and the day.
   function save(name, bytes, title) {
     const file = new File([bytes], name, { type: 'text/csv' });
     if (!navigator.canShare || !navigator.canShare({ files: [file] })) {
