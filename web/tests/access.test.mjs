@@ -83,7 +83,7 @@ const panels = [
 ];
 
 // Text cut off anywhere on the page (an element narrower than what it
-// holds), and how far the page scrolls sideways.
+// holds) or lying over other text, and how far the page scrolls sideways.
 function clipped(page) {
   return page.evaluate(() => {
     const found = [];
@@ -93,7 +93,20 @@ function clipped(page) {
         found.push(`${el.id || el.className || el.tagName}: ${el.scrollWidth} > ${el.clientWidth} px (${el.textContent.trim().slice(0, 30)})`);
       }
     }
-    return { found, sideways: document.documentElement.scrollWidth - window.innerWidth };
+    // Controls and texts of the open panel lying over each other; the
+    // sticky "Berechnen" is meant to pass over the fields.
+    const shown = [...document.querySelectorAll('#F_Main [id^="Formular_"]:not([hidden]) :is(input, button, .label, .cell-caption, .caption)')]
+      .filter((el) => !el.closest('.visually-hidden, [hidden]') && !el.matches('.calculate') && el.getClientRects().length);
+    const boxes = shown.map((el) => [el, el.getBoundingClientRect()]);
+    for (const [i, [a, r]] of boxes.entries()) {
+      for (const [b, q] of boxes.slice(i + 1)) {
+        if (a.contains(b) || b.contains(a)) continue;
+        const x = Math.min(r.right, q.right) - Math.max(r.left, q.left);
+        const y = Math.min(r.bottom, q.bottom) - Math.max(r.top, q.top);
+        if (x > 0.5 && y > 0.5) found.push(`${a.id || a.textContent.trim().slice(0, 20)} overlaps ${b.id || b.textContent.trim().slice(0, 20)}`);
+      }
+    }
+    return { found, compared: boxes.length, sideways: document.documentElement.scrollWidth - window.innerWidth };
   });
 }
 
@@ -148,8 +161,9 @@ for (const screen of screens) {
     for (const panel of panels) {
       test(`${panel.name}: nothing cut off or sideways, each "Weiter" shows the field and its plant`, async () => {
         await panel.open(page);
-        const { found, sideways } = await clipped(page);
-        assert.deepEqual(found, [], `cut off:\n${found.join('\n')}`);
+        const { found, compared, sideways } = await clipped(page);
+        assert.ok(compared >= 7, `only ${compared} controls and texts compared`);
+        assert.deepEqual(found, [], `cut off or overlapping:\n${found.join('\n')}`);
         assert.ok(sideways <= 0, `the page scrolls sideways by ${sideways} px`);
 
         await tap(page, panel.first);
