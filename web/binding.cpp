@@ -73,6 +73,7 @@ void push(val& effects, const Effect& e)
                    },
                    [&](const SaveFile& f) {
                        val v = effect("download", f.fileName);
+                       v.set("title", f.title);
                        v.set("bytes", val(emscripten::typed_memory_view(
                                               f.bytes.size(), reinterpret_cast<const unsigned char*>(f.bytes.data())))
                                           .call<val>("slice"));

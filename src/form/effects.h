@@ -56,6 +56,7 @@ struct SaveFile {
     std::string suggestedName;  // "D_Frisch": the save dialog adds ".csv"
     std::string fileName;       // "D_Frisch.csv": for a download
     std::string bytes;          // Windows-1252, CR LF
+    std::string title;          // "Frischmasse-Ertrag vom 14.12.2026": what a share sheet says of the file
     bool operator==(const SaveFile&) const = default;
 };
 struct CloseWindow {

@@ -6,6 +6,7 @@
 #include "export/export_reader.h"
 #include "export/windows1252.h"
 #include "form/weighing.h"
+#include "numbers/display.h"
 #include "numbers/failure.h"
 #include "session/snapshot.h"
 
@@ -154,7 +155,11 @@ Outcome Session::clickUnguarded(std::string_view button, const std::function<Civ
         outcome.effects.push_back(ShowNotices{});  // they spoke of the panel left
         break;
     case ButtonRole::Export:
-        outcome = recordOutcome([&](std::vector<Effect>& effects) { effects.push_back(exportFile()); });
+        outcome = recordOutcome([&](std::vector<Effect>& effects) {
+            SaveFile file = exportFile();
+            file.title = exportTitle(today());
+            effects.push_back(std::move(file));
+        });
         return outcome;
     case ButtonRole::Quit:
         return {{CloseWindow{}}, std::nullopt};
@@ -219,7 +224,18 @@ SaveFile Session::exportFile() const
     const TextLookup lookup = [this](const std::string& control) { return text(control); };
     const std::string name = suggestedExportName(state_.visible);
     return {name, name + ".csv",
-            toWindows1252(joinExportLines(buildExportLines(state_.visible, lookup, state_.registers, settings_)))};
+            toWindows1252(joinExportLines(buildExportLines(state_.visible, lookup, state_.registers, settings_))), {}};
+}
+
+// Named as the menu bar names the panel, so that a file sent on says what it
+// holds and from when.
+std::string Session::exportTitle(const CivilDate& today) const
+{
+    std::string caption;
+    for (const ControlSpec& control : controlTable())
+        if (control.role == ButtonRole::Menu && control.opens == state_.visible)
+            caption = control.initialText;
+    return caption + " vom " + dateDisplay(today, settings_.shortDateFormat);
 }
 
 std::variant<Outcome, std::string> Session::reopen(std::string_view fileName, std::string_view bytes)

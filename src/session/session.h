@@ -72,7 +72,11 @@ public:
     KeyButtons keyButtons() const;
 
     // The visible panel's export: the suggested name and the file's bytes.
+    // "Datenexport" adds its title (exportTitle).
     SaveFile exportFile() const;
+    // What a share sheet says of the visible panel's export made on that
+    // day: "Frischmasse-Ertrag vom 14.12.2026".
+    std::string exportTitle(const CivilDate& today) const;
 
     // A file that "Datenexport" wrote, opened again: its panel becomes the
     // visible one with the file's entries, each through its field's rule.

@@ -268,7 +268,35 @@ TEST(Session, WorkedFreshMassExampleGivesCaptionRegistersAndFile)
     EXPECT_EQ(file.fileName, "D_Frisch.csv");
     EXPECT_NE(file.bytes.find("\r\nAnzahl Pflanzen:;14\r\nFrischmasse je Hektar (dt/ha):;597,3\r\n"),
               std::string::npos);
-    EXPECT_EQ(s.click("BB_Export", today).effects, std::vector<Effect>{file});
+    SaveFile titled = file;
+    titled.title = "Frischmasse-Ertrag vom 14.12.2026";
+    EXPECT_EQ(s.click("BB_Export", today).effects, std::vector<Effect>{titled});
+}
+
+// A file sent on from a phone names its panel as the menu bar does, and the
+// day; the bytes are the same on every day.
+TEST(Session, ExportTitleNamesThePanelAndTheDay)
+{
+    struct Case {
+        const char* menu;
+        CivilDate day;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"BBErnte", {2026, 12, 14}, "optimaler Erntetermin vom 14.12.2026"},
+        {"BitBtn1", {2027, 1, 5}, "Frischmasse-Ertrag vom 05.01.2027"},
+        {"BitBtn2", {2026, 9, 30}, "Trockenmasse-Ertrag vom 30.09.2026"},
+        {"BBKorn", {2028, 2, 29}, "Kornertrag vom 29.02.2028"},
+    };
+    for (const Case& c : cases) {
+        Session s(RegionalSettings::german());
+        s.click(c.menu, today);
+        const Outcome o = s.click("BB_Export", [&] { return c.day; });
+        ASSERT_EQ(o.effects.size(), 1u) << c.menu;
+        const SaveFile& file = std::get<SaveFile>(o.effects.front());
+        EXPECT_EQ(file.title, c.title);
+        EXPECT_EQ(file.bytes, s.exportFile().bytes) << c.menu;
+    }
 }
 
 TEST(Session, AFailureKeepsWhatWasDoneBeforeIt)

@@ -236,6 +236,24 @@ function phoneOrder() {
   }
 }
 
+// Headings a screen reader steps through: each panel under the caption of
+// its menu button (as seen, the open one is marked in the menu bar), each
+// plant's card one level below it.
+function headings() {
+  const menuCaption = new Map([...root.querySelectorAll('#Menu button')]
+    .filter((button) => nodeOf.get(button).opens).map((button) => [nodeOf.get(button).opens, button.textContent]));
+  for (const panel of root.querySelectorAll(':scope > [id^="Formular_"]')) {
+    const heading = document.createElement('h2');
+    heading.className = 'visually-hidden';
+    heading.textContent = menuCaption.get(panel.id);
+    panel.prepend(heading);
+  }
+  for (const title of root.querySelectorAll('.plant-row > .label')) {
+    title.setAttribute('role', 'heading');
+    title.setAttribute('aria-level', '3');
+  }
+}
+
 root.querySelector('.loading').remove();
 rules.push(`#F_Main{--bg:${layout.bg}}`);
 for (const node of layout.children) build(node, root);
@@ -244,6 +262,7 @@ for (const row of root.querySelectorAll('.plant-row')) labelCells(row);
 markColumnHeadings(root);
 pairLabels(root);
 phoneOrder();
+headings();
 
 // The open panel's menu button. Its first field gets the focus from boot.js,
 // which selects its text: typed before then, 450 would keep the "0".

@@ -51,8 +51,8 @@ export let talvenor = null;
   // What the page's parts share; each adds its own functions to it.
   const page = {
     shell, store, root, byId,
-    // Phones and narrow windows: the layout of style.css below 1000 px.
-    phone: matchMedia('(max-width: 999.98px)'),
+    // Phones, narrow windows and touch tablets: the cards of style.css.
+    phone: matchMedia('(max-width: 999.98px), (pointer: coarse)'),
   };
   setUpEffects(page);
   setUpControls(page);

@@ -25,14 +25,14 @@ export function setUpEffects(page) {
 
   // Where the device can share files (a phone sending the export to the
   // advisor), the system's share sheet gets the same bytes the download
-  // would have.
-  function save(name, bytes) {
+  // would have, with the core's title naming the panel and the day.
+  function save(name, bytes, title) {
     const file = new File([bytes], name, { type: 'text/csv' });
     if (!navigator.canShare || !navigator.canShare({ files: [file] })) {
       download(name, bytes);
       return;
     }
-    navigator.share({ files: [file] }).catch((error) => {
+    navigator.share({ files: [file], title, text: title }).catch((error) => {
       if (error.name !== 'AbortError') download(name, bytes);
     });
   }
@@ -101,7 +101,7 @@ export function setUpEffects(page) {
       markOpenPanel(e.control);
       if (changed && phone.matches) window.scrollTo(0, 0);  // a new panel is read from its top
     },
-    download: (e) => save(e.control, e.bytes),
+    download: (e) => save(e.control, e.bytes, e.title),
     error: (e) => showError(e.text, e.control),
     focus: (e) => byId(e.control).focus(),
     notices: (e) => showNotices(e.texts),

@@ -3,7 +3,7 @@
 // laptop's browser with its bars), the window is scaled down to fit whole,
 // as the desktop program is seen whole.
 (() => {
-  const wide = window.matchMedia('(min-width: 1000px)');
+  const wide = window.matchMedia('(min-width: 1000px) and (pointer: fine), (min-width: 1000px) and (pointer: none)');
   let shown = '1';  // style.css's own default
   const fit = () => {
     const scale = String(wide.matches ? Math.min(1, window.innerWidth / 1024, window.innerHeight / 768) : 1);

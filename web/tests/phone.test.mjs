@@ -28,6 +28,7 @@ after(async () => {
 
 const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
 const narrowPhone = { viewport: { width: 360, height: 780 }, hasTouch: true, isMobile: true };
+const smallPhone = { viewport: { width: 320, height: 568 }, hasTouch: true, isMobile: true };
 const wide = { viewport: { width: 1280, height: 900 } };
 
 async function openPage(device = phone, options = {}) {
@@ -329,12 +330,14 @@ describe('phone layout, 390 × 844 with touch', () => {
 });
 
 describe('between the two layouts', () => {
-  test('a phone turned into a wide screen has every control where the window has it, and back', async () => {
-    const order = (page) => page.$$eval('#F_Main [id]', (els) => els.map((el) => el.id));
+  const order = (page) => page.$$eval('#F_Main [id]', (els) => els.map((el) => el.id));
+
+  test('a narrow window made wide has every control where the window has it, and back', async () => {
     const { context: wideContext, page: widePage } = await openPage(wide);
     const wideOrder = await order(widePage);
     await wideContext.close();
-    const { context, page } = await openPage();
+    // A mouse: the window's layout from 1000 px.
+    const { context, page } = await openPage({ viewport: phone.viewport });
     const phoneOrder = await order(page);
     assert.notDeepEqual(phoneOrder, wideOrder);
     // The page rearranges on the media query's change event, after the next frame.
@@ -343,6 +346,16 @@ describe('between the two layouts', () => {
     assert.deepEqual(await order(page), wideOrder);
     await page.setViewportSize(phone.viewport);
     await page.waitForFunction(() => document.getElementById('E2_1_1').enterKeyHint === 'next');
+    assert.deepEqual(await order(page), phoneOrder);
+    await context.close();
+  });
+
+  test('a phone turned on its side to 1280 px keeps its cards: a finger needs them at any width', async () => {
+    const { context, page } = await openPage();
+    const phoneOrder = await order(page);
+    await page.setViewportSize(wide.viewport);
+    await page.waitForFunction(() => document.getElementById('E1_frisch').getBoundingClientRect().height >= 44);
+    assert.equal(await page.getAttribute('#E1_frisch', 'enterkeyhint'), 'next');
     assert.deepEqual(await order(page), phoneOrder);
     await context.close();
   });
@@ -497,6 +510,24 @@ describe('axe-core', () => {
       await reach(page);
       await page.evaluate(() => window.scrollTo(0, 0));
       if (menus[name]) await shot(page, `web-phone-${menus[name]}`);
+      const violations = await axe(page);
+      assert.equal(violations.length, 0, `${name}:\n${describeViolations(violations)}`);
+    }
+    await context.close();
+  });
+
+  test('no violations at 320 × 568 with the browser\'s text at 200 %: every panel and the open box', async () => {
+    const context = await browser.newContext({ ...smallPhone, locale: 'de-DE', bypassCSP: true });
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Page.setFontSizes', { fontSizes: { standard: 32, fixed: 26 } });
+    await page.goto(`${origin}/`);
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).fontSize), '32px');
+    for (const [name, reach] of [['BBErnte', (p) => p.tap('#BBErnte')], ['BitBtn1', (p) => p.tap('#BitBtn1')],
+      ['GB_Trocken2', openDryMatterBox], ['BBKorn', (p) => p.tap('#BBKorn')]]) {
+      await reach(page);
+      await page.evaluate(() => window.scrollTo(0, 0));
       const violations = await axe(page);
       assert.equal(violations.length, 0, `${name}:\n${describeViolations(violations)}`);
     }

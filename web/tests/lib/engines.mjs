@@ -191,6 +191,13 @@ async function webkitEngine() {
     reveal,
     tapAt,
     tap: async (id) => tapAt(...centre(await reveal(id))),
+    // The window sized so that the page's viewport is width × height CSS px
+    // (MiniBrowser's own bars take the rest); returns the viewport's size.
+    resize: async (width, height) => {
+      const outer = await run(() => [window.outerWidth - window.innerWidth, window.outerHeight - window.innerHeight]);
+      await call('POST', session('/window/rect'), { width: width + outer[0], height: height + outer[1] });
+      return run(() => [window.innerWidth, window.innerHeight]);
+    },
     typeKeys: (text) => call('POST', session('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions: keys(text) }] }),
     press: (key) => {
       const codes = { Tab: '\uE004', End: '\uE010', Home: '\uE011' };
