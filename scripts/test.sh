@@ -21,7 +21,7 @@ if [[ ${1:-} == quick ]]; then
   export XDG_STATE_HOME="$logs/state-quick"
   rm -rf "$XDG_STATE_HOME"
   cd "$root"
-  "$root/scripts/build.sh" >"$logs/build-quick.log" 2>&1 || { tail -60 "$logs/build-quick.log"; exit 1; }
+  "$root/scripts/build.sh" -DTALVENOR_WERROR=ON >"$logs/build-quick.log" 2>&1 || { tail -60 "$logs/build-quick.log"; exit 1; }
   ctest --preset fast
   if command -v emcc >/dev/null; then
     "$root/scripts/web.sh" core >"$logs/web-core.log" 2>&1 || { tail -60 "$logs/web-core.log"; exit 1; }
@@ -38,10 +38,10 @@ rm -rf "$XDG_STATE_HOME"
 step() { printf '\n== %s\n' "$*"; }
 
 step "build"
-"$root/scripts/build.sh" >"$logs/build.log" 2>&1 || { tail -60 "$logs/build.log"; exit 1; }
+"$root/scripts/build.sh" -DTALVENOR_WERROR=ON >"$logs/build.log" 2>&1 || { tail -60 "$logs/build.log"; exit 1; }
 
 step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
-PRESET=sanitize "$root/scripts/build.sh" >"$logs/build-sanitize.log" 2>&1 || { tail -60 "$logs/build-sanitize.log"; exit 1; }
+PRESET=sanitize "$root/scripts/build.sh" -DTALVENOR_WERROR=ON >"$logs/build-sanitize.log" 2>&1 || { tail -60 "$logs/build-sanitize.log"; exit 1; }
 
 step "sanitized tests"
 (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -4,6 +4,7 @@
 #include "app/select_on_focus.h"
 #include "form/inventory.h"
 #include "form/weighing.h"
+#include "session/shell_texts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -35,8 +36,7 @@ constexpr int snapshotDelayMs = 500;
 TF_Main::TF_Main(Services services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), session_(services_.settings)
 {
-    setWindowTitle(QStringLiteral("Talvenor schätzt Ertrag und Erntetermin von Silomais (Version %1)")
-                       .arg(QStringLiteral(TALVENOR_VERSION)));
+    setWindowTitle(QString::fromUtf8(shellText(ShellText::WindowTitle)));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ui::colour::grey);
     setPalette(palette);

@@ -17,6 +17,9 @@ constexpr Entry table[] = {
     {ShellText::Saving, "Saving", "Sicherung der Eingaben"},
     {ShellText::NewVersion, "NewVersion", "Neue Version – neu laden"},
     {ShellText::ExportDialog, "ExportDialog", "Datenexport (csv)"},
+    {ShellText::WindowTitle, "WindowTitle",
+     "Talvenor schätzt Ertrag und Erntetermin von Silomais (Version " TALVENOR_VERSION ")"},
+    {ShellText::Version, "Version", "Talvenor " TALVENOR_VERSION},
 };
 
 }  // namespace

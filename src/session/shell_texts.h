@@ -14,6 +14,8 @@ enum class ShellText {
     Saving,        // the accessible name of the notice that entries are not kept
     NewVersion,    // the page's offer to load its new version
     ExportDialog,  // the title of the window's save dialog
+    WindowTitle,   // the window's title, with the version
+    Version,       // the program and its version, at the foot of the page
 };
 
 std::string_view shellText(ShellText text);

@@ -103,6 +103,7 @@ export let talvenor = null;
     saved: page.isSaved,
   };
   page.follow();
+  byId('P_Version').textContent = shell.text('Version');
 
   root.removeAttribute('aria-busy');
   // The focus stays where the user put it, unless a restored panel hid it.

@@ -75,6 +75,15 @@ describe('wide layout', () => {
     assert.deepEqual(bytes, freshMassExampleFile());
   });
 
+  // The version users see is the one the desktop's title shows, from the core.
+  test('the page names its version beside the window, not below it', async () => {
+    assert.match(await page.textContent('#P_Version'), /^Talvenor \d+\.\d+$/);
+    const box = await page.locator('#P_Version').boundingBox();
+    const viewport = page.viewportSize();
+    assert.ok(box.y + box.height <= viewport.height, 'the version is off the screen');
+    assert.equal(await page.evaluate(() => document.documentElement.scrollHeight <= window.innerHeight), true, 'the page scrolls');
+  });
+
   test('entry rules clean every keystroke and keep the caret after the typed digit', async () => {
     await typeInto(page, 'E2_20_5', '1a2');
     assert.equal(await value(page, 'E2_20_5'), '12');
