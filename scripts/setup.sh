@@ -23,8 +23,8 @@ packages=(
   # the page's other two engines: Firefox (driven over WebDriver BiDi) and
   # WebKitGTK (its WebDriver and MiniBrowser, run under Xvfb)
   firefox-esr webkit2gtk-driver
-  # fuzzing
-  clang libclang-rt-14-dev
+  # fuzzing; the C++ style check
+  clang libclang-rt-14-dev clang-format
   # desktop integration checks and start-up measurements
   desktop-file-utils appstream hyperfine time
   # the Debian package: CPack needs file and dpkg-shlibdeps; lintian checks it;

@@ -37,6 +37,10 @@ rm -rf "$XDG_STATE_HOME"
 
 step() { printf '\n== %s\n' "$*"; }
 
+step "style: clang-format (.clang-format) over the C++ sources"
+(cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror) || {
+  echo "Some C++ files are not formatted: git ls-files '*.cpp' '*.h' | xargs clang-format -i"; exit 1; }
+
 step "build"
 "$root/scripts/build.sh" -DTALVENOR_WERROR=ON >"$logs/build.log" 2>&1 || { tail -60 "$logs/build.log"; exit 1; }
 
