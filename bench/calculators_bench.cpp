@@ -77,7 +77,8 @@ void exportLines(benchmark::State& state)
         return name.starts_with("E3_") ? grid[0][0] : "0";
     };
     for (auto _ : state)
-        benchmark::DoNotOptimize(joinExportLines(buildExportLines(Panel::Trockenmasse, lookup, {14, 3, 597.3}, german)));
+        benchmark::DoNotOptimize(
+            joinExportLines(buildExportLines(Panel::Trockenmasse, lookup, {14, 3, 597.3}, german)));
 }
 BENCHMARK(exportLines);
 

@@ -47,8 +47,10 @@ struct Filled {
         std::string pattern = (std::filesystem::temp_directory_path() / "talvenor-bench-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
         path = folder + "/felder.sqlite";
-        for (int f = 0; f < fieldCount; ++f) fieldIds.push_back(records.addField({.name = "Feld " + std::to_string(f)}));
-        for (int i = 0; i < sampleCount; ++i) records.saveSample(sampleOf(fieldIds[i % fieldCount], i));
+        for (int f = 0; f < fieldCount; ++f)
+            fieldIds.push_back(records.addField({.name = "Feld " + std::to_string(f)}));
+        for (int i = 0; i < sampleCount; ++i)
+            records.saveSample(sampleOf(fieldIds[i % fieldCount], i));
         SqliteStore(path).putAll(records.allFields(), records.allSamples());
     }
     ~Filled() { std::filesystem::remove_all(folder); }
@@ -63,14 +65,16 @@ Filled& filled()
 void ListFieldsFromStore(benchmark::State& state)
 {
     SqliteStore store(filled().path);
-    for (auto _ : state) benchmark::DoNotOptimize(store.fieldsWithLastSample());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.fieldsWithLastSample());
 }
 BENCHMARK(ListFieldsFromStore)->Unit(benchmark::kMillisecond);
 
 void ListFieldsInMemory(benchmark::State& state)
 {
     const Records& records = filled().records;
-    for (auto _ : state) benchmark::DoNotOptimize(records.fieldsWithLastSample());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(records.fieldsWithLastSample());
 }
 BENCHMARK(ListFieldsInMemory)->Unit(benchmark::kMillisecond);
 

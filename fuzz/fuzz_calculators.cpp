@@ -48,8 +48,8 @@ private:
 
 void checkFailure(const Failure& f, const std::set<std::string>& inputs)
 {
-    static const std::set<std::string> arithmetic{"Floating point division by zero",
-                                                  "Invalid floating point operation", "Floating point overflow"};
+    static const std::set<std::string> arithmetic{"Floating point division by zero", "Invalid floating point operation",
+                                                  "Floating point overflow"};
     if (arithmetic.count(f.message))
         return;
     for (const char* tail : {"' is not a valid integer value", "' is not a valid floating point value"}) {
@@ -101,7 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         const Outcome o = selectReferencePlant(input);
         checkOutcome(o, feed.used(), settings.decimalSeparator);
         if (!o.failure) {
-            const Registers r = [&] { Registers x; applyRegisterWrites(o, x); return x; }();
+            const Registers r = [&] {
+                Registers x;
+                applyRegisterWrites(o, x);
+                return x;
+            }();
             check(r.referenzNr >= 1 && r.referenzNr <= r.pflanzenzahl, "reference plant among 1 to n");
         }
         break;

@@ -19,7 +19,10 @@ inline void check(bool ok, const char* what)
     }
 }
 
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Splits the fuzzer's bytes into texts at NUL or newline.
 inline std::vector<std::string> texts(const unsigned char* data, std::size_t size)

@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     std::copy_if(decimal.begin(), decimal.end(), std::back_inserter(kept), fuzz::isDigit);
     // A point that stands for the comma before any digit brings its "0".
     const std::size_t mark = text.find_first_of(",.");
-    const bool bareFirstPoint = mark != std::string::npos && text[mark] == '.' &&
-                                std::none_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(mark), fuzz::isDigit);
+    const bool bareFirstPoint =
+        mark != std::string::npos && text[mark] == '.' &&
+        std::none_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(mark), fuzz::isDigit);
     if (bareFirstPoint)
         digits.insert(0, "0");
     check(kept == digits || (digits.empty() && kept == "0"), "decimal rule keeps the digits");

@@ -213,7 +213,8 @@ public:
     val openFailed(const std::string& fileName, bool isFolder) const
     {
         val effects = val::array();
-        effects.call<void>("push", error(isFolder ? exportIsFolderMessage(fileName) : exportUnreadableMessage(fileName)));
+        effects.call<void>("push",
+                           error(isFolder ? exportIsFolderMessage(fileName) : exportUnreadableMessage(fileName)));
         return effects;
     }
 

@@ -40,8 +40,7 @@ void buildReferenceBox(WidgetFactory& make, QWidget* panel)
             ->setAlignment(Qt::AlignHCenter);
         make.text(box, QStringLiteral("Kolben"), {left[1] + 1, 38, 38, 16}, bold11, headingColour)
             ->setAlignment(Qt::AlignHCenter);
-        make.text(box, QStringLiteral("Nebentriebe"), {left[2], 38, left[5] + 35 - left[2], 16}, bold11,
-                  headingColour)
+        make.text(box, QStringLiteral("Nebentriebe"), {left[2], 38, left[5] + 35 - left[2], 16}, bold11, headingColour)
             ->setAlignment(Qt::AlignHCenter);
         for (int row = 0; row < 10; ++row) {
             const int plant = block * 10 + row + 1;

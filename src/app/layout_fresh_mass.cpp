@@ -8,7 +8,10 @@
 namespace talvenor::ui {
 
 namespace {
-constexpr int rowTop(int rowInBlock) { return 76 + 40 * rowInBlock; }
+constexpr int rowTop(int rowInBlock)
+{
+    return 76 + 40 * rowInBlock;
+}
 const int labelLeft[2] = {56, 560};
 const int columnLeft[2][5] = {{192, 248, 296, 344, 392}, {696, 752, 800, 848, 896}};
 

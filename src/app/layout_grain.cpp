@@ -8,7 +8,10 @@
 namespace talvenor::ui {
 
 namespace {
-constexpr int rowTop(int rowInBlock) { return 76 + 40 * rowInBlock; }
+constexpr int rowTop(int rowInBlock)
+{
+    return 76 + 40 * rowInBlock;
+}
 const int labelLeft[2] = {88, 608};
 const int columnLeft[2][3] = {{240, 288, 336}, {760, 808, 856}};
 }  // namespace
@@ -45,8 +48,10 @@ QFrame* buildGrainPanel(WidgetFactory& make, QWidget* window)
     const QFont bold19 = uiFont(19, true);
     make.text(box, QStringLiteral("Bei einer Schätztoleranz von 15% ergibt sich:"), {16, 8, 460, 65}, bold19)
         ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    make.text(box, QStringLiteral("Frischkornertrag"), {500, 8, 188, 33}, bold19)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    make.text(box, QStringLiteral("CCM-Ertrag"), {500, 40, 188, 33}, bold19)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    make.text(box, QStringLiteral("Frischkornertrag"), {500, 8, 188, 33}, bold19)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    make.text(box, QStringLiteral("CCM-Ertrag"), {500, 40, 188, 33}, bold19)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     make.result(box, QStringLiteral("P4Frisch"), {696, 8, 153, 33}, bold19, colour::green,
                 QStringLiteral("Ergebnis Frischkornertrag"));
     make.result(box, QStringLiteral("P4CCM"), {696, 40, 153, 33}, bold19, colour::green,

@@ -19,10 +19,8 @@ QFrame* buildMenuBar(WidgetFactory& make, QWidget* window)
     const QFont font = uiFont(13, true);
     // The frames take the colours of the panels their buttons open.
     const MenuButton buttons[] = {
-        {"BBErnte", {8, 8, 177, 49}, colour::skyBlue},
-        {"BitBtn1", {200, 8, 169, 49}, colour::green},
-        {"BitBtn2", {384, 8, 177, 49}, colour::olive},
-        {"BB_Export", {608, 8, 129, 49}, colour::grey},
+        {"BBErnte", {8, 8, 177, 49}, colour::skyBlue}, {"BitBtn1", {200, 8, 169, 49}, colour::green},
+        {"BitBtn2", {384, 8, 177, 49}, colour::olive}, {"BB_Export", {608, 8, 129, 49}, colour::grey},
         {"BBKorn", {745, 8, 129, 49}, colour::teal},
     };
     for (const MenuButton& b : buttons) {

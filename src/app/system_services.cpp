@@ -17,9 +17,8 @@ RegionalSettings regionalSettingsFrom(const QLocale& locale)
         return RegionalSettings::fallback();
     RegionalSettings settings;
     const QString separator = locale.decimalPoint();
-    settings.decimalSeparator = separator.size() == 1 && separator[0].unicode() < 0x80
-                                    ? static_cast<char>(separator[0].unicode())
-                                    : '.';
+    settings.decimalSeparator =
+        separator.size() == 1 && separator[0].unicode() < 0x80 ? static_cast<char>(separator[0].unicode()) : '.';
     // The core knows day, month and year as numbers; a format with names or
     // quoted text falls back to day.month.year.
     QString format = locale.dateFormat(QLocale::ShortFormat);

@@ -20,7 +20,10 @@
 namespace talvenor {
 
 namespace {
-constexpr int panelIndex(Panel panel) { return static_cast<int>(panel); }
+constexpr int panelIndex(Panel panel)
+{
+    return static_cast<int>(panel);
+}
 
 // The window's outer size and place, decorations included.
 constexpr QSize windowSize{1024, 768};
@@ -55,7 +58,8 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     notices_->setAccessibleName(ui::shellQText(ShellText::Notices));
     notices_->setGeometry(noticeStrip);
     notices_->setFont(ui::uiFont(12));
-    notices_->setStyleSheet(QStringLiteral("color: #3d2000; background: #fff4d6; font-weight: bold; padding-left: 4px;"));
+    notices_->setStyleSheet(
+        QStringLiteral("color: #3d2000; background: #fff4d6; font-weight: bold; padding-left: 4px;"));
     notices_->hide();
     buildPanel(Panel::Erntetermin);
     FormCreate();
@@ -68,8 +72,8 @@ TF_Main::TF_Main(Services services, QWidget* parent)
 void TF_Main::buildPanel(Panel panel)
 {
     using Builder = QFrame* (*)(ui::WidgetFactory&, QWidget*);
-    static constexpr Builder builders[] = {ui::buildHarvestDatePanel, ui::buildFreshMassPanel,
-                                           ui::buildDryMassPanel, ui::buildGrainPanel};
+    static constexpr Builder builders[] = {ui::buildHarvestDatePanel, ui::buildFreshMassPanel, ui::buildDryMassPanel,
+                                           ui::buildGrainPanel};
     QFrame* frame = builders[panelIndex(panel)](make_, this);
     frame->setVisible(false);
     panels_[panelIndex(panel)] = frame;
@@ -246,8 +250,8 @@ void TF_Main::fieldEdited(QLineEdit* field)
     if (settingText_)
         return;  // the session's own text, clean already
     const std::string name = field->objectName().toStdString();
-    const CleanEntry clean = session_.edit(name, field->text().toStdString(),
-                                           static_cast<std::size_t>(field->cursorPosition()));
+    const CleanEntry clean =
+        session_.edit(name, field->text().toStdString(), static_cast<std::size_t>(field->cursorPosition()));
     const QString text = QString::fromStdString(clean.text);
     if (text != field->text())
         setFieldText(field, text);
@@ -305,10 +309,8 @@ void TF_Main::apply(const std::vector<Effect>& effects)
                            if (QWidget* widget = controls_.widget(name(e.control)))
                                widget->setFocus(Qt::OtherFocusReason);
                        },
-                       [&](const ShowNotices& e) { showNotices(e.texts); },
-                       [&](const SaveFile& e) { save(e); },
-                       [&](const CloseWindow&) { close(); },
-                       [](const auto&) {},  // the registers are the session's
+                       [&](const ShowNotices& e) { showNotices(e.texts); }, [&](const SaveFile& e) { save(e); },
+                       [&](const CloseWindow&) { close(); }, [](const auto&) {},  // the registers are the session's
                    },
                    effect);
     }
@@ -322,7 +324,8 @@ void TF_Main::apply(const Outcome& outcome)
     report(outcome.failure->message);
     // After OK the user mends the entry that failed: the focus is there, its
     // text selected to be typed over.
-    if (QLineEdit* field = controls_.field(QString::fromStdString(outcome.failure->field)); field && field->isVisible()) {
+    if (QLineEdit* field = controls_.field(QString::fromStdString(outcome.failure->field));
+        field && field->isVisible()) {
         field->setFocus(Qt::OtherFocusReason);
         field->selectAll();  // also when it had the focus already
     }

@@ -140,7 +140,10 @@ QLabel* WidgetFactory::text(QWidget* parent, const QString& text, const QRect& r
     return label;
 }
 
-QString plantLabel(int plant) { return QStringLiteral("%1. Pflanze (g)").arg(plant); }
+QString plantLabel(int plant)
+{
+    return QStringLiteral("%1. Pflanze (g)").arg(plant);
+}
 
 QLabel* WidgetFactory::rowLabel(QWidget* parent, int plant, const QRect& rect, const QFont& font)
 {
@@ -150,7 +153,8 @@ QLabel* WidgetFactory::rowLabel(QWidget* parent, int plant, const QRect& rect, c
     return label;
 }
 
-QLabel* WidgetFactory::result(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QColor& background, const QString& accessibleName)
+QLabel* WidgetFactory::result(QWidget* parent, const QString& name, const QRect& rect, const QFont& font,
+                              const QColor& background, const QString& accessibleName)
 {
     auto* result = plate(parent, QString(), rect, font, background);
     record(result, name);
@@ -159,7 +163,8 @@ QLabel* WidgetFactory::result(QWidget* parent, const QString& name, const QRect&
     return result;
 }
 
-QLineEdit* WidgetFactory::field(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QString& accessibleName)
+QLineEdit* WidgetFactory::field(QWidget* parent, const QString& name, const QRect& rect, const QFont& font,
+                                const QString& accessibleName)
 {
     auto* field = new QLineEdit(parent);
     record(field, name);

@@ -59,8 +59,10 @@ public:
     // A plant's label in a 40-pixel grid row, its text level with the fields.
     QLabel* rowLabel(QWidget* parent, int plant, const QRect& rect, const QFont& font);
     // Texts and captions are set from the inventory once all controls exist.
-    QLabel* result(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QColor& background, const QString& accessibleName);
-    QLineEdit* field(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QString& accessibleName);
+    QLabel* result(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QColor& background,
+                   const QString& accessibleName);
+    QLineEdit* field(QWidget* parent, const QString& name, const QRect& rect, const QFont& font,
+                     const QString& accessibleName);
     QCheckBox* checkBox(QWidget* parent, const QString& name, const QRect& rect, const QString& accessibleName);
     QPushButton* button(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, ButtonKind kind);
 

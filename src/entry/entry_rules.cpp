@@ -5,7 +5,10 @@
 namespace talvenor {
 
 namespace {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Bytes in the UTF-8 sequence that starts with lead, and the UTF-16 units
 // it takes; a stray byte counts as one of each, as a toolkit shows it.
@@ -70,9 +73,15 @@ CleanEntry decimalEntryRule(std::string_view text, std::size_t caret)
     return {clean, before};
 }
 
-std::string integerEntryRule(std::string_view text) { return integerEntryRule(text, 0).text; }
+std::string integerEntryRule(std::string_view text)
+{
+    return integerEntryRule(text, 0).text;
+}
 
-std::string decimalEntryRule(std::string_view text) { return decimalEntryRule(text, 0).text; }
+std::string decimalEntryRule(std::string_view text)
+{
+    return decimalEntryRule(text, 0).text;
+}
 
 std::size_t utf8OffsetOfUtf16(std::string_view text, std::size_t units)
 {

@@ -40,9 +40,9 @@ Outcome runCalculation(Calculation calculation, const TextLookup& text, const st
     case Calculation::ClearReferencePlant:
         return clearReferencePlant();
     case Calculation::DryMass:
-        return estimateDryMass({gridTexts<6>(text, 3), text("E3_frisch"), text("E3_trocken"), text("E3_leer"),
-                                text("E3_Reihenabstand")},
-                               settings);
+        return estimateDryMass(
+            {gridTexts<6>(text, 3), text("E3_frisch"), text("E3_trocken"), text("E3_leer"), text("E3_Reihenabstand")},
+            settings);
     case Calculation::ClearDryMass:
         return clearDryMass();
     case Calculation::Grain:

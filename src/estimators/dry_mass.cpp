@@ -14,9 +14,8 @@ Outcome estimateDryMass(const DryMassInput& input, const RegionalSettings& setti
             blame("E3_frisch", [&] { return toDouble(div(mul(sub(dried, tare), 100), sub(fresh, tare))); });
 
         const std::int32_t n = countPlants(input.grid);
-        const std::int32_t density = blame("E3_Reihenabstand", [&] {
-            return plantsPerHectare(n, toDouble(toDecimal(input.spacing, settings)));
-        });
+        const std::int32_t density = blame(
+            "E3_Reihenabstand", [&] { return plantsPerHectare(n, toDouble(toDecimal(input.spacing, settings))); });
         const std::int32_t sum = sumGrid(input.grid, 5, 3);
 
         const double dryMassG = toDouble(div(mul(sum, dryMatterPercent), 100));
@@ -27,6 +26,9 @@ Outcome estimateDryMass(const DryMassInput& input, const RegionalSettings& setti
     });
 }
 
-Outcome clearDryMass() { return {{SetText{"E3_frisch", "0"}, SetText{"E3_trocken", "0"}}, {}}; }
+Outcome clearDryMass()
+{
+    return {{SetText{"E3_frisch", "0"}, SetText{"E3_trocken", "0"}}, {}};
+}
 
 }  // namespace talvenor

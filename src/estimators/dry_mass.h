@@ -7,10 +7,10 @@
 namespace talvenor {
 
 struct DryMassInput {
-    GridTexts<6> grid;    // E3_<plant>_<column>; the cob column takes no part
-    std::string frisch;   // E3_frisch, gross fresh sample (g), any text
+    GridTexts<6> grid;  // E3_<plant>_<column>; the cob column takes no part
+    std::string frisch;  // E3_frisch, gross fresh sample (g), any text
     std::string trocken;  // E3_trocken, gross dried sample (g), any text
-    std::string leer;     // E3_leer, tare (g), any text
+    std::string leer;  // E3_leer, tare (g), any text
     std::string spacing;  // E3_Reihenabstand (m)
 };
 

@@ -10,9 +10,8 @@ Outcome estimateFreshMass(const FreshMassInput& input, const RegionalSettings& s
         const std::int32_t n = countPlants(input.grid);
         effects.push_back(SetPflanzenzahl{n});
         const std::int32_t sum = sumGrid(input.grid, 5, 2);
-        const std::int32_t density = blame("E2_Reihenabstand", [&] {
-            return plantsPerHectare(n, toDouble(toDecimal(input.spacing, settings)));
-        });
+        const std::int32_t density = blame(
+            "E2_Reihenabstand", [&] { return plantsPerHectare(n, toDouble(toDecimal(input.spacing, settings))); });
         // No plant counted: the first plant's field is where one is missing.
         const double meanKg = blame("E2_1_1", [&] { return toDouble(div(div(sum, n), 1000)); });
         const double raw = toDouble(div(mul(density, meanKg), 100));
@@ -22,6 +21,9 @@ Outcome estimateFreshMass(const FreshMassInput& input, const RegionalSettings& s
     });
 }
 
-Outcome clearFreshMass() { return {clearGrid(2, 5), {}}; }
+Outcome clearFreshMass()
+{
+    return {clearGrid(2, 5), {}};
+}
 
 }  // namespace talvenor

@@ -7,7 +7,7 @@
 namespace talvenor {
 
 struct FreshMassInput {
-    GridTexts<5> grid;    // E2_<plant>_<column>: main plant, four tillers (g)
+    GridTexts<5> grid;  // E2_<plant>_<column>: main plant, four tillers (g)
     std::string spacing;  // E2_Reihenabstand (m)
 };
 

@@ -22,13 +22,12 @@ Outcome estimateGrain(const GrainInput& input, const RegionalSettings& settings)
         const std::int32_t sum = sumGrid(input.grid, 3, 4);
         // The mean comes before the row spacing is even read.
         const double meanCob = blame("E4_1_1", [&] { return toDouble(div(sum, n)); });
-        const double perSquareMetre = blame("E4_Reihenabstand", [&] {
-            return toDouble(div(n, mul(toDouble(toDecimal(input.spacing, settings)), 2)));
-        });
+        const double perSquareMetre = blame(
+            "E4_Reihenabstand", [&] { return toDouble(div(n, mul(toDouble(toDecimal(input.spacing, settings)), 2))); });
 
         const auto perPlant = [&] { return sub(intercept, mul(slope, meanCob)); };
-        const double grain = toDouble(
-            div(mul(mul(add(mul(perPlant(), grainFactor), grainOffset), perSquareMetre), harvestFactor), 10));
+        const double grain =
+            toDouble(div(mul(mul(add(mul(perPlant(), grainFactor), grainOffset), perSquareMetre), harvestFactor), 10));
         const double grainRounded = roundToOneDecimal(grain);
         const double ccm = toDouble(div(mul(mul(perPlant(), perSquareMetre), harvestFactor), 10));
         const double ccmRounded = roundToOneDecimal(ccm);
@@ -39,6 +38,9 @@ Outcome estimateGrain(const GrainInput& input, const RegionalSettings& settings)
     });
 }
 
-Outcome clearGrain() { return {clearGrid(4, 3), {}}; }
+Outcome clearGrain()
+{
+    return {clearGrid(4, 3), {}};
+}
 
 }  // namespace talvenor

@@ -7,7 +7,7 @@
 namespace talvenor {
 
 struct GrainInput {
-    GridTexts<3> grid;    // E4_<plant>_<column>: cob masses without husks (g)
+    GridTexts<3> grid;  // E4_<plant>_<column>: cob masses without husks (g)
     std::string spacing;  // E4_Reihenabstand (m)
 };
 

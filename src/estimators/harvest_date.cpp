@@ -6,8 +6,7 @@
 
 namespace talvenor {
 
-Outcome estimateHarvestDate(const HarvestDateInput& input, const CivilDate& today,
-                            const RegionalSettings& settings)
+Outcome estimateHarvestDate(const HarvestDateInput& input, const CivilDate& today, const RegionalSettings& settings)
 {
     return recordOutcome([&](std::vector<Effect>& effects) {
         const Extended dried = blame("E1_trocken", [&] { return toDecimal(input.trocken, settings); });
@@ -23,9 +22,8 @@ Outcome estimateHarvestDate(const HarvestDateInput& input, const CivilDate& toda
 
         effects.push_back(SetCaption{"P1_Ergebnis", integerDisplay(days) + " Tage"});
         const bool showable = harvest.year >= 1 && harvest.year <= 9999;
-        effects.push_back(SetCaption{
-            "P1_Ergebnis2",
-            showable ? dateDisplay(harvest, settings.shortDateFormat) : dateOutOfRangeCaption});
+        effects.push_back(SetCaption{"P1_Ergebnis2", showable ? dateDisplay(harvest, settings.shortDateFormat)
+                                                              : dateOutOfRangeCaption});
         effects.push_back(
             SetCaption{"P1_Ergebnis3", numberDisplay(roundToOneDecimal(share), settings.decimalSeparator)});
     });

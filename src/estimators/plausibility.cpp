@@ -89,16 +89,19 @@ std::vector<std::string> implausibleEntries(Calculation calculation, const TextL
         std::string where = std::to_string(f.plant) + ". Pflanze";
         if (f.columnIndex > 0)
             where += std::string(", ") + columns[f.columnIndex].caption;
-        notices.push_back(where + ": " + f.text + " g \xE2\x80\x93 bitte pr\xC3\xBC" "fen");
+        notices.push_back(where + ": " + f.text +
+                          " g \xE2\x80\x93 bitte pr\xC3\xBC"
+                          "fen");
     }
     if (*checked->spacing) {
         const std::string spacing = text(checked->spacing);
         try {
             const double metres = toDouble(toDecimal(spacing, settings));
             if (metres < 0.3 || metres > 1.5)
-                notices.push_back("Reihenabstand: " + spacing + " m \xE2\x80\x93 bitte pr\xC3\xBC" "fen");
-        } catch (const Failure&) {
-        }
+                notices.push_back("Reihenabstand: " + spacing +
+                                  " m \xE2\x80\x93 bitte pr\xC3\xBC"
+                                  "fen");
+        } catch (const Failure&) {}
     }
     return notices;
 }

@@ -7,7 +7,10 @@
 
 namespace talvenor {
 
-std::string referenceMarkName(int plant) { return "CB" + std::to_string(plant); }
+std::string referenceMarkName(int plant)
+{
+    return "CB" + std::to_string(plant);
+}
 
 namespace {
 void untickAll(std::vector<Effect>& effects)

@@ -55,7 +55,8 @@ mode_t newFileMode()
 // Whether path names the very file fd has open (not a later one, nor none).
 bool sameFile(int fd, const std::string& path)
 {
-    struct stat open {}, named {};
+    struct stat open {
+    }, named{};
     return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
            open.st_ino == named.st_ino;
 }
@@ -103,8 +104,8 @@ std::optional<int> writeDirectly(const std::string& path, const std::string& byt
 // permissions are kept. Nullopt on success; on failure the temporary file
 // is gone again. mkstemp's own failure is told through createFailed, for
 // the caller that has another way.
-std::optional<int> writeThroughTemporary(const std::string& path, const std::string& bytes,
-                                         const struct stat* existing, mode_t newMode, bool& createFailed)
+std::optional<int> writeThroughTemporary(const std::string& path, const std::string& bytes, const struct stat* existing,
+                                         mode_t newMode, bool& createFailed)
 {
     std::string temporary;
     const int fd = createTemporary(folderOf(path), temporary);
@@ -188,8 +189,7 @@ std::optional<int> writeFileAtomically(const std::string& path, const std::strin
     return writeThroughTemporary(path, bytes, nullptr, 0600, createFailed);
 }
 
-std::variant<std::string, ReadProblem> readRegularFile(const std::string& path, std::size_t atMost,
-                                                       bool followLink)
+std::variant<std::string, ReadProblem> readRegularFile(const std::string& path, std::size_t atMost, bool followLink)
 {
     const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW);
     const int fd = ::open(path.c_str(), flags);

@@ -34,18 +34,17 @@ std::optional<int> writeFileAtomically(const std::string& path, const std::strin
 
 // Why a file could not be read.
 enum class ReadProblem {
-    Missing,          // nothing at path
-    Folder,           // a folder
+    Missing,  // nothing at path
+    Folder,  // a folder
     NotARegularFile,  // a FIFO, a device, a socket; or a link where none is followed
-    Unreadable,       // no permission, an I/O error
+    Unreadable,  // no permission, an I/O error
 };
 
 // At most atMost bytes of the regular file at path. Opened without
 // blocking and checked with fstat before the first read, so a FIFO or a
 // device never holds the program up. With followLink false a link at path
 // counts as no regular file.
-std::variant<std::string, ReadProblem> readRegularFile(const std::string& path, std::size_t atMost,
-                                                       bool followLink);
+std::variant<std::string, ReadProblem> readRegularFile(const std::string& path, std::size_t atMost, bool followLink);
 
 // Removes the temporary files that a killed run of the program left in
 // folder: only names of the writers' own pattern, and none that a running

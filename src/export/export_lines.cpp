@@ -26,12 +26,9 @@ std::string gridLine(const TextLookup& text, int panel, int plant, std::initiali
 
 void harvestDate(std::vector<std::string>& lines, const TextLookup& text)
 {
-    lines = {"Bestimmung des optimalen Erntetermins",
-             spacer,
-             "Brutto Frischmasse:;" + text("E1_frisch"),
-             "Brutto Trockenmasse:;" + text("E1_trocken"),
-             "Leergewicht der Schale:;" + text("E1_leer"),
-             spacer,
+    lines = {"Bestimmung des optimalen Erntetermins",      spacer,
+             "Brutto Frischmasse:;" + text("E1_frisch"),   "Brutto Trockenmasse:;" + text("E1_trocken"),
+             "Leergewicht der Schale:;" + text("E1_leer"), spacer,
              "Erntetermin:;" + text("P1_Ergebnis2")};
 }
 
@@ -84,23 +81,35 @@ void grain(std::vector<std::string>& lines, const TextLookup& text, const Regist
 std::string suggestedExportName(Panel visible)
 {
     switch (visible) {
-    case Panel::Erntetermin: return "D_Termin";
-    case Panel::Frischmasse: return "D_Frisch";
-    case Panel::Trockenmasse: return "D_Trocken";
-    case Panel::Kornertrag: return "D_Korn";
+    case Panel::Erntetermin:
+        return "D_Termin";
+    case Panel::Frischmasse:
+        return "D_Frisch";
+    case Panel::Trockenmasse:
+        return "D_Trocken";
+    case Panel::Kornertrag:
+        return "D_Korn";
     }
     return "D_Termin";
 }
 
-std::vector<std::string> buildExportLines(Panel visible, const TextLookup& text,
-                                          const Registers& registers, const RegionalSettings& settings)
+std::vector<std::string> buildExportLines(Panel visible, const TextLookup& text, const Registers& registers,
+                                          const RegionalSettings& settings)
 {
     std::vector<std::string> lines;
     switch (visible) {
-    case Panel::Erntetermin: harvestDate(lines, text); break;
-    case Panel::Frischmasse: freshMass(lines, text, registers, settings); break;
-    case Panel::Trockenmasse: dryMass(lines, text, registers); break;
-    case Panel::Kornertrag: grain(lines, text, registers); break;
+    case Panel::Erntetermin:
+        harvestDate(lines, text);
+        break;
+    case Panel::Frischmasse:
+        freshMass(lines, text, registers, settings);
+        break;
+    case Panel::Trockenmasse:
+        dryMass(lines, text, registers);
+        break;
+    case Panel::Kornertrag:
+        grain(lines, text, registers);
+        break;
     }
     return lines;
 }

@@ -18,8 +18,8 @@ std::string suggestedExportName(Panel visible);
 
 // The lines of the visible panel's section, without line ends. Copies texts,
 // captions and registers; converts and validates nothing.
-std::vector<std::string> buildExportLines(Panel visible, const TextLookup& text,
-                                          const Registers& registers, const RegionalSettings& settings);
+std::vector<std::string> buildExportLines(Panel visible, const TextLookup& text, const Registers& registers,
+                                          const RegionalSettings& settings);
 
 // Every line followed by CR LF.
 std::string joinExportLines(const std::vector<std::string>& lines);

@@ -20,7 +20,10 @@ constexpr std::size_t quotedLength = 60;
 constexpr char markerStart = '\x01';
 constexpr char markerEnd = '\x02';
 
-std::string marker(const std::string& control) { return markerStart + control + markerEnd; }
+std::string marker(const std::string& control)
+{
+    return markerStart + control + markerEnd;
+}
 
 struct Pattern {
     std::vector<std::string> literals;  // one more than controls

@@ -29,12 +29,14 @@ std::string ioFailureMessage(int errorNumber)
 
 std::string exportTargetNotAFileMessage(const std::string& fileName)
 {
-    return "„" + fileName + "“ ist keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät), der Datenexport wurde nicht geschrieben.";
+    return "„" + fileName +
+           "“ ist keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät), der Datenexport wurde nicht geschrieben.";
 }
 
 std::string exportNotAFileMessage(const std::string& fileName)
 {
-    return "„" + fileName + "“ ist keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät), kein Datenexport von Talvenor.";
+    return "„" + fileName +
+           "“ ist keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät), kein Datenexport von Talvenor.";
 }
 
 std::string exportWriteFailureMessage(int errorNumber, const std::string& fileName)
@@ -122,7 +124,8 @@ std::string snapshotNotAFileNotice(const std::string& path, const std::string& m
 {
     return "An der Stelle der gesicherten Sitzung „" + path +
            "“ steht keine gewöhnliche Datei (etwa eine Pipe, ein Gerät, ein Ordner oder eine Verknüpfung), sie "
-           "liegt nun als „" + movedTo + "“ beiseite.";
+           "liegt nun als „" +
+           movedTo + "“ beiseite.";
 }
 
 }  // namespace talvenor

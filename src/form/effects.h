@@ -54,9 +54,9 @@ struct ShowPanel {
 };
 struct SaveFile {
     std::string suggestedName;  // "D_Frisch": the save dialog adds ".csv"
-    std::string fileName;       // "D_Frisch.csv": for a download
-    std::string bytes;          // Windows-1252, CR LF
-    std::string title;          // "Frischmasse-Ertrag vom 14.12.2026": what a share sheet says of the file
+    std::string fileName;  // "D_Frisch.csv": for a download
+    std::string bytes;  // Windows-1252, CR LF
+    std::string title;  // "Frischmasse-Ertrag vom 14.12.2026": what a share sheet says of the file
     bool operator==(const SaveFile&) const = default;
 };
 struct CloseWindow {
@@ -75,9 +75,8 @@ struct ShowNotices {
     bool operator==(const ShowNotices&) const = default;
 };
 
-using Effect = std::variant<SetText, SetCaption, SetChecked, SetVisible, SetPflanzenzahl,
-                            SetReferenzNr, SetErtragFrisch, ShowPanel, SaveFile, CloseWindow, FocusControl,
-                            ShowNotices>;
+using Effect = std::variant<SetText, SetCaption, SetChecked, SetVisible, SetPflanzenzahl, SetReferenzNr,
+                            SetErtragFrisch, ShowPanel, SaveFile, CloseWindow, FocusControl, ShowNotices>;
 
 // The effects are applied in order; a failure comes after all of them, which
 // are exactly what had been done before the calculation stopped.

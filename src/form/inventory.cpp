@@ -110,7 +110,8 @@ std::vector<ControlSpec> makeTable()
     for (int plant = 1; plant <= plantCount; ++plant)
         t.push_back(check("CB" + std::to_string(plant), plant));
     t.push_back(check("CB_Referenz", 0, "legend beside \"Referenzpflanze\": ticked and disabled for good"));
-    t.push_back(panelButton("BB_Berechnung_31", Trockenmasse, "Berechnen", B::Calculate, C::ReferencePlant, "GroupBox1"));
+    t.push_back(
+        panelButton("BB_Berechnung_31", Trockenmasse, "Berechnen", B::Calculate, C::ReferencePlant, "GroupBox1"));
     t.push_back(panelButton("BitBtn5", Trockenmasse, "Löschen", B::Clear, C::ClearReferencePlant, "GroupBox1",
                             "reference-plant box: clears the grid, the marks and the dry-mass result"));
     t.push_back(panelButton("BB_Berechnung_32", Trockenmasse, "Berechnen", B::Calculate, C::DryMass, dryMatterBox));

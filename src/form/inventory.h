@@ -43,12 +43,12 @@ struct ControlSpec {
     std::string name;
     ControlKind kind;
     std::optional<Panel> panel;  // none: the menu bar
-    int plant = 0;               // 1 to 20 for a plant's fields and reference mark
+    int plant = 0;  // 1 to 20 for a plant's fields and reference mark
     EntryRule rule = EntryRule::None;
     std::string initialText;  // a field's text, a result's caption, a button's or group's caption
     ButtonRole role = ButtonRole::None;
-    std::optional<Panel> opens;          // a menu button: the panel it shows
-    std::string box;                     // a button inside a group box: that box
+    std::optional<Panel> opens;  // a menu button: the panel it shows
+    std::string box;  // a button inside a group box: that box
     Calculation calculation = Calculation::None;
     std::string purpose;  // what a generically named control is for
 };

@@ -9,29 +9,57 @@ namespace talvenor {
 namespace {
 
 struct PanelWalk {
-    int grid = 0;                            // the grid's panel number, 0 for none
-    bool tabEveryPlantFirst = true;          // Tab: the every-plant columns of all plants first
-    std::vector<std::string> tabBefore;      // Tab: before the grid
-    std::vector<std::string> tabAfterGrid;   // Tab: after the grid
-    std::vector<std::string> phoneAfterGrid; // "Weiter": the fields after the grid
+    int grid = 0;  // the grid's panel number, 0 for none
+    bool tabEveryPlantFirst = true;  // Tab: the every-plant columns of all plants first
+    std::vector<std::string> tabBefore;  // Tab: before the grid
+    std::vector<std::string> tabAfterGrid;  // Tab: after the grid
+    std::vector<std::string> phoneAfterGrid;  // "Weiter": the fields after the grid
 };
 
 const PanelWalk& walkOf(Panel panel)
 {
     static const PanelWalk walks[] = {
-        {0, true, {"E1_frisch", "E1_trocken", "E1_leer", "BB1_Berechnen", "BitBtn3"}, {},
+        {0,
+         true,
+         {"E1_frisch", "E1_trocken", "E1_leer", "BB1_Berechnen", "BitBtn3"},
+         {},
          {"E1_frisch", "E1_trocken", "E1_leer"}},
         {2, true, {}, {"BB2_Berechnen", "BB2_Loeschen", "E2_Reihenabstand"}, {"E2_Reihenabstand"}},
-        {3, true, {"E3_frisch", "E3_trocken", "E3_leer", "BB_Berechnung_32", "BitBtn4", "E3_Reihenabstand"},
-         {"BB_Berechnung_31", "CB1", "CB2", "CB3", "CB4", "CB5", "CB6", "CB7", "CB8", "CB9", "CB10", "CB11", "CB12",
-          "CB13", "CB14", "CB15", "CB16", "CB17", "CB18", "CB19", "CB20", "BitBtn5"},
+        {3,
+         true,
+         {"E3_frisch", "E3_trocken", "E3_leer", "BB_Berechnung_32", "BitBtn4", "E3_Reihenabstand"},
+         {"BB_Berechnung_31",
+          "CB1",
+          "CB2",
+          "CB3",
+          "CB4",
+          "CB5",
+          "CB6",
+          "CB7",
+          "CB8",
+          "CB9",
+          "CB10",
+          "CB11",
+          "CB12",
+          "CB13",
+          "CB14",
+          "CB15",
+          "CB16",
+          "CB17",
+          "CB18",
+          "CB19",
+          "CB20",
+          "BitBtn5"},
          {"E3_frisch", "E3_trocken", "E3_leer", "E3_Reihenabstand"}},
         {4, false, {}, {"BB4_Berechnen", "BB4_Losch", "E4_Reihenabstand"}, {"E4_Reihenabstand"}},
     };
     return walks[static_cast<int>(panel)];
 }
 
-bool holdsWeight(const std::string& text) { return !text.empty() && text != "0"; }
+bool holdsWeight(const std::string& text)
+{
+    return !text.empty() && text != "0";
+}
 
 }  // namespace
 
@@ -105,8 +133,9 @@ std::string nextField(Panel panel, std::string_view field, const TextLookup& tex
     if (control && control->plant > 0 && walk.grid > 0) {
         const int plant = control->plant;
         const std::string name(field);
-        const auto at = std::find_if(columns.begin(), columns.end(),
-                                     [&](const WeighingColumn& c) { return gridFieldName(walk.grid, plant, c.column) == name; });
+        const auto at = std::find_if(columns.begin(), columns.end(), [&](const WeighingColumn& c) {
+            return gridFieldName(walk.grid, plant, c.column) == name;
+        });
         if (at != columns.end()) {
             // The rest of this card: every-plant fields, or the further optional
             // ones while this one holds a weight.

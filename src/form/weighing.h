@@ -15,9 +15,9 @@ namespace talvenor {
 
 // One column of a plant grid as a plant's card shows it.
 struct WeighingColumn {
-    int column;           // E<panel>_<plant>_<column>
+    int column;  // E<panel>_<plant>_<column>
     const char* caption;  // the card's caption above the field
-    bool everyPlant;      // every plant has it (the main plant, its cob, the first cob)
+    bool everyPlant;  // every plant has it (the main plant, its cob, the first cob)
 };
 
 // A panel's grid columns in the order of its cards; none on the harvest-date panel.

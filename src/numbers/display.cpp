@@ -6,7 +6,10 @@
 
 namespace talvenor {
 
-std::string integerDisplay(std::int64_t value) { return std::to_string(value); }
+std::string integerDisplay(std::int64_t value)
+{
+    return std::to_string(value);
+}
 
 std::string numberDisplay(Extended x, char decimalSeparator)
 {

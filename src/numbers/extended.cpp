@@ -178,7 +178,10 @@ std::partial_ordering operator<=>(const Extended& a, const Extended& b)
     return aLarger == (sa > 0) ? std::partial_ordering::greater : std::partial_ordering::less;
 }
 
-Extended absolute(Extended x) { return x.negative() ? -x : x; }
+Extended absolute(Extended x)
+{
+    return x.negative() ? -x : x;
+}
 
 ExtendedResult addRaw(Extended a, Extended b)
 {
@@ -210,7 +213,10 @@ ExtendedResult addRaw(Extended a, Extended b)
     return fromRounded(signB, roundToFormat(small - big, q, false, extendedFormat));
 }
 
-ExtendedResult subRaw(Extended a, Extended b) { return addRaw(a, -b); }
+ExtendedResult subRaw(Extended a, Extended b)
+{
+    return addRaw(a, -b);
+}
 
 ExtendedResult mulRaw(Extended a, Extended b)
 {
@@ -308,10 +314,22 @@ Extended checked(const ExtendedResult& r)
 }
 }  // namespace
 
-Extended add(Extended a, Extended b) { return checked(addRaw(a, b)); }
-Extended sub(Extended a, Extended b) { return checked(subRaw(a, b)); }
-Extended mul(Extended a, Extended b) { return checked(mulRaw(a, b)); }
-Extended div(Extended a, Extended b) { return checked(divRaw(a, b)); }
+Extended add(Extended a, Extended b)
+{
+    return checked(addRaw(a, b));
+}
+Extended sub(Extended a, Extended b)
+{
+    return checked(subRaw(a, b));
+}
+Extended mul(Extended a, Extended b)
+{
+    return checked(mulRaw(a, b));
+}
+Extended div(Extended a, Extended b)
+{
+    return checked(divRaw(a, b));
+}
 
 double toDouble(Extended x)
 {

@@ -26,11 +26,20 @@ constexpr std::size_t keptDigits = 12000;
 constexpr std::int64_t overflowingPower = 4933;
 constexpr std::int64_t vanishingPower = -4951;
 
-cpp_int powerOf5(std::int64_t n) { return boost::multiprecision::pow(cpp_int(5), static_cast<unsigned>(n)); }
+cpp_int powerOf5(std::int64_t n)
+{
+    return boost::multiprecision::pow(cpp_int(5), static_cast<unsigned>(n));
+}
 
-std::uint64_t low64(const cpp_int& x) { return static_cast<std::uint64_t>(x & cpp_int(~std::uint64_t(0))); }
+std::uint64_t low64(const cpp_int& x)
+{
+    return static_cast<std::uint64_t>(x & cpp_int(~std::uint64_t(0)));
+}
 
-u128 toU128(const cpp_int& x) { return (u128(low64(x >> 64)) << 64) | low64(x); }
+u128 toU128(const cpp_int& x)
+{
+    return (u128(low64(x >> 64)) << 64) | low64(x);
+}
 
 // Multiplies by 2^q, for either sign of q, on whichever side keeps it whole.
 void scaleByPowerOf2(cpp_int& numerator, cpp_int& denominator, std::int64_t q)
@@ -45,8 +54,7 @@ void scaleByPowerOf2(cpp_int& numerator, cpp_int& denominator, std::int64_t q)
 Rounded roundRatio(cpp_int numerator, cpp_int denominator, std::int64_t q)
 {
     // Scale so that the quotient has 67 or 68 bits: enough to round from.
-    const std::int64_t t =
-        static_cast<std::int64_t>(msb(denominator)) + 67 - static_cast<std::int64_t>(msb(numerator));
+    const std::int64_t t = static_cast<std::int64_t>(msb(denominator)) + 67 - static_cast<std::int64_t>(msb(numerator));
     scaleByPowerOf2(numerator, denominator, t);
     cpp_int quotient;
     cpp_int remainder;

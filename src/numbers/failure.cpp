@@ -12,9 +12,18 @@ Failure decimalConversionFailure(const std::string& text)
     return {"'" + text + "' is not a valid floating point value"};
 }
 
-Failure divisionByZero() { return {"Floating point division by zero"}; }
-Failure invalidOperation() { return {"Invalid floating point operation"}; }
-Failure overflow() { return {"Floating point overflow"}; }
+Failure divisionByZero()
+{
+    return {"Floating point division by zero"};
+}
+Failure invalidOperation()
+{
+    return {"Invalid floating point operation"};
+}
+Failure overflow()
+{
+    return {"Floating point overflow"};
+}
 
 std::string withFullStop(const std::string& message)
 {

@@ -28,25 +28,30 @@ std::string isoDate(const CivilDate& d)
 
 std::optional<CivilDate> parseIsoDate(const std::string& text)
 {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
     for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
     const CivilDate d{std::stoll(text.substr(0, 4)), static_cast<unsigned>(std::stoul(text.substr(5, 2))),
                       static_cast<unsigned>(std::stoul(text.substr(8, 2)))};
-    if (d.month < 1 || d.month > 12 || d.day < 1 || civilFromDays(daysFromCivil(d)) != d) return std::nullopt;
+    if (d.month < 1 || d.month > 12 || d.day < 1 || civilFromDays(daysFromCivil(d)) != d)
+        return std::nullopt;
     return d;
 }
 
 template <typename T>
 void putOptional(json& object, const char* key, const std::optional<T>& value)
 {
-    if (value) object[key] = *value;
+    if (value)
+        object[key] = *value;
 }
 
 const json& member(const json& object, const char* key)
 {
     const auto it = object.find(key);
-    if (it == object.end()) throw Damaged{std::string("„") + key + "“ fehlt"};
+    if (it == object.end())
+        throw Damaged{std::string("„") + key + "“ fehlt"};
     return *it;
 }
 
@@ -54,43 +59,51 @@ std::string text(const json& object, const char* key, bool required = true)
 {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) {
-        if (required) throw Damaged{std::string("„") + key + "“ fehlt"};
+        if (required)
+            throw Damaged{std::string("„") + key + "“ fehlt"};
         return {};
     }
-    if (!it->is_string()) throw Damaged{std::string("„") + key + "“ ist kein Text"};
+    if (!it->is_string())
+        throw Damaged{std::string("„") + key + "“ ist kein Text"};
     return it->get<std::string>();
 }
 
 std::optional<double> number(const json& object, const char* key)
 {
     const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return std::nullopt;
-    if (!it->is_number()) throw Damaged{std::string("„") + key + "“ ist keine Zahl"};
+    if (it == object.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_number())
+        throw Damaged{std::string("„") + key + "“ ist keine Zahl"};
     return it->get<double>();
 }
 
 CivilDate date(const json& object, const char* key)
 {
     const auto d = parseIsoDate(text(object, key));
-    if (!d) throw Damaged{std::string("„") + key + "“ ist kein Datum"};
+    if (!d)
+        throw Damaged{std::string("„") + key + "“ ist kein Datum"};
     return *d;
 }
 
 std::string id(const json& object, const char* key)
 {
     std::string value = text(object, key);
-    if (!isUuid(value)) throw Damaged{std::string("„") + key + "“ ist keine gültige Kennung"};
+    if (!isUuid(value))
+        throw Damaged{std::string("„") + key + "“ ist keine gültige Kennung"};
     return value;
 }
 
 Field readField(const json& f)
 {
-    if (!f.is_object()) throw Damaged{"ein Feld ist kein Objekt"};
+    if (!f.is_object())
+        throw Damaged{"ein Feld ist kein Objekt"};
     Field field;
     field.id = id(f, "id");
     field.name = text(f, "name");
     field.variety = text(f, "sorte", false);
-    if (f.contains("saat") && !f["saat"].is_null()) field.sown = date(f, "saat");
+    if (f.contains("saat") && !f["saat"].is_null())
+        field.sown = date(f, "saat");
     field.areaHectares = number(f, "flaeche_ha");
     field.latitude = number(f, "breite");
     field.longitude = number(f, "laenge");
@@ -100,13 +113,15 @@ Field readField(const json& f)
 
 Sample readSample(const json& s)
 {
-    if (!s.is_object()) throw Damaged{"eine Probe ist kein Objekt"};
+    if (!s.is_object())
+        throw Damaged{"eine Probe ist kein Objekt"};
     Sample sample;
     sample.id = id(s, "id");
     sample.fieldId = id(s, "feld");
     sample.date = date(s, "datum");
     const auto panel = panelNamed(text(s, "formular"));
-    if (!panel) throw Damaged{"„formular“ ist unbekannt"};
+    if (!panel)
+        throw Damaged{"„formular“ ist unbekannt"};
     sample.panel = *panel;
     sample.snapshot = text(s, "sitzung");
     auto& k = sample.figures;
@@ -126,27 +141,32 @@ Sample readSample(const json& s)
 Archive readArchiveJson(const json& root)
 {
     const json& versionValue = member(root, "version");
-    if (!versionValue.is_number_integer()) throw Damaged{"„version“ ist keine ganze Zahl"};
+    if (!versionValue.is_number_integer())
+        throw Damaged{"„version“ ist keine ganze Zahl"};
     const auto version = versionValue.get<std::int64_t>();
     if (version > archiveVersion)
-        throw Newer{"Das Archiv stammt aus einer neueren Version von Talvenor (Format " +
-                          std::to_string(version) + ") und kann hier nicht gelesen werden."};
-    if (version < 1) throw Damaged{"„version“ ist ungültig"};
+        throw Newer{"Das Archiv stammt aus einer neueren Version von Talvenor (Format " + std::to_string(version) +
+                    ") und kann hier nicht gelesen werden."};
+    if (version < 1)
+        throw Damaged{"„version“ ist ungültig"};
 
     Archive archive;
     std::set<std::string> fieldIds, sampleIds;
     const json& fields = member(root, "felder");
     const json& samples = member(root, "proben");
-    if (!fields.is_array() || !samples.is_array()) throw Damaged{"„felder“ und „proben“ müssen Listen sein"};
+    if (!fields.is_array() || !samples.is_array())
+        throw Damaged{"„felder“ und „proben“ müssen Listen sein"};
     for (const auto& f : fields) {
         archive.fields.push_back(readField(f));
-        if (!fieldIds.insert(archive.fields.back().id).second) throw Damaged{"eine Feld-Kennung kommt doppelt vor"};
+        if (!fieldIds.insert(archive.fields.back().id).second)
+            throw Damaged{"eine Feld-Kennung kommt doppelt vor"};
     }
     for (const auto& s : samples) {
         archive.samples.push_back(readSample(s));
         if (!sampleIds.insert(archive.samples.back().id).second)
             throw Damaged{"eine Proben-Kennung kommt doppelt vor"};
-        if (!fieldIds.contains(archive.samples.back().fieldId)) throw Damaged{"eine Probe nennt ein fehlendes Feld"};
+        if (!fieldIds.contains(archive.samples.back().fieldId))
+            throw Damaged{"eine Probe nennt ein fehlendes Feld"};
     }
     return archive;
 }
@@ -158,7 +178,8 @@ std::string writeArchive(const Records& records)
     json fields = json::array(), samples = json::array();
     for (const Field& field : records.allFields()) {
         json f = {{"id", field.id}, {"name", field.name}, {"sorte", field.variety}, {"notizen", field.notes}};
-        if (field.sown) f["saat"] = isoDate(*field.sown);
+        if (field.sown)
+            f["saat"] = isoDate(*field.sown);
         putOptional(f, "flaeche_ha", field.areaHectares);
         putOptional(f, "breite", field.latitude);
         putOptional(f, "laenge", field.longitude);
@@ -179,7 +200,8 @@ std::string writeArchive(const Records& records)
         putOptional(s, "pflanzen", k.plants);
         samples.push_back(std::move(s));
     }
-    const json root = {{"format", archiveFormatName}, {"version", archiveVersion}, {"felder", fields}, {"proben", samples}};
+    const json root = {
+        {"format", archiveFormatName}, {"version", archiveVersion}, {"felder", fields}, {"proben", samples}};
     // Texts that are not valid UTF-8 cannot stand in JSON; they are replaced
     // rather than failing the whole export.
     return root.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
@@ -210,8 +232,10 @@ std::variant<Archive, std::string> readArchive(std::string_view bytes)
 MergeCount mergeArchive(Records& records, const Archive& archive)
 {
     MergeCount count;
-    for (const Field& field : archive.fields) count.fields += records.insertField(field);
-    for (const Sample& sample : archive.samples) count.samples += records.insertSample(sample);
+    for (const Field& field : archive.fields)
+        count.fields += records.insertField(field);
+    for (const Sample& sample : archive.samples)
+        count.samples += records.insertSample(sample);
     return count;
 }
 

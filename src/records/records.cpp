@@ -24,12 +24,13 @@ bool isBlank(const std::string& text)
 std::string uuidV4(const RandomWords& random)
 {
     std::uint64_t hi = random(), lo = random();
-    hi = (hi & ~0xF000ULL) | 0x4000ULL;                           // version 4
-    lo = (lo & ~(0xC000ULL << 48)) | (0x8000ULL << 48);            // variant 10
+    hi = (hi & ~0xF000ULL) | 0x4000ULL;  // version 4
+    lo = (lo & ~(0xC000ULL << 48)) | (0x8000ULL << 48);  // variant 10
     static constexpr char digits[] = "0123456789abcdef";
     std::string text;
     for (int i = 0; i < 32; ++i) {
-        if (i == 8 || i == 12 || i == 16 || i == 20) text += '-';
+        if (i == 8 || i == 12 || i == 16 || i == 20)
+            text += '-';
         const std::uint64_t word = i < 16 ? hi : lo;
         text += digits[(word >> (60 - 4 * (i % 16))) & 0xF];
     }
@@ -38,11 +39,13 @@ std::string uuidV4(const RandomWords& random)
 
 bool isUuid(const std::string& text)
 {
-    if (text.size() != 36) return false;
+    if (text.size() != 36)
+        return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != '-') return false;
+            if (c != '-')
+                return false;
         } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
             return false;
         }
@@ -52,7 +55,8 @@ bool isUuid(const std::string& text)
 
 void Records::checkName(const std::string& name, const std::string& exceptId) const
 {
-    if (isBlank(name)) throw Failure{"Das Feld braucht einen Namen."};
+    if (isBlank(name))
+        throw Failure{"Das Feld braucht einen Namen."};
     for (const auto& [id, entry] : fields_)
         if (id != exceptId && entry.second.name == name)
             throw Failure{"Ein Feld namens „" + name + "“ gibt es schon."};
@@ -60,15 +64,19 @@ void Records::checkName(const std::string& name, const std::string& exceptId) co
 
 void Records::checkSample(const Sample& sample) const
 {
-    if (!fields_.contains(sample.fieldId)) throw Failure{"Das Feld der Probe gibt es nicht."};
-    if (!validDate(sample.date)) throw Failure{"Das Datum der Probe ist ungültig."};
+    if (!fields_.contains(sample.fieldId))
+        throw Failure{"Das Feld der Probe gibt es nicht."};
+    if (!validDate(sample.date))
+        throw Failure{"Das Datum der Probe ist ungültig."};
 }
 
 std::string Records::addField(Field field)
 {
     checkName(field.name, {});
-    if (field.sown && !validDate(*field.sown)) throw Failure{"Das Saatdatum ist ungültig."};
-    do field.id = uuidV4(random_);
+    if (field.sown && !validDate(*field.sown))
+        throw Failure{"Das Saatdatum ist ungültig."};
+    do
+        field.id = uuidV4(random_);
     while (fields_.contains(field.id));
     fields_.emplace(field.id, std::pair{nextOrder_++, field});
     return field.id;
@@ -77,7 +85,8 @@ std::string Records::addField(Field field)
 void Records::renameField(const std::string& fieldId, const std::string& name)
 {
     const auto it = fields_.find(fieldId);
-    if (it == fields_.end()) throw Failure{"Das Feld gibt es nicht."};
+    if (it == fields_.end())
+        throw Failure{"Das Feld gibt es nicht."};
     checkName(name, fieldId);
     it->second.second.name = name;
 }
@@ -85,16 +94,19 @@ void Records::renameField(const std::string& fieldId, const std::string& name)
 void Records::updateField(const Field& field)
 {
     const auto it = fields_.find(field.id);
-    if (it == fields_.end()) throw Failure{"Das Feld gibt es nicht."};
+    if (it == fields_.end())
+        throw Failure{"Das Feld gibt es nicht."};
     checkName(field.name, field.id);
-    if (field.sown && !validDate(*field.sown)) throw Failure{"Das Saatdatum ist ungültig."};
+    if (field.sown && !validDate(*field.sown))
+        throw Failure{"Das Saatdatum ist ungültig."};
     it->second.second = field;
 }
 
 std::string Records::saveSample(Sample sample)
 {
     checkSample(sample);
-    do sample.id = uuidV4(random_);
+    do
+        sample.id = uuidV4(random_);
     while (samples_.contains(sample.id));
     samples_.emplace(sample.id, Entry{nextOrder_++, daysFromCivil(sample.date), sample});
     return sample.id;
@@ -103,22 +115,26 @@ std::string Records::saveSample(Sample sample)
 void Records::moveSample(const std::string& sampleId, const std::string& toFieldId)
 {
     const auto it = samples_.find(sampleId);
-    if (it == samples_.end()) throw Failure{"Die Probe gibt es nicht."};
-    if (!fields_.contains(toFieldId)) throw Failure{"Das Feld gibt es nicht."};
+    if (it == samples_.end())
+        throw Failure{"Die Probe gibt es nicht."};
+    if (!fields_.contains(toFieldId))
+        throw Failure{"Das Feld gibt es nicht."};
     it->second.sample.fieldId = toFieldId;
 }
 
 void Records::deleteSample(const std::string& sampleId)
 {
     const auto it = samples_.find(sampleId);
-    if (it == samples_.end()) throw Failure{"Die Probe gibt es nicht."};
+    if (it == samples_.end())
+        throw Failure{"Die Probe gibt es nicht."};
     deleted_.push_back(std::move(it->second));
     samples_.erase(it);
 }
 
 Sample Records::undoDelete()
 {
-    if (deleted_.empty()) throw Failure{"Es gibt nichts rückgängig zu machen."};
+    if (deleted_.empty())
+        throw Failure{"Es gibt nichts rückgängig zu machen."};
     Entry entry = std::move(deleted_.back());
     deleted_.pop_back();
     // Fields are never removed, so the sample's field is still here. Should a
@@ -134,19 +150,22 @@ std::vector<FieldSummary> Records::fieldsWithLastSample() const
     for (const auto& [id, entry] : samples_) {
         const Entry*& best = latest[entry.sample.fieldId];
         const auto key = [](const Entry& e) { return std::tuple(e.day, e.order); };
-        if (!best || key(*best) < key(entry)) best = &entry;
+        if (!best || key(*best) < key(entry))
+            best = &entry;
     }
     std::vector<std::pair<std::uint64_t, FieldSummary>> list;
     for (const auto& [id, entry] : fields_) {
         FieldSummary summary{entry.second, std::nullopt};
-        if (const auto it = latest.find(id); it != latest.end()) summary.last = it->second->sample;
+        if (const auto it = latest.find(id); it != latest.end())
+            summary.last = it->second->sample;
         list.emplace_back(entry.first, std::move(summary));
     }
     std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
         return std::tie(a.second.field.name, a.first) < std::tie(b.second.field.name, b.first);
     });
     std::vector<FieldSummary> result;
-    for (auto& item : list) result.push_back(std::move(item.second));
+    for (auto& item : list)
+        result.push_back(std::move(item.second));
     return result;
 }
 
@@ -154,12 +173,14 @@ std::vector<Sample> Records::samplesOf(const std::string& fieldId) const
 {
     std::vector<const Entry*> entries;
     for (const auto& [id, entry] : samples_)
-        if (entry.sample.fieldId == fieldId) entries.push_back(&entry);
+        if (entry.sample.fieldId == fieldId)
+            entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) {
         return std::tuple(a->day, a->order) < std::tuple(b->day, b->order);
     });
     std::vector<Sample> result;
-    for (const Entry* e : entries) result.push_back(e->sample);
+    for (const Entry* e : entries)
+        result.push_back(e->sample);
     return result;
 }
 
@@ -177,14 +198,16 @@ const Sample* Records::sample(const std::string& id) const
 
 bool Records::insertField(const Field& field)
 {
-    if (fields_.contains(field.id)) return false;
+    if (fields_.contains(field.id))
+        return false;
     fields_.emplace(field.id, std::pair{nextOrder_++, field});
     return true;
 }
 
 bool Records::insertSample(const Sample& sample)
 {
-    if (samples_.contains(sample.id)) return false;
+    if (samples_.contains(sample.id))
+        return false;
     checkSample(sample);
     samples_.emplace(sample.id, Entry{nextOrder_++, daysFromCivil(sample.date), sample});
     return true;
@@ -193,20 +216,24 @@ bool Records::insertSample(const Sample& sample)
 std::vector<Field> Records::allFields() const
 {
     std::vector<std::pair<std::uint64_t, const Field*>> list;
-    for (const auto& [id, entry] : fields_) list.emplace_back(entry.first, &entry.second);
+    for (const auto& [id, entry] : fields_)
+        list.emplace_back(entry.first, &entry.second);
     std::sort(list.begin(), list.end());
     std::vector<Field> result;
-    for (const auto& item : list) result.push_back(*item.second);
+    for (const auto& item : list)
+        result.push_back(*item.second);
     return result;
 }
 
 std::vector<Sample> Records::allSamples() const
 {
     std::vector<std::pair<std::uint64_t, const Sample*>> list;
-    for (const auto& [id, entry] : samples_) list.emplace_back(entry.order, &entry.sample);
+    for (const auto& [id, entry] : samples_)
+        list.emplace_back(entry.order, &entry.sample);
     std::sort(list.begin(), list.end());
     std::vector<Sample> result;
-    for (const auto& item : list) result.push_back(*item.second);
+    for (const auto& item : list)
+        result.push_back(*item.second);
     return result;
 }
 

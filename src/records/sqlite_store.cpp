@@ -40,17 +40,20 @@ CivilDate fromIsoDate(const std::string& text)
 {
     long long y = 0;
     unsigned m = 0, d = 0;
-    if (std::sscanf(text.c_str(), "%lld-%u-%u", &y, &m, &d) != 3) return {};
+    if (std::sscanf(text.c_str(), "%lld-%u-%u", &y, &m, &d) != 3)
+        return {};
     return {y, m, d};
 }
 
 void makeFolder(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0) return;
+    if (slash == std::string::npos || slash == 0)
+        return;
     const std::string folder = path.substr(0, slash);
     struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) return;
+    if (::stat(folder.c_str(), &info) == 0)
+        return;
     makeFolder(folder);
     ::mkdir(folder.c_str(), 0700);
 }
@@ -59,17 +62,27 @@ void makeFolder(const std::string& path)
 std::string reasonFor(sqlite3* db)
 {
     switch (db ? sqlite3_errcode(db) & 0xFF : SQLITE_NOMEM) {
-    case SQLITE_NOTADB: return "Die Datei ist keine Datenbank";
-    case SQLITE_CORRUPT: return "Die Datenbank ist beschädigt";
-    case SQLITE_FULL: return "Der Datenträger ist voll";
-    case SQLITE_READONLY: return "Die Datei kann nicht beschrieben werden";
-    case SQLITE_CANTOPEN: return "Die Datei kann nicht geöffnet werden";
-    case SQLITE_PERM: return "Der Zugriff ist nicht erlaubt";
+    case SQLITE_NOTADB:
+        return "Die Datei ist keine Datenbank";
+    case SQLITE_CORRUPT:
+        return "Die Datenbank ist beschädigt";
+    case SQLITE_FULL:
+        return "Der Datenträger ist voll";
+    case SQLITE_READONLY:
+        return "Die Datei kann nicht beschrieben werden";
+    case SQLITE_CANTOPEN:
+        return "Die Datei kann nicht geöffnet werden";
+    case SQLITE_PERM:
+        return "Der Zugriff ist nicht erlaubt";
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "Ein anderes Programm hält die Datenbank gesperrt";
-    case SQLITE_IOERR: return "Lesen oder Schreiben ist fehlgeschlagen";
-    case SQLITE_NOMEM: return "Der Speicher reicht nicht";
-    default: return std::string("SQLite meldet „") + sqlite3_errmsg(db) + "“";
+    case SQLITE_LOCKED:
+        return "Ein anderes Programm hält die Datenbank gesperrt";
+    case SQLITE_IOERR:
+        return "Lesen oder Schreiben ist fehlgeschlagen";
+    case SQLITE_NOMEM:
+        return "Der Speicher reicht nicht";
+    default:
+        return std::string("SQLite meldet „") + sqlite3_errmsg(db) + "“";
     }
 }
 
@@ -80,20 +93,32 @@ class SqliteStore::Statement {
 public:
     Statement(const SqliteStore& store, const char* sql) : store_(store)
     {
-        if (sqlite3_prepare_v2(store.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) store.fail("");
+        if (sqlite3_prepare_v2(store.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            store.fail("");
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void bind(int i, const std::string& text) { sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT); }
-    void bind(int i, const std::optional<double>& x) { x ? sqlite3_bind_double(stmt_, i, *x) : sqlite3_bind_null(stmt_, i); }
-    void bind(int i, const std::optional<std::int32_t>& x) { x ? sqlite3_bind_int(stmt_, i, *x) : sqlite3_bind_null(stmt_, i); }
+    void bind(int i, const std::string& text)
+    {
+        sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int i, const std::optional<double>& x)
+    {
+        x ? sqlite3_bind_double(stmt_, i, *x) : sqlite3_bind_null(stmt_, i);
+    }
+    void bind(int i, const std::optional<std::int32_t>& x)
+    {
+        x ? sqlite3_bind_int(stmt_, i, *x) : sqlite3_bind_null(stmt_, i);
+    }
     bool step()
     {
         const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) store_.fail("");
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            store_.fail("");
         return false;
     }
     void run()
@@ -124,8 +149,10 @@ private:
 
 std::string recordsDatabasePath(const char* xdgDataHome, const char* home)
 {
-    if (xdgDataHome && *xdgDataHome == '/') return std::string(xdgDataHome) + "/talvenor/felder.sqlite";
-    if (home && *home) return std::string(home) + "/.local/share/talvenor/felder.sqlite";
+    if (xdgDataHome && *xdgDataHome == '/')
+        return std::string(xdgDataHome) + "/talvenor/felder.sqlite";
+    if (home && *home)
+        return std::string(home) + "/.local/share/talvenor/felder.sqlite";
     return {};
 }
 
@@ -155,12 +182,14 @@ SqliteStore::~SqliteStore()
 
 void SqliteStore::fail(const std::string& what) const
 {
-    throw Failure{"Die Felddatenbank „" + path_ + "“ " + (what.empty() ? "meldet einen Fehler: " + reasonFor(db_) + "." : what)};
+    throw Failure{"Die Felddatenbank „" + path_ + "“ " +
+                  (what.empty() ? "meldet einen Fehler: " + reasonFor(db_) + "." : what)};
 }
 
 void SqliteStore::execute(const char* sql) const
 {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail("");
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail("");
 }
 
 int SqliteStore::userVersion() const
@@ -227,7 +256,8 @@ void SqliteStore::writeField(const Field& field, Statement& insert)
     insert.bind(1, field.id);
     insert.bind(2, field.name);
     insert.bind(3, field.variety);
-    if (field.sown) insert.bind(4, isoDate(*field.sown));
+    if (field.sown)
+        insert.bind(4, isoDate(*field.sown));
     insert.bind(5, field.areaHectares);
     insert.bind(6, field.latitude);
     insert.bind(7, field.longitude);
@@ -269,19 +299,22 @@ void SqliteStore::putAll(const std::vector<Field>& fields, const std::vector<Sam
         Statement insertField(*this, upsertField);
         for (const Field& f : fields) {
             writeField(f, insertField);
-            if (hooks_.afterRow) hooks_.afterRow(++rows);
+            if (hooks_.afterRow)
+                hooks_.afterRow(++rows);
         }
         Statement insertSample(*this, upsertSample);
         for (const Sample& s : samples) {
             writeSample(s, insertSample);
-            if (hooks_.afterRow) hooks_.afterRow(++rows);
+            if (hooks_.afterRow)
+                hooks_.afterRow(++rows);
         }
         execute("COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    if (hooks_.afterCommit) hooks_.afterCommit();
+    if (hooks_.afterCommit)
+        hooks_.afterCommit();
 }
 
 void SqliteStore::removeSample(const std::string& sampleId)
@@ -300,7 +333,8 @@ Field fieldAt(const Row& row, int first)
     f.id = row.text(first);
     f.name = row.text(first + 1);
     f.variety = row.text(first + 2);
-    if (!row.isNull(first + 3)) f.sown = fromIsoDate(row.text(first + 3));
+    if (!row.isNull(first + 3))
+        f.sown = fromIsoDate(row.text(first + 3));
     f.areaHectares = row.number(first + 4);
     f.latitude = row.number(first + 5);
     f.longitude = row.number(first + 6);
@@ -333,9 +367,11 @@ void SqliteStore::load(Records& records) const
     execute("BEGIN");  // one consistent reading of both tables
     try {
         Statement fields(*this, (std::string("SELECT ") + fieldColumns + " FROM fields f ORDER BY f.rowid").c_str());
-        while (fields.step()) records.insertField(fieldAt(fields, 0));
+        while (fields.step())
+            records.insertField(fieldAt(fields, 0));
         Statement samples(*this, (std::string("SELECT ") + sampleColumns + " FROM samples s ORDER BY s.rowid").c_str());
-        while (samples.step()) records.insertSample(sampleAt(samples, 0));
+        while (samples.step())
+            records.insertSample(sampleAt(samples, 0));
         execute("COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -353,7 +389,8 @@ std::vector<FieldSummary> SqliteStore::fieldsWithLastSample() const
     std::vector<FieldSummary> result;
     while (query.step()) {
         FieldSummary summary{fieldAt(query, 0), std::nullopt};
-        if (!query.isNull(8)) summary.last = sampleAt(query, 8);
+        if (!query.isNull(8))
+            summary.last = sampleAt(query, 8);
         result.push_back(std::move(summary));
     }
     return result;

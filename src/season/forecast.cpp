@@ -24,7 +24,8 @@ const std::string tooFar = "Nach diesen Proben wird der Zielwert nicht innerhalb
 std::optional<double> daysUntil(double from, double target, double rate)
 {
     const double days = (target - from) / rate;
-    if (!(days <= longestReach)) return std::nullopt;
+    if (!(days <= longestReach))
+        return std::nullopt;
     return days;
 }
 
@@ -45,7 +46,8 @@ std::variant<HarvestForecast, std::string> fromPublishedRates(std::int64_t day, 
         return f;
     }
     const auto mid = daysUntil(dryMatter, target, rate);
-    if (!mid) return tooFar;
+    if (!mid)
+        return tooFar;
     f.day = nearestDay(day, *mid);
     f.earliest = nearestDay(day, *daysUntil(dryMatter, target, fastestRate));
     f.latest = nearestDay(day, *daysUntil(dryMatter, target, slowestRate));
@@ -58,23 +60,23 @@ std::variant<HarvestForecast, std::string> harvestForecast(std::span<const DryMa
 {
     if (!(target >= lowestDryMatterTarget && target <= highestDryMatterTarget))
         return std::string("Der Zielwert muss zwischen 28 und 40 % TM liegen.");
-    if (samples.empty()) return std::string("Für eine Vorhersage fehlt eine Probe mit TM-Gehalt.");
+    if (samples.empty())
+        return std::string("Für eine Vorhersage fehlt eine Probe mit TM-Gehalt.");
     for (const auto& s : samples)
         if (!(s.dryMatter >= 0 && s.dryMatter <= 100))
             return std::string("Der TM-Gehalt einer Probe muss zwischen 0 und 100 % liegen.");
 
     // Days are counted from the first sample's, so that the sums stay small
     // and exact; the latest day's samples decide whether the target is reached.
-    const std::int64_t first = std::min_element(samples.begin(), samples.end(), [](auto& a, auto& b) {
-                                   return a.day < b.day;
-                               })->day;
-    const std::int64_t last = std::max_element(samples.begin(), samples.end(), [](auto& a, auto& b) {
-                                  return a.day < b.day;
-                              })->day;
+    const std::int64_t first =
+        std::min_element(samples.begin(), samples.end(), [](auto& a, auto& b) { return a.day < b.day; })->day;
+    const std::int64_t last =
+        std::max_element(samples.begin(), samples.end(), [](auto& a, auto& b) { return a.day < b.day; })->day;
     double lastSum = 0;
     int lastCount = 0;
     for (const auto& s : samples)
-        if (s.day == last) lastSum += s.dryMatter, ++lastCount;
+        if (s.day == last)
+            lastSum += s.dryMatter, ++lastCount;
     const double lastDryMatter = lastSum / lastCount;
 
     if (first == last || lastDryMatter >= target)
@@ -82,7 +84,8 @@ std::variant<HarvestForecast, std::string> harvestForecast(std::span<const DryMa
 
     const double k = static_cast<double>(samples.size());
     double sumX = 0, sumY = 0;
-    for (const auto& s : samples) sumX += static_cast<double>(s.day - first), sumY += s.dryMatter;
+    for (const auto& s : samples)
+        sumX += static_cast<double>(s.day - first), sumY += s.dryMatter;
     const double meanX = sumX / k, meanY = sumY / k;
     double sxx = 0, sxy = 0;
     for (const auto& s : samples) {
@@ -91,18 +94,21 @@ std::variant<HarvestForecast, std::string> harvestForecast(std::span<const DryMa
         sxy += dx * (s.dryMatter - meanY);
     }
     const double b = sxy / sxx;
-    if (!(b > 0)) return std::string("Die Trockenmasse steigt in den Proben nicht an.");
+    if (!(b > 0))
+        return std::string("Die Trockenmasse steigt in den Proben nicht an.");
 
     // The fitted line passes through the samples' centre; a steeper or a
     // flatter slope through that centre gives the earliest and latest day.
     const double centre = static_cast<double>(first) + meanX;
     auto dayAt = [&](double slope) -> std::optional<double> {
         const double offset = (target - meanY) / slope;
-        if (!(centre + offset - static_cast<double>(last) <= longestReach)) return std::nullopt;
+        if (!(centre + offset - static_cast<double>(last) <= longestReach))
+            return std::nullopt;
         return meanX + offset;
     };
     const auto mid = dayAt(b);
-    if (!mid) return tooFar;
+    if (!mid)
+        return tooFar;
 
     HarvestForecast f;
     f.slope = b;
@@ -122,21 +128,25 @@ std::variant<HarvestForecast, std::string> harvestForecast(std::span<const DryMa
         f.earliest = nearestDay(first, *dayAt(b + spread));
         const double slow = b - spread;
         if (slow > 0) {
-            if (const auto late = dayAt(slow)) f.latest = nearestDay(first, *late);
+            if (const auto late = dayAt(slow))
+                f.latest = nearestDay(first, *late);
         }
     }
     // The latest sample is still below the target, so it cannot be earlier.
     f.earliest = std::max(last, std::min(f.earliest, f.day));
-    if (f.latest) f.latest = std::max(*f.latest, f.day);
+    if (f.latest)
+        f.latest = std::max(*f.latest, f.day);
     return f;
 }
 
 std::string forecastText(const HarvestForecast& forecast, double target, const RegionalSettings& settings)
 {
-    if (forecast.reached) return "Zielwert erreicht";
+    if (forecast.reached)
+        return "Zielwert erreicht";
     const auto date = [&](std::int64_t day) { return dateDisplay(civilFromDays(day), settings.shortDateFormat); };
     const std::string goal = numberDisplay(target, settings.decimalSeparator) + " % TM ";
-    if (!forecast.latest) return goal + "frühestens am " + date(forecast.earliest);
+    if (!forecast.latest)
+        return goal + "frühestens am " + date(forecast.earliest);
     return goal + "am " + date(forecast.day) + " (" + date(forecast.earliest) + " bis " + date(*forecast.latest) + ")";
 }
 

@@ -27,7 +27,7 @@ struct HarvestForecast {
     std::int64_t day = 0;
     std::int64_t earliest = 0;
     std::optional<std::int64_t> latest;  // none: the slope may be flat ("frühestens …")
-    double slope = 0;                    // % DM per day used for the day
+    double slope = 0;  // % DM per day used for the day
 };
 
 // Several samples on one day count as separate points; a series whose days

@@ -32,8 +32,10 @@ std::int64_t plantsForFivePercent(double variation)
     const double bound = 39.2 * variation;
     std::int64_t n = fewestPlants;
     const double start = std::floor(bound * bound) - 2;
-    if (start > static_cast<double>(n)) n = static_cast<std::int64_t>(start);
-    while (halfWidth(variation, n) > 0.05) ++n;
+    if (start > static_cast<double>(n))
+        n = static_cast<std::int64_t>(start);
+    while (halfWidth(variation, n) > 0.05)
+        ++n;
     return n;
 }
 
@@ -47,7 +49,8 @@ std::string withOneDecimal(double x, char decimalSeparator)
 
 double tQuantile975(std::int64_t degreesOfFreedom)
 {
-    if (degreesOfFreedom <= static_cast<std::int64_t>(tTable.size())) return tTable[degreesOfFreedom - 1];
+    if (degreesOfFreedom <= static_cast<std::int64_t>(tTable.size()))
+        return tTable[degreesOfFreedom - 1];
     return 1.96 + 2.4 / static_cast<double>(degreesOfFreedom);
 }
 
@@ -57,16 +60,19 @@ std::variant<YieldMargin, std::string> yieldMargin(std::span<const double> masse
         return std::string("Für die Spanne des Ertrags sind mindestens 3 Pflanzen nötig.");
     double sum = 0;
     for (double m : masses) {
-        if (!(m >= 0)) return std::string("Für die Spanne des Ertrags darf keine Masse negativ sein.");
+        if (!(m >= 0))
+            return std::string("Für die Spanne des Ertrags darf keine Masse negativ sein.");
         sum += m;
     }
     YieldMargin r;
     r.plants = static_cast<std::int64_t>(masses.size());
     const double n = static_cast<double>(r.plants);
     r.mean = sum / n;
-    if (r.mean == 0) return std::string("Ohne Masse der Pflanzen gibt es keine Spanne des Ertrags.");
+    if (r.mean == 0)
+        return std::string("Ohne Masse der Pflanzen gibt es keine Spanne des Ertrags.");
     double squares = 0;
-    for (double m : masses) squares += (m - r.mean) * (m - r.mean);
+    for (double m : masses)
+        squares += (m - r.mean) * (m - r.mean);
     r.standardDeviation = std::sqrt(squares / (n - 1));
     r.variation = r.standardDeviation / r.mean;
     r.t = tQuantile975(r.plants - 1);
@@ -78,8 +84,8 @@ std::variant<YieldMargin, std::string> yieldMargin(std::span<const double> masse
 
 std::string marginLine(const YieldMargin& margin, char decimalSeparator)
 {
-    return "± " + withOneDecimal(std::fabs(margin.absolute), decimalSeparator) + " dt/ha (95 %) · für ±5 %: " +
-           std::to_string(margin.plantsForFivePercent) + " Pflanzen";
+    return "± " + withOneDecimal(std::fabs(margin.absolute), decimalSeparator) +
+           " dt/ha (95 %) · für ±5 %: " + std::to_string(margin.plantsForFivePercent) + " Pflanzen";
 }
 
 std::string dryMassMarginNote()

@@ -16,12 +16,12 @@ double tQuantile975(std::int64_t degreesOfFreedom);
 // Only + − × ÷ and sqrt on doubles, so every processor gives the same bits.
 struct YieldMargin {
     std::int64_t plants = 0;
-    double mean = 0;               // g per plant
+    double mean = 0;  // g per plant
     double standardDeviation = 0;  // g, sample (n − 1)
-    double variation = 0;          // CV, a fraction
-    double t = 0;                  // t(0.975, n − 1)
-    double relative = 0;           // the 95 % half-width as a fraction of the yield
-    double absolute = 0;           // the same in dt/ha
+    double variation = 0;  // CV, a fraction
+    double t = 0;  // t(0.975, n − 1)
+    double relative = 0;  // the 95 % half-width as a fraction of the yield
+    double absolute = 0;  // the same in dt/ha
     std::int64_t plantsForFivePercent = 0;
 };
 

@@ -197,7 +197,10 @@ std::optional<std::vector<Effect>> Session::undoClear()
     return view();
 }
 
-KeyButtons Session::keyButtons() const { return talvenor::keyButtons(state_.visible, state_.dryMatterBoxOpen); }
+KeyButtons Session::keyButtons() const
+{
+    return talvenor::keyButtons(state_.visible, state_.dryMatterBoxOpen);
+}
 
 std::optional<Outcome> Session::key(Key key, std::string_view focused, Keyboard keyboard,
                                     const std::function<CivilDate()>& today)
@@ -223,8 +226,10 @@ SaveFile Session::exportFile() const
 {
     const TextLookup lookup = [this](const std::string& control) { return text(control); };
     const std::string name = suggestedExportName(state_.visible);
-    return {name, name + ".csv",
-            toWindows1252(joinExportLines(buildExportLines(state_.visible, lookup, state_.registers, settings_))), {}};
+    return {name,
+            name + ".csv",
+            toWindows1252(joinExportLines(buildExportLines(state_.visible, lookup, state_.registers, settings_))),
+            {}};
 }
 
 // Named as the menu bar names the panel, so that a file sent on says what it
@@ -255,7 +260,10 @@ std::variant<Outcome, std::string> Session::reopen(std::string_view fileName, st
     return outcome;
 }
 
-std::string Session::snapshot() const { return writeSnapshot(state_); }
+std::string Session::snapshot() const
+{
+    return writeSnapshot(state_);
+}
 
 std::variant<std::vector<Effect>, std::string> Session::restore(std::string_view snapshot)
 {

@@ -109,7 +109,7 @@ private:
     RegionalSettings settings_;
     SessionState state_ = SessionState::initial();
     struct UndoPoint {
-        SessionState before;   // what the clear took
+        SessionState before;  // what the clear took
         SessionState cleared;  // what it left, to tell a repeated clear
     };
     std::optional<UndoPoint> undo_;

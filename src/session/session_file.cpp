@@ -43,7 +43,8 @@ std::string nameOf(const std::string& path)
 
 bool sameFile(int fd, const std::string& path)
 {
-    struct stat open {}, named {};
+    struct stat open {
+    }, named{};
     return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
            open.st_ino == named.st_ino;
 }
@@ -56,11 +57,15 @@ bool isLockName(const std::string& name, const std::string& baseName)
         name[baseName.size()] != '-' || name.compare(name.size() - suffix, suffix, lockSuffix) != 0)
         return false;
     return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(baseName.size() + 1),
-                       name.end() - static_cast<std::ptrdiff_t>(suffix),
-                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+                       name.end() - static_cast<std::ptrdiff_t>(suffix), [](char c) {
+                           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+                       });
 }
 
-std::string lockOf(const std::string& snapshot) { return snapshot + lockSuffix; }
+std::string lockOf(const std::string& snapshot)
+{
+    return snapshot + lockSuffix;
+}
 
 // Locks an existing lock file: -1 while its window runs, or when it is gone.
 int lockExisting(const std::string& lockPath)

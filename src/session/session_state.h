@@ -17,7 +17,7 @@ struct SessionState {
     Panel visible = Panel::Erntetermin;
     bool dryMatterBoxOpen = true;  // open inside the hidden dry-mass panel at start
     Registers registers;
-    std::map<std::string, bool, std::less<>> ticks;         // CB1 to CB20
+    std::map<std::string, bool, std::less<>> ticks;  // CB1 to CB20
     std::map<std::string, std::string, std::less<>> texts;  // entry fields and result panels
     bool operator==(const SessionState&) const = default;
 

@@ -8,14 +8,14 @@ namespace talvenor {
 // captions and the core's messages: one table for the window and the page,
 // which asks for them by key (web/binding.cpp).
 enum class ShellText {
-    Cleared,       // the notice after a clear on the phone
-    Undo,          // its button
-    Notices,       // the accessible name of the hints below the panels
-    Saving,        // the accessible name of the notice that entries are not kept
-    NewVersion,    // the page's offer to load its new version
+    Cleared,  // the notice after a clear on the phone
+    Undo,  // its button
+    Notices,  // the accessible name of the hints below the panels
+    Saving,  // the accessible name of the notice that entries are not kept
+    NewVersion,  // the page's offer to load its new version
     ExportDialog,  // the title of the window's save dialog
-    WindowTitle,   // the window's title, with the version
-    Version,       // the program and its version, at the foot of the page
+    WindowTitle,  // the window's title, with the version
+    Version,  // the program and its version, at the foot of the page
 };
 
 std::string_view shellText(ShellText text);

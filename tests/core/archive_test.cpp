@@ -24,7 +24,9 @@ Records filled(std::uint64_t seed)
                                    .longitude = 9.87654321,
                                    .notes = "Südrand \"nass\"\nZeile 2"});
     const auto south = r.addField({.name = "Südhang"});
-    Sample s{.fieldId = north, .date = {2026, 9, 1}, .panel = Panel::Frischmasse,
+    Sample s{.fieldId = north,
+             .date = {2026, 9, 1},
+             .panel = Panel::Frischmasse,
              .snapshot = "Talvenor-Sitzung 1\nE2_1_1 620\nPrüfsumme 00\n"};
     s.figures.freshYield = 597.3;
     s.figures.plants = 14;
@@ -40,7 +42,8 @@ Records filled(std::uint64_t seed)
 Archive read(const std::string& text)
 {
     auto result = readArchive(text);
-    if (auto* message = std::get_if<std::string>(&result)) ADD_FAILURE() << *message;
+    if (auto* message = std::get_if<std::string>(&result))
+        ADD_FAILURE() << *message;
     return std::get<Archive>(std::move(result));
 }
 
@@ -98,7 +101,8 @@ TEST(Archive, RefusesDamagedForeignAndNewerFiles)
     const struct {
         std::string text, message;
     } cases[] = {
-        {good.substr(0, good.size() / 2), damaged + "kein gültiges JSON (bei Byte " + std::to_string(good.size() / 2 + 1) + ")."},
+        {good.substr(0, good.size() / 2),
+         damaged + "kein gültiges JSON (bei Byte " + std::to_string(good.size() / 2 + 1) + ")."},
         {"", damaged + "kein gültiges JSON (bei Byte 1)."},
         {"[1, 2]", "Die Datei ist kein Talvenor-Archiv."},
         {replaced("talvenor-archiv", "anderes"), "Die Datei ist kein Talvenor-Archiv."},
@@ -106,7 +110,8 @@ TEST(Archive, RefusesDamagedForeignAndNewerFiles)
          "Das Archiv stammt aus einer neueren Version von Talvenor (Format 2) und kann hier nicht gelesen werden."},
         {replaced("\"version\": 1", "\"version\": \"1\""), damaged + "„version“ ist keine ganze Zahl."},
         {replaced("\"datum\": \"2026-09-01\"", "\"datum\": \"2026-02-30\""), damaged + "„datum“ ist kein Datum."},
-        {replaced("\"formular\": \"Formular_Frischmasse\"", "\"formular\": \"X\""), damaged + "„formular“ ist unbekannt."},
+        {replaced("\"formular\": \"Formular_Frischmasse\"", "\"formular\": \"X\""),
+         damaged + "„formular“ ist unbekannt."},
         {replaced("\"pflanzen\": 14", "\"pflanzen\": 14.5"), damaged + "„pflanzen“ ist keine Anzahl."},
         {replaced("\"name\": \"Nordschlag\",", ""), damaged + "„name“ fehlt."},
         {replaced("\"feld\": \"", "\"feld\": \"x"), damaged + "„feld“ ist keine gültige Kennung."},

@@ -25,7 +25,7 @@ const IntegerCase integerCases[] = {
     {"+5", 5},
     {"-5", -5},
     {"   42", 42},
-    {"42 ", std::nullopt},   // nothing may follow, not even a blank
+    {"42 ", std::nullopt},  // nothing may follow, not even a blank
     {"\t42", std::nullopt},  // only the space counts as a blank
     {"", std::nullopt},
     {"   ", std::nullopt},
@@ -99,8 +99,8 @@ const DecimalCase decimalCases[] = {
     {"E5", ',', std::nullopt},
     {"1 2", ',', std::nullopt},
     {"1E5000", ',', std::nullopt},  // beyond the extended range
-    {"1E-5000", ',', 0.0L},         // an underflow is not an error
-    {"0,75", '.', 0.75L},           // ',' is always a decimal mark
+    {"1E-5000", ',', 0.0L},  // an underflow is not an error
+    {"0,75", '.', 0.75L},  // ',' is always a decimal mark
     {"0.75", '.', 0.75L},
     {"0.7,5", '.', std::nullopt},
 };

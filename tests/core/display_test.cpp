@@ -46,7 +46,10 @@ TEST_P(NumberDisplay, GeneralFormatWith15Digits)
 
 INSTANTIATE_TEST_SUITE_P(Table, NumberDisplay, ::testing::ValuesIn(numberCases));
 
-TEST(NumberDisplay, UsesTheRegionalSeparator) { EXPECT_EQ(numberDisplay(31.2, '.'), "31.2"); }
+TEST(NumberDisplay, UsesTheRegionalSeparator)
+{
+    EXPECT_EQ(numberDisplay(31.2, '.'), "31.2");
+}
 
 TEST(IntegerDisplay, DigitsWithSignAndNoGrouping)
 {
@@ -62,12 +65,9 @@ struct DateCase {
 };
 
 const DateCase dateCases[] = {
-    {{2011, 10, 14}, "dd.MM.yyyy", "14.10.2011"},
-    {{2011, 10, 24}, "dd.MM.yyyy", "24.10.2011"},
-    {{2026, 1, 5}, "dd.MM.yyyy", "05.01.2026"},
-    {{2026, 1, 5}, "d.M.yyyy", "5.1.2026"},
-    {{2026, 1, 5}, "M/d/yy", "1/5/26"},
-    {{2026, 1, 5}, "yyyy-MM-dd", "2026-01-05"},
+    {{2011, 10, 14}, "dd.MM.yyyy", "14.10.2011"}, {{2011, 10, 24}, "dd.MM.yyyy", "24.10.2011"},
+    {{2026, 1, 5}, "dd.MM.yyyy", "05.01.2026"},   {{2026, 1, 5}, "d.M.yyyy", "5.1.2026"},
+    {{2026, 1, 5}, "M/d/yy", "1/5/26"},           {{2026, 1, 5}, "yyyy-MM-dd", "2026-01-05"},
     {{1, 1, 1}, "dd.MM.yyyy", "01.01.0001"},
 };
 

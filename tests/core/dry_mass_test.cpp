@@ -65,13 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DryCase{"Share30", {stand(15, "1120", "1140"), "900", "410", "200", "0,75"}, "336,4 dt/ha"},
         DryCase{"Spacing07", {stand(18, "1100", "1030"), "880", "395", "200", "0,7"}, "404,1 dt/ha"},
-        DryCase{"StartingSampleEqualsFreshMass", {freshMassExampleOnDryPanel(), "0", "0", "200", "0,75"},
-                "597,3 dt/ha"},
+        DryCase{
+            "StartingSampleEqualsFreshMass", {freshMassExampleOnDryPanel(), "0", "0", "200", "0,75"}, "597,3 dt/ha"},
         DryCase{"WholeNumber", {stand(15, "400", "400"), "0", "0", "200", "0,75"}, "400 dt/ha"},
         DryCase{"CobsAndGapsChangeNothing", {withCobsAndAGap(), "900", "410", "200", "0,75"}, "336,4 dt/ha"},
         DryCase{"NegativeShare", {stand(15, "1120", "1140"), "900", "100", "200", "0,75"}, "-160,2 dt/ha"},
-        DryCase{"BlanksAroundSampleTexts", {stand(15, "1120", "1140"), " 900 ", "410 ", " 200", "0,75"},
-                "336,4 dt/ha"}),
+        DryCase{
+            "BlanksAroundSampleTexts", {stand(15, "1120", "1140"), " 900 ", "410 ", " 200", "0,75"}, "336,4 dt/ha"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DryMass, TillersOfAnUncountedPlantAreSummed)
@@ -104,25 +104,28 @@ INSTANTIATE_TEST_SUITE_P(
         DryFailureCase{"DriedFirst", {fifteen, "x", "abc", "y", "0,75"}, "'abc' is not a valid floating point value"},
         DryFailureCase{"TareSecond", {fifteen, "x", "410", "y", "0,75"}, "'y' is not a valid floating point value"},
         DryFailureCase{"FreshThird", {fifteen, "", "410", "200", "0,75"}, "'' is not a valid floating point value"},
-        DryFailureCase{"PointInsteadOfComma", {fifteen, "900.5", "410", "200", "0,75"},
+        DryFailureCase{"PointInsteadOfComma",
+                       {fifteen, "900.5", "410", "200", "0,75"},
                        "'900.5' is not a valid floating point value"},
         DryFailureCase{"FreshEqualsTare", {fifteen, "200", "410", "200", "0,75"}, "Floating point division by zero"},
         DryFailureCase{"AllEqual", {fifteen, "200", "200", "200", "0,75"}, "Invalid floating point operation"},
         DryFailureCase{"ZeroSpacing", {fifteen, "900", "410", "200", "0"}, "Floating point division by zero"},
         DryFailureCase{"LoneComma", {fifteen, "900", "410", "200", ","}, "Floating point division by zero"},
-        DryFailureCase{"ZeroSpacingNoPlant", {zeroGrid<6>(), "900", "410", "200", "0"},
-                       "Invalid floating point operation"},
+        DryFailureCase{
+            "ZeroSpacingNoPlant", {zeroGrid<6>(), "900", "410", "200", "0"}, "Invalid floating point operation"},
         // The density comes before the grid is converted.
-        DryFailureCase{"BadGridAfterDensity", {grid<6>({{1, 1, "500"}, {2, 2, "99999999999"}}), "900", "410", "200", "0"},
+        DryFailureCase{"BadGridAfterDensity",
+                       {grid<6>({{1, 1, "500"}, {2, 2, "99999999999"}}), "900", "410", "200", "0"},
                        "Floating point division by zero"},
-        DryFailureCase{"BadGrid", {grid<6>({{1, 1, "500"}, {2, 2, "99999999999"}}), "900", "410", "200", "0,75"},
+        DryFailureCase{"BadGrid",
+                       {grid<6>({{1, 1, "500"}, {2, 2, "99999999999"}}), "900", "410", "200", "0,75"},
                        "'99999999999' is not a valid integer value"},
-        DryFailureCase{"TillersOnly", {grid<6>({{1, 2, "300"}}), "900", "410", "200", "0,75"},
-                       "Floating point division by zero"},
-        DryFailureCase{"NothingEntered", {zeroGrid<6>(), "900", "410", "200", "0,75"},
-                       "Invalid floating point operation"},
-        DryFailureCase{"HugeSampleOverflowsTheShare", {fifteen, "201", "1E400", "200", "0,75"},
-                       "Floating point overflow"}),
+        DryFailureCase{
+            "TillersOnly", {grid<6>({{1, 2, "300"}}), "900", "410", "200", "0,75"}, "Floating point division by zero"},
+        DryFailureCase{
+            "NothingEntered", {zeroGrid<6>(), "900", "410", "200", "0,75"}, "Invalid floating point operation"},
+        DryFailureCase{
+            "HugeSampleOverflowsTheShare", {fifteen, "201", "1E400", "200", "0,75"}, "Floating point overflow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DryMass, ClearSetsTheSampleMasses)

@@ -20,8 +20,8 @@ const RuleCase ruleCases[] = {
     {"1a2", "12", "12"},
     {"1,2,3", "123", "1,23"},
     {"0,75", "75", "0,75"},
-    {"0.75", "75", "0,75"},                   // a phone's keypad offers only '.'
-    {"0,7.5", "75", "0,75"},                  // a point after the comma goes like a second comma
+    {"0.75", "75", "0,75"},  // a phone's keypad offers only '.'
+    {"0,7.5", "75", "0,75"},  // a point after the comma goes like a second comma
     {".", "0", "0,"},
     {".75", "75", "0,75"},
     {"1.2.3", "123", "1,23"},
@@ -31,8 +31,10 @@ const RuleCase ruleCases[] = {
     {" 12 ", "12", "12"},
     {",", "0", ","},
     {"12,3,45", "12345", "12,345"},
-    {"07", "7", "07"},                        // typing 7 after the "0" of a cleared field
-    {"\xC3\xA4" "5\xE2\x82\xAC", "5", "5"},   // "ä5€": every byte of a non-ASCII character goes
+    {"07", "7", "07"},  // typing 7 after the "0" of a cleared field
+    {"\xC3\xA4"
+     "5\xE2\x82\xAC",
+     "5", "5"},  // "ä5€": every byte of a non-ASCII character goes
     {"0,,7", "7", "0,7"},
 };
 
@@ -67,12 +69,16 @@ TEST(EntryRules, CarryTheCaretThroughTheClean)
         {"07", 2, {"7", 1}, {"07", 2}},
         {"6520", 2, {"6520", 2}, {"6520", 2}},
         {"1a2", 2, {"12", 1}, {"12", 1}},
-        {"012", 1, {"12", 0}, {"012", 1}},     // a zero typed before the digits
+        {"012", 1, {"12", 0}, {"012", 1}},  // a zero typed before the digits
         {"000", 3, {"0", 1}, {"000", 3}},
         {"", 0, {"0", 1}, {"0", 1}},
-        {".5", 1, {"5", 0}, {"0,5", 2}},       // the point that stands for "0,"
+        {".5", 1, {"5", 0}, {"0,5", 2}},  // the point that stands for "0,"
         {"1,2,3", 4, {"123", 2}, {"1,23", 3}},
-        {"\xC3\xA4" "5", 2, {"5", 0}, {"5", 0}},
+        {"\xC3\xA4"
+         "5",
+         2,
+         {"5", 0},
+         {"5", 0}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(integerEntryRule(c.edited, c.caret), c.integer) << c.edited;

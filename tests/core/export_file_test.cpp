@@ -189,12 +189,9 @@ TEST_F(ExportFile, ReadsRegularFilesOnlyAndNeverWaits)
     };
     const Case cases[] = {
         {path("D_Termin.csv"), false, std::string("abcd")},  // at most four bytes
-        {path("link.csv"), true, std::string("abcd")},
-        {path("link.csv"), false, ReadProblem::NotARegularFile},
-        {path("fifo.csv"), true, ReadProblem::NotARegularFile},
-        {"/dev/zero", true, ReadProblem::NotARegularFile},
-        {path("folder.csv"), true, ReadProblem::Folder},
-        {path("missing.csv"), true, ReadProblem::Missing},
+        {path("link.csv"), true, std::string("abcd")},          {path("link.csv"), false, ReadProblem::NotARegularFile},
+        {path("fifo.csv"), true, ReadProblem::NotARegularFile}, {"/dev/zero", true, ReadProblem::NotARegularFile},
+        {path("folder.csv"), true, ReadProblem::Folder},        {path("missing.csv"), true, ReadProblem::Missing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -210,7 +207,8 @@ TEST_F(ExportFile, TheAtomicWriterReplacesALinkNotItsTarget)
     EXPECT_FALSE(fs::is_symlink(path("session")));
     EXPECT_EQ(read(path("session")), "new");
     EXPECT_EQ(read(path("target")), "keep");
-    EXPECT_EQ(fs::status(path("session")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path("session")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(entries(), 2u);
 }
 
@@ -223,10 +221,12 @@ const EncodingCase encodingCases[] = {
     {"Sch\xC3\xA4tzung", "Sch\xE4tzung"},
     {"\xE2\x82\xAC 5", "\x80 5"},
     {"\xC3\x9F\xC3\xB6\xC3\xBC\xC3\x84", "\xDF\xF6\xFC\xC4"},
-    {"\xE6\x97\xA5;1", "?;1"},            // a character Windows-1252 has not
-    {"\xF0\x9F\x8C\xBD!", "?!"},          // four UTF-8 bytes, one '?'
-    {"a\xFF" "b", "a?b"},                 // invalid UTF-8
-    {"a\xC3", "a?"},                      // cut short at the end
+    {"\xE6\x97\xA5;1", "?;1"},  // a character Windows-1252 has not
+    {"\xF0\x9F\x8C\xBD!", "?!"},  // four UTF-8 bytes, one '?'
+    {"a\xFF"
+     "b",
+     "a?b"},  // invalid UTF-8
+    {"a\xC3", "a?"},  // cut short at the end
     {"plain;0\r\n", "plain;0\r\n"},
 };
 

@@ -33,9 +33,8 @@ std::size_t fileSize(const std::string& utf8)
 TEST(ExportLines, HarvestDateRightAfterStart)
 {
     const std::string bytes = exportBytes(Panel::Erntetermin, Texts());
-    EXPECT_EQ(bytes,
-              "Bestimmung des optimalen Erntetermins\r\n \r\nBrutto Frischmasse:;0\r\nBrutto Trockenmasse:;0\r\n"
-              "Leergewicht der Schale:;200\r\n \r\nErntetermin:;00.00.0000\r\n");
+    EXPECT_EQ(bytes, "Bestimmung des optimalen Erntetermins\r\n \r\nBrutto Frischmasse:;0\r\nBrutto Trockenmasse:;0\r\n"
+                     "Leergewicht der Schale:;200\r\n \r\nErntetermin:;00.00.0000\r\n");
     EXPECT_EQ(fileSize(bytes), 146u);
 }
 
@@ -47,9 +46,9 @@ TEST(ExportLines, FreshMassWorkedExample)
     texts.set("P2_Ergebnis", "597,3 dt/ha").set("E2_Reihenabstand", "0,7");  // neither is written
 
     std::string expected = "Schätzung des Frischmasse-Ertrags\r\n \r\nHauptpflanze;Nebentriebe\r\n";
-    const char* rows[] = {"620;0;0;0;0", "580;0;0;0;0", "710;85;0;0;0", "655;0;0;0;0", "590;0;0;0;0",
-                          "630;0;0;0;0", "700;0;0;0;0", "615;0;0;0;0", "560;40;35;0;0", "645;0;0;0;0",
-                          "600;0;0;0;0", "680;0;0;0;0", "590;0;0;0;0", "625;0;0;0;0"};
+    const char* rows[] = {"620;0;0;0;0", "580;0;0;0;0", "710;85;0;0;0", "655;0;0;0;0",   "590;0;0;0;0",
+                          "630;0;0;0;0", "700;0;0;0;0", "615;0;0;0;0",  "560;40;35;0;0", "645;0;0;0;0",
+                          "600;0;0;0;0", "680;0;0;0;0", "590;0;0;0;0",  "625;0;0;0;0"};
     for (const char* row : rows)
         expected += std::string(row) + "\r\n";
     for (int p = 15; p <= 20; ++p)
@@ -96,8 +95,8 @@ TEST(ExportLines, DryMassInScreenOrderWithTheReferenceMark)
 TEST(ExportLines, ReferenceMarkComesFromTheRegisterAlone)
 {
     // After a clear the grid reads "0" but plant 20 stays marked.
-    const auto lines = buildExportLines(Panel::Trockenmasse, Texts().lookup(), {14, 20, 597.3},
-                                        RegionalSettings::german());
+    const auto lines =
+        buildExportLines(Panel::Trockenmasse, Texts().lookup(), {14, 20, 597.3}, RegionalSettings::german());
     EXPECT_EQ(lines[22], "0;0;0;0;0;0;Referenzpflanze");
     for (int line = 3; line < 22; ++line)
         EXPECT_EQ(lines[static_cast<std::size_t>(line)], "0;0;0;0;0;0");

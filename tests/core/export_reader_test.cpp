@@ -27,9 +27,12 @@ struct RoundTripCase {
 
 const RoundTripCase roundTrips[] = {
     {"HarvestDate", Panel::Erntetermin, Texts().set("E1_frisch", "1000").set("E1_trocken", "460"), {}},
-    {"FreshMass", Panel::Frischmasse, Texts().set("E2_1_1", "620").set("E2_3_2", "85").set("E2_20_5", "7"),
+    {"FreshMass",
+     Panel::Frischmasse,
+     Texts().set("E2_1_1", "620").set("E2_3_2", "85").set("E2_20_5", "7"),
      {14, 0, 597.3}},
-    {"DryMassWithMarkAndAnyText", Panel::Trockenmasse,
+    {"DryMassWithMarkAndAnyText",
+     Panel::Trockenmasse,
      Texts().set("E3_1_1", "1120").set("E3_1_6", "310").set("E3_frisch", "9;0 g").set("E3_trocken", "Waage €"),
      {15, 1, 0}},
     {"Grain", Panel::Kornertrag, Texts().set("E4_1_1", "280").set("E4_12_3", "45"), {12, 0, 0}},
@@ -61,8 +64,8 @@ TEST(ExportReader, ReadsTheGridInScreenOrderAndBareLineFeeds)
     std::erase(file, '\r');
     const auto contents = std::get<ExportContents>(readExport(file));
     const auto has = [&](const char* field, const char* text) {
-        return std::find(contents.texts.begin(), contents.texts.end(), std::pair<std::string, std::string>{field, text}) !=
-               contents.texts.end();
+        return std::find(contents.texts.begin(), contents.texts.end(),
+                         std::pair<std::string, std::string>{field, text}) != contents.texts.end();
     };
     EXPECT_TRUE(has("E3_2_6", "77"));
     EXPECT_TRUE(has("E3_2_2", "5"));
@@ -76,7 +79,10 @@ struct BadFileCase {
     const char* reason;
 };
 
-std::string freshFile() { return fileOf(Panel::Frischmasse, Texts()); }
+std::string freshFile()
+{
+    return fileOf(Panel::Frischmasse, Texts());
+}
 
 std::string replacedLine(std::string file, int line, const std::string& text)
 {
@@ -88,7 +94,8 @@ std::string replacedLine(std::string file, int line, const std::string& text)
 
 const BadFileCase badFiles[] = {
     {"Empty", "", 1, "fehlt: die Datei ist leer"},
-    {"UnknownTitle", "Sch\xe4tzung der Ernte\r\n", 1, "„Schätzung der Ernte“ ist keine Überschrift eines Talvenor-Exports"},
+    {"UnknownTitle", "Sch\xe4tzung der Ernte\r\n", 1,
+     "„Schätzung der Ernte“ ist keine Überschrift eines Talvenor-Exports"},
     {"CutShort", freshFile().substr(0, freshFile().find("Anzahl")), 25, "fehlt"},
     {"OneLineTooMany", freshFile() + "noch was\r\n", 27, "„noch was“ ist zu viel"},
     {"SixColumns", replacedLine(freshFile(), 4, "1;2;3;4;5;6"), 4, "„1;2;3;4;5;6“ passt nicht an diese Stelle"},
@@ -98,11 +105,13 @@ const BadFileCase badFiles[] = {
      "„0;0;0;0;0;Referenzpflanze“ passt nicht an diese Stelle"},
     {"ASpreadsheetTable", "a;b;c\r\n1;2;3\r\n", 1, "„a;b;c“ ist keine Überschrift eines Talvenor-Exports"},
     // Texts that the field's rule would change: Talvenor never writes them.
-    {"AnExponent", replacedLine(freshFile(), 4, "1E999999;0;0;0;0"), 4, "„1E999999“ ist kein Wert, wie Talvenor ihn schreibt"},
+    {"AnExponent", replacedLine(freshFile(), 4, "1E999999;0;0;0;0"), 4,
+     "„1E999999“ ist kein Wert, wie Talvenor ihn schreibt"},
     {"NotANumber", replacedLine(freshFile(), 5, "620;NaN;0;0;0"), 5, "„NaN“ ist kein Wert, wie Talvenor ihn schreibt"},
     {"ANulAndMore", replacedLine(freshFile(), 6, std::string("4321\0junk;0;0;0;0", 18)), 6,
      "„4321 junk“ ist kein Wert, wie Talvenor ihn schreibt"},
-    {"ALeadingZero", replacedLine(freshFile(), 7, "0620;0;0;0;0"), 7, "„0620“ ist kein Wert, wie Talvenor ihn schreibt"},
+    {"ALeadingZero", replacedLine(freshFile(), 7, "0620;0;0;0;0"), 7,
+     "„0620“ ist kein Wert, wie Talvenor ihn schreibt"},
 };
 
 class BadExport : public ::testing::TestWithParam<BadFileCase> {};

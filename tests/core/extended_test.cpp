@@ -17,7 +17,10 @@ Extended bits(bool negative, std::uint16_t exponent, std::uint64_t significand)
     return Extended::fromBits(negative, exponent, significand);
 }
 
-Extended decimal(const char* text) { return toDecimal(text, RegionalSettings::german()); }
+Extended decimal(const char* text)
+{
+    return toDecimal(text, RegionalSettings::german());
+}
 
 const Extended one = 1;
 const Extended smallestSubnormal = bits(false, 0, 1);
@@ -35,7 +38,8 @@ const BitsCase bitsCases[] = {
     {"below half the smallest subnormal", [] { return decimal("1,8E-4951"); }, bits(false, 0, 0)},
     {"the largest finite text", [] { return decimal("1,1897314953572317650E4932"); }, largest},
     {"one tenth", [] { return decimal("0,1"); }, bits(false, 0x3ffb, 0xcccccccccccccccd)},
-    {"a tie goes to even", [] { return add(one, bits(false, 0x3fff - 64, 1ULL << 63)); }, bits(false, 0x3fff, 1ULL << 63)},
+    {"a tie goes to even", [] { return add(one, bits(false, 0x3fff - 64, 1ULL << 63)); },
+     bits(false, 0x3fff, 1ULL << 63)},
     {"above the tie rounds up", [] { return add(one, bits(false, 0x3fff - 64, 3ULL << 62)); },
      bits(false, 0x3fff, (1ULL << 63) + 1)},
     {"half the smallest subnormal is a tie to zero", [] { return mul(smallestSubnormal, 0.5); }, bits(false, 0, 0)},
@@ -84,8 +88,8 @@ TEST(ExtendedStatus, OverflowAndSpecialQuotientsAreReported)
 
 TEST(ExtendedZero, KeepsTheSignsTheHardwareKeeps)
 {
-    EXPECT_FALSE(sub(5, 5).negative());            // an exact cancellation is +0
-    EXPECT_TRUE(mul(-0.0, 7).negative());          // a product of zero keeps the sign
+    EXPECT_FALSE(sub(5, 5).negative());  // an exact cancellation is +0
+    EXPECT_TRUE(mul(-0.0, 7).negative());  // a product of zero keeps the sign
     EXPECT_TRUE(add(-0.0, -0.0).negative());
     EXPECT_TRUE(mul(-smallestSubnormal, 0.5).negative());  // an underflow to zero too
     EXPECT_EQ(Extended(-0.0), Extended(0.0));

@@ -65,9 +65,8 @@ TEST_P(Arithmetic, MatchesTheX87BitForBit)
         const Extended b = source.nextRemembered();
         const ExtendedResult mine = portable(GetParam(), a, b);
         const ExtendedResult x87 = hardware(GetParam(), a, b);
-        differences.check(sameResult(mine, x87), [&] {
-            return show(a) + " op " + show(b) + ": " + show(mine) + ", x87 " + show(x87);
-        });
+        differences.check(sameResult(mine, x87),
+                          [&] { return show(a) + " op " + show(b) + ": " + show(mine) + ", x87 " + show(x87); });
     }
 }
 
@@ -102,7 +101,8 @@ TEST(X87Conversions, FromDoubleAndIntegersAreExact)
         double d = 0;
         std::memcpy(&d, &bits, 8);
         if (std::isfinite(d))
-            differences.check(sameBits(Extended(d), fromHardware(d)), [&] { return "from double " + std::to_string(d); });
+            differences.check(sameBits(Extended(d), fromHardware(d)),
+                              [&] { return "from double " + std::to_string(d); });
         const auto i64 = static_cast<std::int64_t>(source.bits() >> (source.bits() % 64));
         differences.check(sameBits(Extended(i64), fromHardware(static_cast<long double>(i64))),
                           [&] { return "from int64 " + std::to_string(i64); });
@@ -135,11 +135,12 @@ TEST(X87Conversions, RoundingToOneDecimalMatches)
             x87 = q.status == Status::overflow ? overflow().message : invalidOperation().message;
         } else {
             const ExtendedResult product = hardware(Op::mul, n.value, 0.1);
-            const DoubleResult r = product.status == Status::ok ? hardwareToDouble(product.value)
-                                                                : DoubleResult{0, product.status};
+            const DoubleResult r =
+                product.status == Status::ok ? hardwareToDouble(product.value) : DoubleResult{0, product.status};
             x87 = r.status == Status::ok ? std::to_string(r.value) : overflow().message;
         }
-        differences.check(mine == x87, [&] { return "one decimal of " + std::to_string(x) + ": " + mine + ", x87 " + x87; });
+        differences.check(mine == x87,
+                          [&] { return "one decimal of " + std::to_string(x) + ": " + mine + ", x87 " + x87; });
     }
 }
 
@@ -173,8 +174,8 @@ TEST(X87Conversions, EighteenDigitsMatchTheLibrary)
         const DecimalDigits mine = significantDigits(x, 18);
         const DecimalDigits x87 = hardwareDigits(x, 18);
         differences.check(mine.digits == x87.digits && mine.exponent == x87.exponent, [&] {
-            return show(x) + ": " + mine.digits + "e" + std::to_string(mine.exponent) + ", x87 " + x87.digits +
-                   "e" + std::to_string(x87.exponent);
+            return show(x) + ": " + mine.digits + "e" + std::to_string(mine.exponent) + ", x87 " + x87.digits + "e" +
+                   std::to_string(x87.exponent);
         });
     }
 }

@@ -27,26 +27,60 @@ struct ForecastCase {
 // from b ± t(0.975, k−2)·SE(b) through the points' centre.
 const ForecastCase forecastCases[] = {
     // b = 0.5; the range from the later sample at 1.0 and 0.3 %/day (2 and 6.7 days).
-    {"TwoSamples", {{day(1, 9), 28.0}, {day(5, 9), 30.0}}, 32, day(9, 9), day(7, 9), day(12, 9),
+    {"TwoSamples",
+     {{day(1, 9), 28.0}, {day(5, 9), 30.0}},
+     32,
+     day(9, 9),
+     day(7, 9),
+     day(12, 9),
      "32 % TM am 09.09.2026 (07.09.2026 bis 12.09.2026)"},
     // b = 0.5, SE = 0.03055, t(3) = 3.1824: days 15.92, 13.98 and 18.80 after 20.08.
     {"FiveSamples",
      {{day(20, 8), 24.0}, {day(22, 8), 25.2}, {day(24, 8), 25.8}, {day(26, 8), 27.2}, {day(28, 8), 28.0}},
-     32, day(5, 9), day(3, 9), day(8, 9), "32 % TM am 05.09.2026 (03.09.2026 bis 08.09.2026)"},
+     32,
+     day(5, 9),
+     day(3, 9),
+     day(8, 9),
+     "32 % TM am 05.09.2026 (03.09.2026 bis 08.09.2026)"},
     // Two on one day count as two points: b = 0.5, SE = 0.0433, t(2) = 4.3027.
-    {"SameDayCountsTwice", {{day(20, 8), 26}, {day(24, 8), 28}, {day(24, 8), 28.4}, {day(28, 8), 30}}, 32,
-     day(1, 9), day(30, 8), day(5, 9), "32 % TM am 01.09.2026 (30.08.2026 bis 05.09.2026)"},
+    {"SameDayCountsTwice",
+     {{day(20, 8), 26}, {day(24, 8), 28}, {day(24, 8), 28.4}, {day(28, 8), 30}},
+     32,
+     day(1, 9),
+     day(30, 8),
+     day(5, 9),
+     "32 % TM am 01.09.2026 (30.08.2026 bis 05.09.2026)"},
     // b = 2 but SE = 2.89 with t(1) = 12.7: the slower end is open; the
     // faster one (1.2 days) is held at the last sample, which is still below.
-    {"WideSpreadOpenEnd", {{day(1, 9), 20}, {day(2, 9), 27}, {day(3, 9), 24}}, 32, day(6, 9), day(3, 9),
-     std::nullopt, "32 % TM frühestens am 03.09.2026"},
+    {"WideSpreadOpenEnd",
+     {{day(1, 9), 20}, {day(2, 9), 27}, {day(3, 9), 24}},
+     32,
+     day(6, 9),
+     day(3, 9),
+     std::nullopt,
+     "32 % TM frühestens am 03.09.2026"},
     // One sample: 0.5 %/day, from 1.0 to 0.3 (4, 8 and 13.3 days).
-    {"OneSample", {{day(1, 9), 28.0}}, 32, day(9, 9), day(5, 9), day(14, 9),
+    {"OneSample",
+     {{day(1, 9), 28.0}},
+     32,
+     day(9, 9),
+     day(5, 9),
+     day(14, 9),
      "32 % TM am 09.09.2026 (05.09.2026 bis 14.09.2026)"},
     // All on one day: one sample of their mean, 30 %.
-    {"AllOnOneDay", {{day(1, 9), 29}, {day(1, 9), 31}}, 32, day(5, 9), day(3, 9), day(8, 9),
+    {"AllOnOneDay",
+     {{day(1, 9), 29}, {day(1, 9), 31}},
+     32,
+     day(5, 9),
+     day(3, 9),
+     day(8, 9),
      "32 % TM am 05.09.2026 (03.09.2026 bis 08.09.2026)"},
-    {"TargetOfForty", {{day(1, 9), 30}}, 40, day(21, 9), day(11, 9), day(4, 10),
+    {"TargetOfForty",
+     {{day(1, 9), 30}},
+     40,
+     day(21, 9),
+     day(11, 9),
+     day(4, 10),
      "40 % TM am 21.09.2026 (11.09.2026 bis 04.10.2026)"},
 };
 
@@ -79,8 +113,7 @@ TEST(HarvestForecast, AtOrPastTheTargetIsReached)
         const auto result = harvestForecast(s, 32);
         ASSERT_TRUE(std::holds_alternative<HarvestForecast>(result));
         EXPECT_TRUE(std::get<HarvestForecast>(result).reached);
-        EXPECT_EQ(forecastText(std::get<HarvestForecast>(result), 32, RegionalSettings::german()),
-                  "Zielwert erreicht");
+        EXPECT_EQ(forecastText(std::get<HarvestForecast>(result), 32, RegionalSettings::german()), "Zielwert erreicht");
     }
 }
 

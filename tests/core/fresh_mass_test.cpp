@@ -34,7 +34,8 @@ TEST_P(FreshMass, StoresCountAndYieldThenShowsTheCaption)
     const FreshCase& c = GetParam();
     const Outcome o = estimateFreshMass({c.grid, c.spacing}, RegionalSettings::german());
     ASSERT_FALSE(o.failure) << o.failure->message;
-    const std::vector<Effect> expected{SetPflanzenzahl{14}, SetErtragFrisch{c.yield}, SetCaption{"P2_Ergebnis", c.caption}};
+    const std::vector<Effect> expected{SetPflanzenzahl{14}, SetErtragFrisch{c.yield},
+                                       SetCaption{"P2_Ergebnis", c.caption}};
     EXPECT_EQ(o.effects, expected);
 }
 
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FreshMass, SumsBeyond32BitsWrapInsteadOfFailing)
 {
     // Two plants of 2147483647 g wrap to -2; the yield is then negative.
-    const Outcome o = estimateFreshMass({mainPlants<5>({"2147483647", "2147483647"}), "0,75"}, RegionalSettings::german());
+    const Outcome o =
+        estimateFreshMass({mainPlants<5>({"2147483647", "2147483647"}), "0,75"}, RegionalSettings::german());
     ASSERT_FALSE(o.failure);
     EXPECT_EQ(captionOf(o, "P2_Ergebnis"), "-0,1 dt/ha");  // 13333 plants/ha * -0.001 kg / 100
 }

@@ -41,21 +41,21 @@ TEST_P(Grain, StoresTheCountThenSetsBothCaptions)
     EXPECT_EQ(o.effects, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, Grain,
-    ::testing::Values(GrainCase{"Example", exampleGrid(), "0,75", 12, "145,5 dt/ha", "192 dt/ha"},
-                      GrainCase{"NegativeGrain", mainPlants<3>({"4200"}), "0,75", 1, "-0,5 dt/ha", "1,1 dt/ha"},
-                      // Cobs of an uncounted plant are summed: 3555 + 0 over 12 plants.
-                      GrainCase{"UncountedCobsAreSummed",
-                                [] {
-                                    auto g = exampleGrid();
-                                    g[2][1] = "0";
-                                    g[6][1] = "0";
-                                    g[15][1] = "105";
-                                    return g;
-                                }(),
-                                "0,75", 12, "145,5 dt/ha", "192 dt/ha"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Examples, Grain,
+                         ::testing::Values(GrainCase{"Example", exampleGrid(), "0,75", 12, "145,5 dt/ha", "192 dt/ha"},
+                                           GrainCase{"NegativeGrain", mainPlants<3>({"4200"}), "0,75", 1, "-0,5 dt/ha",
+                                                     "1,1 dt/ha"},
+                                           // Cobs of an uncounted plant are summed: 3555 + 0 over 12 plants.
+                                           GrainCase{"UncountedCobsAreSummed",
+                                                     [] {
+                                                         auto g = exampleGrid();
+                                                         g[2][1] = "0";
+                                                         g[6][1] = "0";
+                                                         g[15][1] = "105";
+                                                         return g;
+                                                     }(),
+                                                     "0,75", 12, "145,5 dt/ha", "192 dt/ha"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct GrainFailureCase {
     const char* name;

@@ -26,16 +26,30 @@ const MarginCase marginCases[] = {
     {"WorkedExample", workedExample, 597.3, 640, 56.193, 0.087802, 2.1604, 0.050696, 15,
      "± 30,3 dt/ha (95 %) · für ±5 %: 15 Pflanzen"},
     // s = 100, CV = 0.5: √n' ≥ 10 · t(n'−1) first holds at 387 (19.672 ≥ 19.662).
-    {"ThreeWideApart", {100, 200, 300}, 100, 200, 100, 0.5, 4.3027, 1.24208, 387,
+    {"ThreeWideApart",
+     {100, 200, 300},
+     100,
+     200,
+     100,
+     0.5,
+     4.3027,
+     1.24208,
+     387,
      "± 124,2 dt/ha (95 %) · für ±5 %: 387 Pflanzen"},
     // No spread: no margin, and the fewest plants a margin needs.
-    {"AllEqual", {500, 500, 500, 500, 500}, 400, 500, 0, 0, 2.7764, 0, 3,
-     "± 0,0 dt/ha (95 %) · für ±5 %: 3 Pflanzen"},
+    {"AllEqual", {500, 500, 500, 500, 500}, 400, 500, 0, 0, 2.7764, 0, 3, "± 0,0 dt/ha (95 %) · für ±5 %: 3 Pflanzen"},
     // Beyond 30 degrees of freedom the approximation: 32 plants, t = 1.96 + 2.4/31.
     {"ThirtyTwoPlants",
-     {90,  110, 90,  110, 90,  110, 90,  110, 90,  110, 90,  110, 90,  110, 90,  110,
-      90,  110, 90,  110, 90,  110, 90,  110, 90,  110, 90,  110, 90,  110, 90,  110},
-     250, 100, 10.160, 0.10160, 2.03742, 0.036593, 19, "± 9,1 dt/ha (95 %) · für ±5 %: 19 Pflanzen"},
+     {90, 110, 90, 110, 90, 110, 90, 110, 90, 110, 90, 110, 90, 110, 90, 110,
+      90, 110, 90, 110, 90, 110, 90, 110, 90, 110, 90, 110, 90, 110, 90, 110},
+     250,
+     100,
+     10.160,
+     0.10160,
+     2.03742,
+     0.036593,
+     19,
+     "± 9,1 dt/ha (95 %) · für ±5 %: 19 Pflanzen"},
 };
 
 class YieldMarginTable : public ::testing::TestWithParam<MarginCase> {};

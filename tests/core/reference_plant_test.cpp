@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"NearestTheMean", plants({{1, "1000", "200"}, {2, "1000", "260"}, {3, "1000", "300"}}), 3, 2},
         // Shares 100, 60 and 0 (plant 3 left empty): mean 53.3, plant 2 is
         // nearest. Without plant 3 the mean would be 80 and plant 1 would win.
-        SelectionCase{"GapTakesPartWithShareZero",
-                      plants({{1, "1000", "100"}, {2, "1000", "60"}, {4, "1000", "40"}}), 3, 2},
+        SelectionCase{"GapTakesPartWithShareZero", plants({{1, "1000", "100"}, {2, "1000", "60"}, {4, "1000", "40"}}),
+                      3, 2},
         // Shares 200, 0, 0, 0 over plants 1 to 4: mean 50, plant 2 is the lowest of the equal ones.
         SelectionCase{"GapsBeforeTheLastPlants",
                       plants({{1, "1000", "200"}, {5, "1000", "250"}, {6, "1000", "300"}, {7, "1000", "250"}}), 4, 2},
@@ -78,14 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
                       plants({{1, "1000", "300"}, {2, "0", "21", "100"}, {3, "1000", "200"}, {4, "1000", "100"}}), 3,
                       2},
         // Ten shares of 100, nine of 300 and 195 on plant 20: mean 194.75.
-        SelectionCase{"PlantTwenty", [] {
+        SelectionCase{"PlantTwenty",
+                      [] {
                           auto g = zeroGrid<6>();
                           for (std::size_t p = 0; p < 20; ++p) {
                               g[p][0] = "1000";
                               g[p][5] = p < 10 ? "100" : p < 19 ? "300" : "195";
                           }
                           return g;
-                      }(), 20, 20}),
+                      }(),
+                      20, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Three plants whose choice reveals the share of the middle one.

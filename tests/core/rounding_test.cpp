@@ -49,8 +49,9 @@ struct IntegerRoundCase {
 };
 
 const IntegerRoundCase integerRoundCases[] = {
-    {32.5L, 32}, {33.5L, 34}, {-2.5L, -2}, {-3.5L, -4}, {62.5L, 62}, {187.5L, 188}, {0.49L, 0},
-    {93333.333L, 93333}, {9223372036854775807.0L - 1, 9223372036854775806},
+    {32.5L, 32}, {33.5L, 34},         {-2.5L, -2},
+    {-3.5L, -4}, {62.5L, 62},         {187.5L, 188},
+    {0.49L, 0},  {93333.333L, 93333}, {9223372036854775807.0L - 1, 9223372036854775806},
 };
 
 class IntegerRound : public ::testing::TestWithParam<IntegerRoundCase> {};
@@ -64,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Table, IntegerRound, ::testing::ValuesIn(integerRoundCa
 
 TEST(IntegerRound, MagnitudeOf2To63IsAnInvalidOperation)
 {
-    for (long double x : {9223372036854775808.0L, -9223372036854775808.0L, 1e30L,
-                          9223372036854775807.5L /* rounds onto 2^63 */}) {
+    for (long double x :
+         {9223372036854775808.0L, -9223372036854775808.0L, 1e30L, 9223372036854775807.5L /* rounds onto 2^63 */}) {
         try {
             integerRound(x);
             ADD_FAILURE() << "accepted " << static_cast<double>(x);

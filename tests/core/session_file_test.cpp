@@ -87,7 +87,6 @@ TEST_F(SessionFileOnDisk, RemoveAndMoveAside)
     removeSessionFile(path_);  // none there: no failure
 }
 
-
 // Windows are SnapshotFiles here: one that is destroyed without remove()
 // lets its lock go and keeps its files, as a killed process does.
 class SnapshotFiles : public SessionFileOnDisk {
@@ -293,10 +292,18 @@ TEST_F(SnapshotFiles, WhatCannotBeReadIsMovedAsideWithANotice)
             if (!single)
                 std::ofstream(at + ".lock") << "1";
             switch (c.kind) {
-            case Kind::Damaged: std::ofstream(at) << "kaputt\n"; break;
-            case Kind::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); break;
-            case Kind::Folder: std::filesystem::create_directory(at); break;
-            case Kind::Link: std::filesystem::create_symlink(good, at); break;
+            case Kind::Damaged:
+                std::ofstream(at) << "kaputt\n";
+                break;
+            case Kind::Fifo:
+                ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+                break;
+            case Kind::Folder:
+                std::filesystem::create_directory(at);
+                break;
+            case Kind::Link:
+                std::filesystem::create_symlink(good, at);
+                break;
             }
             Started started = start();  // a FIFO opened for reading would hang here
             EXPECT_EQ(started.frisch, "");
@@ -331,7 +338,8 @@ TEST_F(SnapshotFiles, AStartRemovesTheTemporaryFilesOfKilledWritesOnly)
     ASSERT_GE(writing, 0);
     ASSERT_EQ(::flock(writing, LOCK_EX), 0);
     start();
-    EXPECT_EQ(files(), (std::vector<std::string>{".talvenor-export-Qq7Rr8", ".talvenor-export-long-name", "notes.txt"}));
+    EXPECT_EQ(files(),
+              (std::vector<std::string>{".talvenor-export-Qq7Rr8", ".talvenor-export-long-name", "notes.txt"}));
     ::close(writing);
 }
 

@@ -119,9 +119,9 @@ TEST(Session, ThePhonesEnterGoesToTheNextFieldAndNeverCalculates)
     s.click("BitBtn1", today);
     const Step fresh[] = {
         {"620", "E2_1_1", "E2_2_1"},
-        {"85", "E2_2_2", "E2_2_3"},   // a side shoot with a weight: the next side shoot
+        {"85", "E2_2_2", "E2_2_3"},  // a side shoot with a weight: the next side shoot
         {nullptr, "E2_2_3", "E2_3_1"},  // an empty one: the next plant
-        {"40", "E2_3_5", "E2_4_1"},   // the card's last field
+        {"40", "E2_3_5", "E2_4_1"},  // the card's last field
         {"580", "E2_20_1", "E2_Reihenabstand"},
         {nullptr, "E2_Reihenabstand", "BB2_Berechnen"},
     };
@@ -162,15 +162,18 @@ TEST(Session, TypingKeepsTheCaretAfterTheTypedCharacter)
         std::size_t shownCaret;
     };
     const Case cases[] = {
-        {"E1_frisch", "07", 2, "7", 1},          // a digit after the "0": the zero goes
-        {"E1_frisch", "7", 1, "7", 1},           // the "0" selected and typed over
-        {"E1_frisch", "6520", 2, "6520", 2},     // in the middle: stays there
-        {"E1_frisch", "6a20", 2, "620", 1},      // a letter is dropped, the caret stays with the digits
-        {"E1_frisch", "", 0, "0", 1},            // all deleted
-        {"E1_frisch", "\xC3\xA4" "620", 1, "620", 0},  // "ä" counts one unit
+        {"E1_frisch", "07", 2, "7", 1},  // a digit after the "0": the zero goes
+        {"E1_frisch", "7", 1, "7", 1},  // the "0" selected and typed over
+        {"E1_frisch", "6520", 2, "6520", 2},  // in the middle: stays there
+        {"E1_frisch", "6a20", 2, "620", 1},  // a letter is dropped, the caret stays with the digits
+        {"E1_frisch", "", 0, "0", 1},  // all deleted
+        {"E1_frisch",
+         "\xC3\xA4"
+         "620",
+         1, "620", 0},  // "ä" counts one unit
         {"E2_Reihenabstand", "0,755", 4, "0,755", 4},
-        {"E2_Reihenabstand", ".", 1, "0,", 2},   // the point that stands for "0,"
-        {"E3_frisch", "65 g", 2, "65 g", 2},     // no rule: both stay
+        {"E2_Reihenabstand", ".", 1, "0,", 2},  // the point that stands for "0,"
+        {"E3_frisch", "65 g", 2, "65 g", 2},  // no rule: both stay
     };
     for (const Case& c : cases) {
         const CleanEntry shown = s.edit(c.field, c.typed, c.caret);
@@ -222,8 +225,10 @@ TEST(Session, AWeightFarOffItsColumnIsNamedAndTheResultStaysAsComputed)
     s.edit("E2_Reihenabstand", "3");
     const Outcome o = s.click("BB2_Berechnen", today);
     ASSERT_FALSE(o.failure);
-    const std::vector<std::string> expected{"5. Pflanze: 99999 g \xE2\x80\x93 bitte pr\xC3\xBC" "fen",
-                                            "Reihenabstand: 3 m \xE2\x80\x93 bitte pr\xC3\xBC" "fen"};
+    const std::vector<std::string> expected{"5. Pflanze: 99999 g \xE2\x80\x93 bitte pr\xC3\xBC"
+                                            "fen",
+                                            "Reihenabstand: 3 m \xE2\x80\x93 bitte pr\xC3\xBC"
+                                            "fen"};
     EXPECT_EQ(o.effects.back(), Effect{ShowNotices{expected}});
     EXPECT_EQ(s.text("P2_Ergebnis"), "1806,1 dt/ha");
 
@@ -238,13 +243,14 @@ TEST(Session, ColumnsWithFewerThanFiveWeightsAreNotJudged)
         std::vector<const char*> mains;
         std::vector<std::string> notices;
     };
-    const std::string check = " g \xE2\x80\x93 bitte pr\xC3\xBC" "fen";
+    const std::string check = " g \xE2\x80\x93 bitte pr\xC3\xBC"
+                              "fen";
     const Case cases[] = {
-        {{"600", "610", "620", "9000"}, {}},                    // four weights
+        {{"600", "610", "620", "9000"}, {}},  // four weights
         {{"600", "610", "620", "630", "1900"}, {"5. Pflanze: 1900" + check}},  // over three times the median
-        {{"600", "610", "620", "630", "1860"}, {}},             // exactly three times: not over
+        {{"600", "610", "620", "630", "1860"}, {}},  // exactly three times: not over
         {{"600", "610", "620", "630", "199"}, {"5. Pflanze: 199" + check}},
-        {{"600", "610", "620", "630", "640", "210"}, {}},       // over a third of the median 615
+        {{"600", "610", "620", "630", "640", "210"}, {}},  // over a third of the median 615
         {{"190", "610", "620", "630", "640", "650"}, {"1. Pflanze: 190" + check}},
     };
     for (const Case& c : cases) {
@@ -333,8 +339,8 @@ TEST(Session, ReopenedExportShowsItsPanelAndEntriesOnly)
     EXPECT_EQ(std::get<Outcome>(opened).effects.front(), Effect(ShowPanel{Panel::Frischmasse}));
     EXPECT_EQ(reader.visiblePanel(), Panel::Frischmasse);
     EXPECT_EQ(reader.text("E2_3_2"), "85");
-    EXPECT_EQ(reader.text("E2_Reihenabstand"), "1,5");      // the file does not hold it
-    EXPECT_EQ(reader.text("P2_Ergebnis"), "00 dt/ha");      // results are made afresh
+    EXPECT_EQ(reader.text("E2_Reihenabstand"), "1,5");  // the file does not hold it
+    EXPECT_EQ(reader.text("P2_Ergebnis"), "00 dt/ha");  // results are made afresh
     EXPECT_EQ(reader.registers(), Registers{});
 }
 
@@ -350,11 +356,13 @@ TEST(Session, ReopenRefusesInGermanAndChangesNothing)
         {"gross.csv", std::string(64 * 1024 + 1, 'x'),
          "Die Datei „gross.csv“ ist größer als 64 KiB und damit kein Datenexport von Talvenor."},
         // A value the field's rule would clean is refused, not cleaned.
-        {"fremd.csv", [] {
+        {"fremd.csv",
+         [] {
              std::string bytes = freshMassExample().exportFile().bytes;
              return bytes.replace(bytes.find("\r\n620;"), 6, "\r\nNaN;");
          }(),
-         "Die Datei „fremd.csv“ ist kein Datenexport von Talvenor: Zeile 4 „NaN“ ist kein Wert, wie Talvenor ihn schreibt."},
+         "Die Datei „fremd.csv“ ist kein Datenexport von Talvenor: Zeile 4 „NaN“ ist kein Wert, wie Talvenor ihn "
+         "schreibt."},
     };
     for (const Case& c : cases) {
         Session s = freshMassExample();

@@ -91,7 +91,11 @@ std::string sealed(std::string body)
     return body + "Prüfsumme " + sum + "\n";
 }
 
-std::string body() { const std::string t = writeSnapshot(SessionState::initial()); return t.substr(0, t.rfind("Prüfsumme")); }
+std::string body()
+{
+    const std::string t = writeSnapshot(SessionState::initial());
+    return t.substr(0, t.rfind("Prüfsumme"));
+}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -130,7 +134,8 @@ std::vector<BadCase> badCases()
         {"OutOfOrder", sealed(replaced(b, "E1_frisch 0\nE1_trocken 0", "E1_trocken 0\nE1_frisch 0")), e11,
          "„E1_trocken“ steht an falscher Stelle, erwartet wird „E1_frisch“"},
         {"ValueMissing", sealed(replaced(b, "E1_frisch 0", "E1_frisch")), e11, "der Wert von „E1_frisch“ fehlt"},
-        {"LineMissing", sealed(replaced(b, "P4CCM 00 dt/ha\n", "")), lineOf(b, "P4CCM"), "fehlt: erwartet wird „P4CCM“"},
+        {"LineMissing", sealed(replaced(b, "P4CCM 00 dt/ha\n", "")), lineOf(b, "P4CCM"),
+         "fehlt: erwartet wird „P4CCM“"},
         {"LineTooMany", sealed(b + "P4CCM 00 dt/ha\n"), lineOf(b, "P4CCM") + 1, "„P4CCM 00 dt/ha“ ist zu viel"},
         {"TextTooLong", sealed(replaced(b, "E3_frisch 0", "E3_frisch " + std::string(longestSnapshotText + 1, 'x'))),
          lineOf(b, "E3_frisch "), "der Text von „E3_frisch“ ist zu lang"},
@@ -146,8 +151,10 @@ std::vector<BadCase> badCases()
          "der Text von „E3_frisch“ ist kein gültiges UTF-8"},
         {"UnknownPanel", sealed(replaced(b, "Formular Formular_Erntetermin", "Formular Formular_Wetter")), 2,
          "„Formular_Wetter“ ist kein gültiger Wert für „Formular“"},
-        {"BoxNeitherZeroNorOne", sealed(replaced(b, "GB_Trocken2 1", "GB_Trocken2 ja")), 3, "„ja“ ist kein gültiger Wert"},
-        {"CountWithLeadingZero", sealed(replaced(b, "Pflanzenzahl 0", "Pflanzenzahl 014")), 4, "„014“ ist kein gültiger"},
+        {"BoxNeitherZeroNorOne", sealed(replaced(b, "GB_Trocken2 1", "GB_Trocken2 ja")), 3,
+         "„ja“ ist kein gültiger Wert"},
+        {"CountWithLeadingZero", sealed(replaced(b, "Pflanzenzahl 0", "Pflanzenzahl 014")), 4,
+         "„014“ ist kein gültiger"},
         {"CountBeyond32Bits", sealed(replaced(b, "Pflanzenzahl 0", "Pflanzenzahl 2147483648")), 4, "„2147483648“"},
         {"YieldNotANumber", sealed(replaced(b, "Ertrag_Frisch 0000000000000000", "Ertrag_Frisch 7ff8000000000000")), 6,
          "„7ff8000000000000“ ist kein gültiger Wert für „Ertrag_Frisch“"},

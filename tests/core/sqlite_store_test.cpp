@@ -77,8 +77,12 @@ TEST_F(SqliteStoreTest, KeepsWhatTheActsDid)
     {
         SqliteStore store(path);
         EXPECT_EQ(store.userVersion(), SqliteStore::schemaVersion);
-        const auto north = records.addField({.name = "Nordschlag", .sown = CivilDate{2026, 4, 28}, .areaHectares = 3.5,
-                                             .latitude = 52.5, .longitude = 9.25, .notes = "Rand"});
+        const auto north = records.addField({.name = "Nordschlag",
+                                             .sown = CivilDate{2026, 4, 28},
+                                             .areaHectares = 3.5,
+                                             .latitude = 52.5,
+                                             .longitude = 9.25,
+                                             .notes = "Rand"});
         const auto south = records.addField({.name = "Südhang"});
         store.putField(*records.field(north));
         store.putField(*records.field(south));
@@ -159,8 +163,9 @@ TEST_F(SqliteStoreTest, RefusesANewerSchemaAndAForeignFile)
         SqliteStore store(path);
         ADD_FAILURE();
     } catch (const Failure& f) {
-        EXPECT_EQ(f.message, "Die Felddatenbank „" + path +
-                                 "“ stammt aus einer neueren Version von Talvenor (Schema 9) und wird nicht verändert.");
+        EXPECT_EQ(f.message,
+                  "Die Felddatenbank „" + path +
+                      "“ stammt aus einer neueren Version von Talvenor (Schema 9) und wird nicht verändert.");
     }
     rawSql(path, "SELECT 1");  // still the same file, untouched
     std::ofstream(path, std::ios::trunc) << "Dies ist keine Datenbank, sondern ein Brief an die Nachbarn.\n";
@@ -184,10 +189,12 @@ void writeAndBeKilled(const std::string& path, const std::vector<Sample>& batch,
         try {
             StoreHooks hooks;
             hooks.afterRow = [&](std::size_t rows) {
-                if (rows == killAfterRow) ::raise(SIGKILL);
+                if (rows == killAfterRow)
+                    ::raise(SIGKILL);
             };
             hooks.afterCommit = [&] {
-                if (killAfterCommit) ::raise(SIGKILL);
+                if (killAfterCommit)
+                    ::raise(SIGKILL);
             };
             SqliteStore(path, hooks).putAll({}, batch);
         } catch (...) {
@@ -223,7 +230,7 @@ TEST_F(SqliteStoreTest, AKilledWriteLeavesTheOldOrTheNewState)
         {1, false, 1},  // the first row written, nothing committed
         {3, false, 1},
         {5, false, 1},  // every row, the commit not yet
-        {0, true, 6},   // committed, killed before anything else
+        {0, true, 6},  // committed, killed before anything else
     };
     for (const auto& c : cases) {
         writeAndBeKilled(path, batch, c.killAfterRow, c.killAfterCommit);

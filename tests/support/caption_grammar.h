@@ -41,9 +41,8 @@ inline bool wellFormedCaption(std::string_view control, std::string_view text, c
                               std::string_view dateOutOfRange)
 {
     if (control == "P1_Ergebnis2")
-        return text == dateOutOfRange ||
-               (text.size() == 10 && text[2] == '.' && text[5] == '.' &&
-                text.find_first_not_of("0123456789.") == std::string_view::npos);
+        return text == dateOutOfRange || (text.size() == 10 && text[2] == '.' && text[5] == '.' &&
+                                          text.find_first_not_of("0123456789.") == std::string_view::npos);
     if (control == "P1_Ergebnis") {
         if (!text.ends_with(" Tage"))
             return false;

@@ -49,7 +49,10 @@ inline bool sameBits(Extended a, Extended b)
 }
 
 // The status the hardware flags raised since clearFlags().
-inline void clearFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+inline void clearFlags()
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
 inline Status flaggedStatus()
 {
     if (std::fetestexcept(FE_INVALID))
@@ -70,10 +73,18 @@ inline ExtendedResult hardware(Op op, Extended a, Extended b)
     clearFlags();
     volatile long double r = 0;
     switch (op) {
-    case Op::add: r = x + y; break;
-    case Op::sub: r = x - y; break;
-    case Op::mul: r = x * y; break;
-    case Op::div: r = x / y; break;
+    case Op::add:
+        r = x + y;
+        break;
+    case Op::sub:
+        r = x - y;
+        break;
+    case Op::mul:
+        r = x * y;
+        break;
+    case Op::div:
+        r = x / y;
+        break;
     }
     const Status s = flaggedStatus();
     return {s == Status::ok ? fromHardware(r) : Extended{}, s};
@@ -82,10 +93,14 @@ inline ExtendedResult hardware(Op op, Extended a, Extended b)
 inline ExtendedResult portable(Op op, Extended a, Extended b)
 {
     switch (op) {
-    case Op::add: return addRaw(a, b);
-    case Op::sub: return subRaw(a, b);
-    case Op::mul: return mulRaw(a, b);
-    default: return divRaw(a, b);
+    case Op::add:
+        return addRaw(a, b);
+    case Op::sub:
+        return subRaw(a, b);
+    case Op::mul:
+        return mulRaw(a, b);
+    default:
+        return divRaw(a, b);
     }
 }
 
@@ -134,7 +149,8 @@ inline DecimalDigits hardwareDigits(Extended x, int count)
 {
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(toHardware(x)),
-                                   std::chars_format::scientific, count - 1).ptr;
+                                   std::chars_format::scientific, count - 1)
+                         .ptr;
     const std::string text(buffer, end);
     const std::size_t e = text.find('e');
     std::string digits;
@@ -204,7 +220,8 @@ public:
             return negative ? -d : d;
         }
         case 8:  // near the smallest normal numbers
-            return Extended::fromBits(negative, static_cast<std::uint16_t>(bits() % 3), bits() | (std::uint64_t(1) << 63));
+            return Extended::fromBits(negative, static_cast<std::uint16_t>(bits() % 3),
+                                      bits() | (std::uint64_t(1) << 63));
         default:
             return Extended::fromBits(negative, 0, 0);
         }

@@ -3,7 +3,6 @@
 using namespace talvenor;
 using namespace talvenor::testing;
 
-
 class CalculatorsTest : public QObject {
     Q_OBJECT
 
@@ -15,9 +14,21 @@ private slots:
         QTest::addColumn<QString>("days");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("share");
-        QTest::newRow("30 %") << "700" << "350" << "10 Tage" << "24.12.2026" << "30";
-        QTest::newRow("31.25 %") << "600" << "325" << "8 Tage" << "22.12.2026" << "31,2";
-        QTest::newRow("initial texts") << "0" << "0" << "-130 Tage" << "06.08.2026" << "100";
+        QTest::newRow("30 %") << "700"
+                              << "350"
+                              << "10 Tage"
+                              << "24.12.2026"
+                              << "30";
+        QTest::newRow("31.25 %") << "600"
+                                 << "325"
+                                 << "8 Tage"
+                                 << "22.12.2026"
+                                 << "31,2";
+        QTest::newRow("initial texts") << "0"
+                                       << "0"
+                                       << "-130 Tage"
+                                       << "06.08.2026"
+                                       << "100";
     }
 
     void harvestDate()
@@ -69,9 +80,12 @@ private slots:
         QTest::addColumn<QString>("spacing");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<double>("yield");
-        QTest::newRow("0,75") << "0,75" << "597,3 dt/ha" << 597.3000000000001;
-        QTest::newRow("0,7") << "0,7" << "640 dt/ha" << 640.0;
-        QTest::newRow("0,8") << "0,8" << "560 dt/ha" << 560.0;
+        QTest::newRow("0,75") << "0,75"
+                              << "597,3 dt/ha" << 597.3000000000001;
+        QTest::newRow("0,7") << "0,7"
+                             << "640 dt/ha" << 640.0;
+        QTest::newRow("0,8") << "0,8"
+                             << "560 dt/ha" << 560.0;
     }
 
     void freshMass()

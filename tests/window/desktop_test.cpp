@@ -34,7 +34,10 @@ void removeQtTranslations()
     }
 }
 
-QString withoutMnemonic(QString text) { return text.remove('&').section('\t', 0, 0); }
+QString withoutMnemonic(QString text)
+{
+    return text.remove('&').section('\t', 0, 0);
+}
 
 }  // namespace
 
@@ -46,10 +49,14 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("name");
-        QTest::newRow("harvest date") << "BBErnte" << "D_Termin.csv";
-        QTest::newRow("fresh mass") << "BitBtn1" << "D_Frisch.csv";
-        QTest::newRow("dry mass") << "BitBtn2" << "D_Trocken.csv";
-        QTest::newRow("grain") << "BBKorn" << "D_Korn.csv";
+        QTest::newRow("harvest date") << "BBErnte"
+                                      << "D_Termin.csv";
+        QTest::newRow("fresh mass") << "BitBtn1"
+                                    << "D_Frisch.csv";
+        QTest::newRow("dry mass") << "BitBtn2"
+                                  << "D_Trocken.csv";
+        QTest::newRow("grain") << "BBKorn"
+                               << "D_Korn.csv";
     }
 
     // Export, change everything, reopen: the panel and its entry texts come
@@ -144,8 +151,7 @@ private slots:
         QTest::newRow("too large") << "gross.csv" << QByteArray(64 * 1024 + 1, 'x')
                                    << "Die Datei „gross.csv“ ist größer als 64 KiB und damit kein Datenexport von "
                                       "Talvenor.";
-        QTest::newRow("missing") << "fehlt.csv" << QByteArray()
-                                 << "Die Datei „fehlt.csv“ kann nicht gelesen werden.";
+        QTest::newRow("missing") << "fehlt.csv" << QByteArray() << "Die Datei „fehlt.csv“ kann nicht gelesen werden.";
         QTest::newRow("folder") << "ordner.csv" << QByteArray()
                                 << "„ordner.csv“ ist ein Ordner, kein Datenexport von Talvenor.";
     }
@@ -201,8 +207,16 @@ private slots:
         QTest::addColumn<QString>("cancel");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("undo");
-        QTest::newRow("German") << "de_DE" << "Speichern" << "Abbrechen" << "Dateiname:" << "Rückgängig";
-        QTest::newRow("C") << "C" << "Save" << "Cancel" << "File name:" << "Undo";
+        QTest::newRow("German") << "de_DE"
+                                << "Speichern"
+                                << "Abbrechen"
+                                << "Dateiname:"
+                                << "Rückgängig";
+        QTest::newRow("C") << "C"
+                           << "Save"
+                           << "Cancel"
+                           << "File name:"
+                           << "Undo";
     }
 
     void qtTextsFollowTheLanguage()

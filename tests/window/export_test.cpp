@@ -31,10 +31,14 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("bytes");
-        QTest::newRow("harvest date") << "BBErnte" << "D_Termin" << 146;
-        QTest::newRow("fresh mass") << "BitBtn1" << "D_Frisch" << 341;
-        QTest::newRow("dry mass") << "BitBtn2" << "D_Trocken" << 482;
-        QTest::newRow("grain") << "BBKorn" << "D_Korn" << 278;
+        QTest::newRow("harvest date") << "BBErnte"
+                                      << "D_Termin" << 146;
+        QTest::newRow("fresh mass") << "BitBtn1"
+                                    << "D_Frisch" << 341;
+        QTest::newRow("dry mass") << "BitBtn2"
+                                  << "D_Trocken" << 482;
+        QTest::newRow("grain") << "BBKorn"
+                               << "D_Korn" << 278;
     }
 
     void suggestsTheVisiblePanelsName()
@@ -64,7 +68,8 @@ private slots:
         w.click("BB_Export");
         const QByteArray bytes = readFile(dir.filePath("D_Frisch.csv"));
         QCOMPARE(bytes.size(), 377);
-        QVERIFY(bytes.startsWith("Sch\xE4tzung des Frischmasse-Ertrags\r\n \r\nHauptpflanze;Nebentriebe\r\n620;0;0;0;0\r\n"));
+        QVERIFY(bytes.startsWith(
+            "Sch\xE4tzung des Frischmasse-Ertrags\r\n \r\nHauptpflanze;Nebentriebe\r\n620;0;0;0;0\r\n"));
         QVERIFY(bytes.endsWith("0;0;0;0;0\r\n \r\nAnzahl Pflanzen:;14\r\nFrischmasse je Hektar (dt/ha):;597,3\r\n"));
         // Exporting twice without a change gives the same file.
         w.click("BB_Export");
@@ -108,9 +113,12 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing folder") << "nowhere/D_Termin.csv" << "Invalid filename.";
-        QTest::newRow("a directory") << "folder.csv" << "File access denied.";
-        QTest::newRow("read-only file") << "locked.csv" << "File access denied.";
+        QTest::newRow("missing folder") << "nowhere/D_Termin.csv"
+                                        << "Invalid filename.";
+        QTest::newRow("a directory") << "folder.csv"
+                                     << "File access denied.";
+        QTest::newRow("read-only file") << "locked.csv"
+                                        << "File access denied.";
     }
 
     void failures()
@@ -154,8 +162,8 @@ private slots:
             const rlimit limit{200, 200};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             w.click("BB_Export");
-            const bool ok = w.reporter.messages == QStringList{QStringLiteral("I/O error %1.").arg(EFBIG)} &&
-                            snapshot(w) == before;
+            const bool ok =
+                w.reporter.messages == QStringList{QStringLiteral("I/O error %1.").arg(EFBIG)} && snapshot(w) == before;
             ::_exit(ok ? 0 : 1);
         }
         int status = 0;

@@ -291,7 +291,8 @@ private slots:
         QVERIFY(!saveProblem(w));
         w.field("E1_frisch")->setText("111");
         QTRY_VERIFY_WITH_TIMEOUT(saveProblemShown(w), 10000);
-        const QString expected = QString::fromStdString(snapshotNotSavedMessage(ENOTDIR, dir.filePath("talvenor").toStdString()));
+        const QString expected =
+            QString::fromStdString(snapshotNotSavedMessage(ENOTDIR, dir.filePath("talvenor").toStdString()));
         QCOMPARE(saveProblem(w)->accessibleDescription(), expected);
         QCOMPARE(saveProblem(w)->toolTip(), expected);
         QVERIFY(saveProblem(w)->text().startsWith(QStringLiteral("Eingaben werden nicht gesichert: der Ordner fehlt")));
@@ -354,8 +355,7 @@ private slots:
         w.reporter.messages.clear();
         w.dialog.answer = fifo;
         w.click("BB_Export");
-        QCOMPARE(w.reporter.messages,
-                 QStringList{QString::fromStdString(exportTargetNotAFileMessage("D_Frisch.csv"))});
+        QCOMPARE(w.reporter.messages, QStringList{QString::fromStdString(exportTargetNotAFileMessage("D_Frisch.csv"))});
         QCOMPARE(w.field("E2_1_1")->text(), QStringLiteral("0"));  // nothing else changed
 
         // At a dead window's snapshot: moved aside with a notice.
@@ -365,8 +365,8 @@ private slots:
         QVERIFY(::mkfifo(QFile::encodeName(snapshot).constData(), 0600) == 0);
         KeptWindow next(dir.filePath("state/talvenor/session"));
         next.main->restoreSession();
-        QCOMPARE(next.reporter.notices,
-                 QStringList{QString::fromStdString(snapshotNotAFileNotice(snapshot.toStdString(), snapshot.toStdString() + ".bad"))});
+        QCOMPARE(next.reporter.notices, QStringList{QString::fromStdString(snapshotNotAFileNotice(
+                                            snapshot.toStdString(), snapshot.toStdString() + ".bad"))});
     }
 
     // On a real full or read-only file system: a small tmpfs that
@@ -386,8 +386,7 @@ private slots:
             QFile ballast(mount + "/ballast");
             QVERIFY(ballast.open(QIODevice::WriteOnly));
             const QByteArray block(4096, 'x');
-            while (ballast.write(block) == block.size() && ballast.flush()) {
-            }
+            while (ballast.write(block) == block.size() && ballast.flush()) {}
         }
         w.field("E1_frisch")->setText("1112");
         QTRY_VERIFY_WITH_TIMEOUT(saveProblemShown(w), 10000);

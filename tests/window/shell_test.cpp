@@ -50,7 +50,8 @@ private slots:
         for (const FieldSpec& entry : entryFields())
             QCOMPARE(w.field(QString::fromStdString(entry.name))->text(), QString::fromStdString(entry.initialText));
         for (const ResultSpec& placeholder : resultPanels())
-            QCOMPARE(w.result(QString::fromStdString(placeholder.name))->text(), QString::fromStdString(placeholder.initialCaption));
+            QCOMPARE(w.result(QString::fromStdString(placeholder.name))->text(),
+                     QString::fromStdString(placeholder.initialCaption));
         QCOMPARE(w.main->controls().fields.size(), 289);
         for (int plant = 1; plant <= 20; ++plant) {
             QCheckBox* box = w.check(QStringLiteral("CB%1").arg(plant));
@@ -65,10 +66,14 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("panel");
-        QTest::newRow("harvest date") << "BBErnte" << "Formular_Erntetermin";
-        QTest::newRow("fresh mass") << "BitBtn1" << "Formular_Frischmasse";
-        QTest::newRow("dry mass") << "BitBtn2" << "Formular_Trockenmasse";
-        QTest::newRow("grain") << "BBKorn" << "Formular_Kornertrag";
+        QTest::newRow("harvest date") << "BBErnte"
+                                      << "Formular_Erntetermin";
+        QTest::newRow("fresh mass") << "BitBtn1"
+                                    << "Formular_Frischmasse";
+        QTest::newRow("dry mass") << "BitBtn2"
+                                  << "Formular_Trockenmasse";
+        QTest::newRow("grain") << "BBKorn"
+                               << "Formular_Kornertrag";
     }
 
     void navigation()
@@ -266,8 +271,7 @@ private slots:
         w.click("BitBtn1");
         w.setGrid(2, 1, 1, "99999999999");
         w.click("BB2_Berechnen");
-        QCOMPARE(w.reporter.messages,
-                 QStringList{QStringLiteral("'99999999999' is not a valid integer value.")});
+        QCOMPARE(w.reporter.messages, QStringList{QStringLiteral("'99999999999' is not a valid integer value.")});
         QCOMPARE(w.main->registers().pflanzenzahl, 1);
         QCOMPARE(w.result("P2_Ergebnis")->text(), QStringLiteral("00 dt/ha"));
         // The window goes on.

@@ -30,7 +30,8 @@ public:
         for (const FieldSpec& entry : entryFields())
             rules_.insert(QString::fromStdString(entry.name), entry.rule);
         for (const ResultSpec& placeholder : resultPanels())
-            placeholders_.insert(QString::fromStdString(placeholder.name), QString::fromStdString(placeholder.initialCaption));
+            placeholders_.insert(QString::fromStdString(placeholder.name),
+                                 QString::fromStdString(placeholder.initialCaption));
         for (step_ = 1; step_ <= events_ && !failed_; ++step_) {
             const Registers before = w_.main->registers();
             const qsizetype messagesBefore = w_.reporter.messages.size();
@@ -62,10 +63,11 @@ private:
 
     QString randomText()
     {
-        static const QString pieces[] = {"0", "7", "620", ",", ".", "-", "+", " ", "a", "E", "ä", "€", "日", "🌽",
-                                         ";", "\t", "99999999999", "2147483647", "0,75", "1E400"};
+        static const QString pieces[] = {"0", "7", "620", ",", ".", "-",  "+",           " ",          "a",    "E",
+                                         "ä", "€", "日",  "🌽", ";", "\t", "99999999999", "2147483647", "0,75", "1E400"};
         switch (pick(4)) {
-        case 0: return QString::number(pick(2000));
+        case 0:
+            return QString::number(pick(2000));
         case 1: {
             QString digits;
             const int length = 10 + pick(40);
@@ -141,9 +143,15 @@ private:
     {
         exportFile_.clear();
         switch (pick(4)) {
-        case 0: w_.dialog.answer.reset(); break;
-        case 1: w_.dialog.answer = dir_.filePath("missing/x.csv"); break;
-        default: exportFile_ = dir_.filePath(QStringLiteral("e%1.csv").arg(step_)); w_.dialog.answer = exportFile_;
+        case 0:
+            w_.dialog.answer.reset();
+            break;
+        case 1:
+            w_.dialog.answer = dir_.filePath("missing/x.csv");
+            break;
+        default:
+            exportFile_ = dir_.filePath(QStringLiteral("e%1.csv").arg(step_));
+            w_.dialog.answer = exportFile_;
         }
     }
 
@@ -167,8 +175,8 @@ private:
         if (!w_.main->isVisible())
             return fail("the window closed");
         int shown = 0;
-        for (const char* panel : {"Formular_Erntetermin", "Formular_Frischmasse", "Formular_Trockenmasse",
-                                  "Formular_Kornertrag"})
+        for (const char* panel :
+             {"Formular_Erntetermin", "Formular_Frischmasse", "Formular_Trockenmasse", "Formular_Kornertrag"})
             shown += w_.visible(QString::fromLatin1(panel));
         if (shown != 1)
             return fail(QStringLiteral("%1 panels visible").arg(shown));

@@ -15,15 +15,31 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("integer digits") << "E2_1_1" << "620" << "620";
-        QTest::newRow("integer letters") << "E1_frisch" << "1a2" << "12";
-        QTest::newRow("integer zero then seven") << "E4_3_2" << "07" << "7";
-        QTest::newRow("integer minus") << "E3_5_6" << "-5" << "5";
+        QTest::newRow("integer digits") << "E2_1_1"
+                                        << "620"
+                                        << "620";
+        QTest::newRow("integer letters") << "E1_frisch"
+                                         << "1a2"
+                                         << "12";
+        QTest::newRow("integer zero then seven") << "E4_3_2"
+                                                 << "07"
+                                                 << "7";
+        QTest::newRow("integer minus") << "E3_5_6"
+                                       << "-5"
+                                       << "5";
         QTest::newRow("integer umlaut") << "E1_leer" << QString::fromUtf8("ä5€") << "5";
-        QTest::newRow("decimal second comma") << "E2_Reihenabstand" << "0,7,5" << "0,75";
-        QTest::newRow("decimal point") << "E3_Reihenabstand" << "0.75" << "0,75";
-        QTest::newRow("decimal zero then seven") << "E4_Reihenabstand" << "07" << "07";
-        QTest::newRow("unruled field keeps letters") << "E3_frisch" << "abc" << "abc";
+        QTest::newRow("decimal second comma") << "E2_Reihenabstand"
+                                              << "0,7,5"
+                                              << "0,75";
+        QTest::newRow("decimal point") << "E3_Reihenabstand"
+                                       << "0.75"
+                                       << "0,75";
+        QTest::newRow("decimal zero then seven") << "E4_Reihenabstand"
+                                                 << "07"
+                                                 << "07";
+        QTest::newRow("unruled field keeps letters") << "E3_frisch"
+                                                     << "abc"
+                                                     << "abc";
     }
 
     void entryRulesOnTyping()
@@ -32,7 +48,10 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         Window w;
-        w.click(field.startsWith("E1") ? "BBErnte" : field.startsWith("E2") ? "BitBtn1" : field.startsWith("E4") ? "BBKorn" : "BitBtn2");
+        w.click(field.startsWith("E1")   ? "BBErnte"
+                : field.startsWith("E2") ? "BitBtn1"
+                : field.startsWith("E4") ? "BBKorn"
+                                         : "BitBtn2");
         if (field.startsWith("E3"))
             w.widget("GB_Trocken2")->show();
         w.type(field, typed);
@@ -48,9 +67,15 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("grid field") << "E2_1_1" << "620" << "620";
-        QTest::newRow("harvest sample") << "E1_frisch" << "1250" << "1250";
-        QTest::newRow("row spacing") << "E2_Reihenabstand" << "0.75" << "0,75";
+        QTest::newRow("grid field") << "E2_1_1"
+                                    << "620"
+                                    << "620";
+        QTest::newRow("harvest sample") << "E1_frisch"
+                                        << "1250"
+                                        << "1250";
+        QTest::newRow("row spacing") << "E2_Reihenabstand"
+                                     << "0.75"
+                                     << "0,75";
     }
 
     void clickAtTheLeftEdgeThenTypingReplacesTheText()
@@ -92,13 +117,20 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("x");  // per cent of the field's width
         QTest::addColumn<bool>("byTab");
-        QTest::newRow("weight, left edge") << "BitBtn1" << "E2_1_1" << 5 << false;
-        QTest::newRow("weight, centre") << "BitBtn1" << "E2_2_1" << 50 << false;
-        QTest::newRow("weight, right") << "BitBtn1" << "E2_3_1" << 95 << false;
-        QTest::newRow("sample, left edge") << "BBErnte" << "E1_leer" << 5 << false;
-        QTest::newRow("row spacing, left edge") << "BitBtn1" << "E2_Reihenabstand" << 5 << false;
-        QTest::newRow("dry-matter box, left edge") << "BitBtn2" << "E3_frisch" << 5 << false;
-        QTest::newRow("dry-matter box, after Tab") << "BitBtn2" << "E3_trocken" << 5 << true;
+        QTest::newRow("weight, left edge") << "BitBtn1"
+                                           << "E2_1_1" << 5 << false;
+        QTest::newRow("weight, centre") << "BitBtn1"
+                                        << "E2_2_1" << 50 << false;
+        QTest::newRow("weight, right") << "BitBtn1"
+                                       << "E2_3_1" << 95 << false;
+        QTest::newRow("sample, left edge") << "BBErnte"
+                                           << "E1_leer" << 5 << false;
+        QTest::newRow("row spacing, left edge") << "BitBtn1"
+                                                << "E2_Reihenabstand" << 5 << false;
+        QTest::newRow("dry-matter box, left edge") << "BitBtn2"
+                                                   << "E3_frisch" << 5 << false;
+        QTest::newRow("dry-matter box, after Tab") << "BitBtn2"
+                                                   << "E3_trocken" << 5 << true;
     }
 
     void aClickThatFocusesSelectsTheWholeText()
@@ -209,20 +241,30 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::addColumn<bool>("dryMatterOpen");
         QTest::addColumn<QStringList>("entries");  // "field=text", typed first
-        QTest::addColumn<QString>("enterShows");   // a control that Enter's button changes
-        QTest::addColumn<QString>("escClears");    // a field that Esc's button sets to "0"
+        QTest::addColumn<QString>("enterShows");  // a control that Enter's button changes
+        QTest::addColumn<QString>("escClears");  // a field that Esc's button sets to "0"
         const QStringList dry{"E3_1_1=1000", "E3_1_6=300", "E3_frisch=650", "E3_trocken=330"};
-        QTest::newRow("harvest date") << "BBErnte" << "E1_trocken" << false << QStringList{"E1_frisch=650"}
-                                      << "P1_Ergebnis" << "E1_frisch";
-        QTest::newRow("fresh mass") << "BitBtn1" << "E2_5_3" << false << QStringList{"E2_1_1=620"} << "P2_Ergebnis"
+        QTest::newRow("harvest date") << "BBErnte"
+                                      << "E1_trocken" << false << QStringList{"E1_frisch=650"} << "P1_Ergebnis"
+                                      << "E1_frisch";
+        QTest::newRow("fresh mass") << "BitBtn1"
+                                    << "E2_5_3" << false << QStringList{"E2_1_1=620"} << "P2_Ergebnis"
                                     << "E2_1_1";
-        QTest::newRow("grain") << "BBKorn" << "E4_Reihenabstand" << false << QStringList{"E4_1_1=300"} << "P4CCM"
+        QTest::newRow("grain") << "BBKorn"
+                               << "E4_Reihenabstand" << false << QStringList{"E4_1_1=300"} << "P4CCM"
                                << "E4_1_1";
-        QTest::newRow("dry mass, box closed") << "BitBtn2" << "E3_2_6" << false << dry << "CB1" << "E3_1_1";
-        QTest::newRow("dry mass, box open") << "BitBtn2" << "E3_2_6" << true << dry << "P3_Ergebnis" << "E3_frisch";
-        QTest::newRow("dry mass, on a check box") << "BitBtn2" << "CB4" << true << dry << "P3_Ergebnis" << "E3_frisch";
-        QTest::newRow("focus on another button") << "BitBtn1" << "BB2_Loeschen" << false << QStringList{"E2_1_1=620"}
-                                                 << "E2_1_1" << "E2_1_1";
+        QTest::newRow("dry mass, box closed") << "BitBtn2"
+                                              << "E3_2_6" << false << dry << "CB1"
+                                              << "E3_1_1";
+        QTest::newRow("dry mass, box open") << "BitBtn2"
+                                            << "E3_2_6" << true << dry << "P3_Ergebnis"
+                                            << "E3_frisch";
+        QTest::newRow("dry mass, on a check box") << "BitBtn2"
+                                                  << "CB4" << true << dry << "P3_Ergebnis"
+                                                  << "E3_frisch";
+        QTest::newRow("focus on another button") << "BitBtn1"
+                                                 << "BB2_Loeschen" << false << QStringList{"E2_1_1=620"} << "E2_1_1"
+                                                 << "E2_1_1";
     }
 
     void enterAndEscape()

@@ -127,7 +127,8 @@ inline QStringList snapshot(const Window& w)
     for (auto it = c.checks.cbegin(); it != c.checks.cend(); ++it)
         state << it.key() + '=' + QString::number(it.value()->isChecked());
     const Registers& r = w.main->registers();
-    state << QString::number(r.pflanzenzahl) << QString::number(r.referenzNr) << QString::number(r.ertragFrisch, 'g', 17);
+    state << QString::number(r.pflanzenzahl) << QString::number(r.referenzNr)
+          << QString::number(r.ertragFrisch, 'g', 17);
     state.sort();
     return state;
 }

@@ -73,8 +73,9 @@ QString glyphOf(const QPushButton* button)
     if (button->icon().isNull())
         return {};
     const QImage shown = button->icon().pixmap(16).toImage();
-    const std::pair<QStyle::StandardPixmap, const char*> glyphs[] = {
-        {QStyle::SP_DialogOkButton, "ok"}, {QStyle::SP_DialogCancelButton, "cancel"}, {QStyle::SP_DialogCloseButton, "close"}};
+    const std::pair<QStyle::StandardPixmap, const char*> glyphs[] = {{QStyle::SP_DialogOkButton, "ok"},
+                                                                     {QStyle::SP_DialogCancelButton, "cancel"},
+                                                                     {QStyle::SP_DialogCloseButton, "close"}};
     for (const auto& [pixmap, name] : glyphs)
         if (button->style()->standardIcon(pixmap).pixmap(16).toImage() == shown)
             return QString::fromLatin1(name);
@@ -83,12 +84,8 @@ QString glyphOf(const QPushButton* button)
 
 QJsonObject describe(const QWidget* w)
 {
-    QJsonObject node{{"kind", kindOf(w)},
-                     {"x", w->x()},
-                     {"y", w->y()},
-                     {"w", w->width()},
-                     {"h", w->height()},
-                     {"px", w->font().pixelSize()}};
+    QJsonObject node{{"kind", kindOf(w)}, {"x", w->x()},      {"y", w->y()},
+                     {"w", w->width()},   {"h", w->height()}, {"px", w->font().pixelSize()}};
     if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
         node["name"] = w->objectName();
     // From the control table: the page reads a control's plant and entry
@@ -156,9 +153,9 @@ QJsonObject describe(const QWidget* w)
     // The window's notice strips: the page shows its hints and warnings in its own way.
     const QStringList ownStrips{QStringLiteral("P_Hinweis"), QStringLiteral("P_Sicherung")};
     for (const QObject* child : w->children())
-        if (const auto* cw = qobject_cast<const QWidget*>(child);
-            cw && !cw->isWindow() && !cw->objectName().startsWith(QLatin1String("qt_")) &&
-            !ownStrips.contains(cw->objectName()))
+        if (const auto* cw = qobject_cast<const QWidget*>(child); cw && !cw->isWindow() &&
+                                                                  !cw->objectName().startsWith(QLatin1String("qt_")) &&
+                                                                  !ownStrips.contains(cw->objectName()))
             children.append(describe(cw));
     if (!children.isEmpty())
         node["children"] = children;
