@@ -138,7 +138,7 @@ TEST_F(SqliteStoreTest, BringsAVersionOneFileUpToDate)
     EXPECT_EQ(SqliteStore(path).userVersion(), 2);
     const Records r = loaded();
     ASSERT_EQ(r.sampleCount(), 1u);
-    const Sample& s = r.allSamples()[0];
+    const Sample s = r.allSamples()[0];  // a copy: allSamples() returns a new list
     EXPECT_EQ(s.date, (CivilDate{2026, 9, 1}));
     EXPECT_EQ(s.figures.dryYield, 150.5);
     EXPECT_EQ(s.figures.plants, 12);
