@@ -1,11 +1,13 @@
 // The site's own build steps, run by scripts/web.sh once the core is
 // compiled and the static files are copied into SITE_DIR:
 //   node web/build/site.mjs SITE_DIR
-// It draws the window into index.html, cuts the page's font, and writes the
-// service worker's file list last, over every file the site then serves.
+// It joins the stylesheet's parts, draws the window into index.html, cuts
+// the page's font, and writes the service worker's file list last, over
+// every file the site then serves.
 // (icons.mjs is run by hand after the SVG changes, and layout_dump.cpp is
 // the Qt program that writes web/layout.json.)
 import { execFileSync } from 'node:child_process';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -16,6 +18,12 @@ if (!site) {
 }
 const here = (name) => fileURLToPath(new URL(name, import.meta.url));
 const run = (program, args) => execFileSync(program, args, { stdio: 'inherit' });
+
+// One stylesheet, one request: kept in parts by job (web/site/style/), in
+// the order of the cascade.
+const styleParts = ['common.css', 'window.css', 'cards.css', 'notices.css'];
+writeFileSync(join(site, 'style.css'), styleParts.map((part) => readFileSync(join(site, 'style', part), 'utf8')).join(''));
+rmSync(join(site, 'style'), { recursive: true });
 
 // The window drawn into index.html from the desktop's layout: fields take
 // typing before the core has arrived.

@@ -5,23 +5,12 @@
 // by a real tap and the keyboard's "Weiter" (Enter), as a thumb does.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chromium } from 'playwright-core';
-import { site, startServer } from './lib/server.mjs';
+import { serverAndChromium, site, startServer } from './lib/server.mjs';
 import { engines, until } from './lib/engines.mjs';
 import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 
 const bounded = { timeout: 30_000 };
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer(site);
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const env = serverAndChromium();
 
 // Screenshots for people to look at, where TALVENOR_SCREENSHOTS names a
 // folder; in CSS pixels, which keeps them small.
@@ -33,14 +22,14 @@ async function shot(page, name) {
 // unless a user sets it larger), zoom the page's zoom: a 390 × 844 phone at
 // 200 % is 195 × 422 CSS px.
 async function openPage({ width, height, fontSize = 16, zoom = 1 }, init) {
-  const context = await browser.newContext({
+  const context = await env.browser.newContext({
     viewport: { width, height }, deviceScaleFactor: 2 * zoom, hasTouch: true, isMobile: true, locale: 'de-DE',
   });
   if (init) await init(context);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   if (fontSize !== 16) await cdp.send('Page.setFontSizes', { fontSizes: { standard: fontSize, fixed: Math.round(fontSize * 13 / 16) } });
-  await page.goto(`${server.origin}/`);
+  await page.goto(`${env.server.origin}/`);
   await page.waitForFunction(() => !document.getElementById('F_Main').hasAttribute('aria-busy'), null, bounded);
   return { context, page, cdp };
 }

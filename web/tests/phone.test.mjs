@@ -1,93 +1,16 @@
-// The page on a phone (390 × 844 with touch, and 360 px wide), reopening and
-// sharing an export, undoing a clear, and axe-core's accessibility rules on
-// the phone and on a wide screen. Debian's chromium over the DevTools
-// protocol, as in page.test.mjs.
-import { after, before, describe, test } from 'node:test';
+// The page on a phone (390 × 844 with touch, and 360 px wide), undoing a
+// clear, and the change between the phone's and the window's layout.
+// Debian's chromium over the DevTools protocol, as in page.test.mjs.
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import { createRequire } from 'node:module';
-import { chromium } from 'playwright-core';
-import { site, startServer } from './lib/server.mjs';
-import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
+import { freshMassExampleFile } from './lib/examples.mjs';
+import { phoneBrowser, phone, narrowPhone, wide, menus, shot, caption, value, visibleFields, openDryMatterBox, openPanel, enterFreshMassExample, downloadExport, inView } from './lib/phone.mjs';
 
-let origin;
-const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer(site);
-  origin = server.origin;
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
-const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
-const narrowPhone = { viewport: { width: 360, height: 780 }, hasTouch: true, isMobile: true };
-const smallPhone = { viewport: { width: 320, height: 568 }, hasTouch: true, isMobile: true };
-const wide = { viewport: { width: 1280, height: 900 } };
-
-async function openPage(device = phone, options = {}) {
-  const context = await browser.newContext({ ...device, acceptDownloads: true, locale: 'de-DE', ...options });
-  const page = await context.newPage();
-  await page.goto(`${origin}/`);
-  await page.waitForSelector('#F_Main:not([aria-busy])');
-  return { context, page };
-}
-
-// Screenshots for people to look at, where TALVENOR_SCREENSHOTS names a folder.
-async function shot(page, name) {
-  if (process.env.TALVENOR_SCREENSHOTS) await page.screenshot({ path: `${process.env.TALVENOR_SCREENSHOTS}/${name}.png` });
-}
-
-const caption = (page, id) => page.textContent(`#${id}`);
-const value = (page, id) => page.inputValue(`#${id}`);
-const visibleFields = (page) => page.$$('input[type="text"]:visible');
-
-const menus = { BBErnte: 'Erntetermin', BitBtn1: 'Frischmasse', BitBtn2: 'Trockenmasse', BBKorn: 'Kornertrag' };
-
-// The dry-mass panel with its second box open: a reference plant is chosen.
-async function openDryMatterBox(page) {
-  await page.tap('#BitBtn2');
-  await page.fill('#E3_1_1', '500');
-  await page.tap('#BB_Berechnung_31');
-  assert.ok(await page.isVisible('#GB_Trocken2'));
-}
-
-async function openPanel(page, menu) {
-  if (menu === 'BitBtn2') await openDryMatterBox(page);
-  else await page.tap(`#${menu}`);
-}
-
-async function enterFreshMassExample(page) {
-  await page.tap('#BitBtn1');
-  for (const [i, mass] of freshMains.entries()) await page.fill(`#E2_${i + 1}_1`, mass);
-  await page.fill('#E2_3_2', '85');
-  await page.fill('#E2_9_2', '40');
-  await page.fill('#E2_9_3', '35');
-}
-
-async function downloadExport(page) {
-  const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#BB_Export')]);
-  return { name: download.suggestedFilename(), bytes: await readFile(await download.path()) };
-}
-
-// The part of the screen between the sticky menu bar and the bottom edge.
-async function inView(page, selector) {
-  return page.evaluate((sel) => {
-    const box = document.querySelector(sel).getBoundingClientRect();
-    const menu = document.getElementById('Menu').getBoundingClientRect();
-    return box.top >= menu.bottom && box.bottom <= window.innerHeight;
-  }, selector);
-}
+const env = phoneBrowser();
 
 describe('phone layout, 390 × 844 with touch', () => {
   test('every field is at least 44 × 44 px and shows "12500" whole', async () => {
-    const { context, page } = await openPage();
+    const { context, page } = await env.openPage();
     for (const menu of Object.keys(menus)) {
       await openPanel(page, menu);
       const fields = await visibleFields(page);
@@ -107,7 +30,7 @@ describe('phone layout, 390 × 844 with touch', () => {
   });
 
   test('no panel scrolls sideways at 360 px, and five-digit weights still show whole', async () => {
-    const { context, page } = await openPage(narrowPhone);
+    const { context, page } = await env.openPage(narrowPhone);
     for (const menu of Object.keys(menus)) {
       await openPanel(page, menu);
       for (const field of await visibleFields(page)) {
@@ -123,7 +46,7 @@ describe('phone layout, 390 × 844 with touch', () => {
   });
 
   test('the menu bar stays at the top and marks the open panel', async () => {
-    const { context, page } = await openPage();
+    const { context, page } = await env.openPage();
     for (const menu of Object.keys(menus)) {
       await page.tap(`#${menu}`);
       await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
@@ -134,7 +57,7 @@ describe('phone layout, 390 × 844 with touch', () => {
   });
 
   test('the action key goes to the next field in weighing order and never calculates', async () => {
-    const { context, page } = await openPage();
+    const { context, page } = await env.openPage();
     await page.tap('#BitBtn1');
     assert.equal(await page.getAttribute('#E2_1_1', 'enterkeyhint'), 'next');
     await page.focus('#E2_1_1');
@@ -227,7 +150,7 @@ describe('phone layout, 390 × 844 with touch', () => {
   ];
 
   test('after Berechnen the results stand fully in view, announced', async () => {
-    const { context, page } = await openPage();
+    const { context, page } = await env.openPage();
     for (const { menu, enter, button, results } of calculations) {
       await enter(page);
       // In reach from the top of its box, where the grower starts typing.
@@ -251,7 +174,7 @@ describe('phone layout, 390 × 844 with touch', () => {
   });
 
   test('each clear button stands well apart from Berechnen', async () => {
-    const { context, page } = await openPage();
+    const { context, page } = await env.openPage();
     const pairs = [['BBErnte', 'BB1_Berechnen', 'BitBtn3'], ['BitBtn1', 'BB2_Berechnen', 'BB2_Loeschen'],
       ['BitBtn2', 'BB_Berechnung_31', 'BitBtn5'], ['BitBtn2', 'BB_Berechnung_32', 'BitBtn4'],
       ['BBKorn', 'BB4_Berechnen', 'BB4_Losch']];
@@ -266,7 +189,7 @@ describe('phone layout, 390 × 844 with touch', () => {
   });
 
   test('a clear followed by "Rückgängig" brings back the example with the same export bytes', async () => {
-    const { context, page } = await openPage();
+    const { context, page } = await env.openPage();
     await page.clock.install();
     await enterFreshMassExample(page);
     await page.tap('#BB2_Berechnen');
@@ -299,7 +222,7 @@ describe('phone layout, 390 × 844 with touch', () => {
   });
 
   test('undoing the reference plant\'s clear brings back its tick, its box and the registers', async () => {
-    const { context, page } = await openPage();
+    const { context, page } = await env.openPage();
     await page.tap('#BitBtn2');
     await page.fill('#E3_1_1', '500');
     await page.fill('#E3_1_6', '120');
@@ -333,11 +256,11 @@ describe('between the two layouts', () => {
   const order = (page) => page.$$eval('#F_Main [id]', (els) => els.map((el) => el.id));
 
   test('a narrow window made wide has every control where the window has it, and back', async () => {
-    const { context: wideContext, page: widePage } = await openPage(wide);
+    const { context: wideContext, page: widePage } = await env.openPage(wide);
     const wideOrder = await order(widePage);
     await wideContext.close();
     // A mouse: the window's layout from 1000 px.
-    const { context, page } = await openPage({ viewport: phone.viewport });
+    const { context, page } = await env.openPage({ viewport: phone.viewport });
     const phoneOrder = await order(page);
     assert.notDeepEqual(phoneOrder, wideOrder);
     // The page rearranges on the media query's change event, after the next frame.
@@ -351,202 +274,12 @@ describe('between the two layouts', () => {
   });
 
   test('a phone turned on its side to 1280 px keeps its cards: a finger needs them at any width', async () => {
-    const { context, page } = await openPage();
+    const { context, page } = await env.openPage();
     const phoneOrder = await order(page);
     await page.setViewportSize(wide.viewport);
     await page.waitForFunction(() => document.getElementById('E1_frisch').getBoundingClientRect().height >= 44);
     assert.equal(await page.getAttribute('#E1_frisch', 'enterkeyhint'), 'next');
     assert.deepEqual(await order(page), phoneOrder);
-    await context.close();
-  });
-});
-
-describe('reopening and sharing an export', () => {
-  async function chooseFile(page, name, buffer) {
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.tap('#BB_Oeffnen')]);
-    await chooser.setFiles({ name, mimeType: 'text/csv', buffer });
-  }
-
-  test('"Öffnen" loads an export: its panel with its entries, ready to calculate', async () => {
-    const { context, page } = await openPage();
-    await chooseFile(page, 'D_Frisch.csv', freshMassExampleFile());
-    await page.waitForFunction(() => document.getElementById('E2_1_1').value === '620');
-    assert.ok(await page.isVisible('#Formular_Frischmasse'));
-    assert.equal(await page.getAttribute('#BitBtn1', 'aria-current'), 'page');
-    assert.equal(await value(page, 'E2_14_1'), '625');
-    assert.equal(await value(page, 'E2_9_3'), '35');
-    assert.equal(await caption(page, 'P2_Ergebnis'), '00 dt/ha');  // results are computed afresh
-    await page.tap('#BB2_Berechnen');
-    assert.equal(await caption(page, 'P2_Ergebnis'), '597,3 dt/ha');
-    await context.close();
-  });
-
-  const refusals = [
-    {
-      name: 'Notizen.csv',
-      bytes: Buffer.from('Name;Wert\r\nMais;3\r\n', 'latin1'),
-      message: 'Die Datei „Notizen.csv“ ist kein Datenexport von Talvenor: Zeile 1 „Name;Wert“ ist keine Überschrift eines Talvenor-Exports.',
-    },
-    {
-      name: 'D_Frisch.csv',
-      bytes: Buffer.from(freshMassExampleFile().toString('latin1').replace('Anzahl Pflanzen:', 'Anzahl:'), 'latin1'),
-      message: 'Die Datei „D_Frisch.csv“ ist kein Datenexport von Talvenor: Zeile 25 „Anzahl:;14“ passt nicht an diese Stelle.',
-    },
-    {
-      name: 'gross.csv',
-      bytes: Buffer.alloc(64 * 1024 + 1, 'a'),
-      message: 'Die Datei „gross.csv“ ist größer als 64 KiB und damit kein Datenexport von Talvenor.',
-    },
-  ];
-
-  test('a foreign file is refused with a message naming it, and nothing changes', async () => {
-    const { context, page } = await openPage(narrowPhone);
-    await page.fill('#E1_frisch', '1000');
-    for (const { name, bytes, message } of refusals) {
-      await chooseFile(page, name, bytes);
-      await page.waitForSelector('#Fehler[open]');
-      assert.equal(await page.textContent('#Fehler_Text'), message);
-      // The message fits the screen, its OK within reach.
-      const box = await page.locator('#Fehler').boundingBox();
-      assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 360 && box.y + box.height <= 780, JSON.stringify(box));
-      await shot(page, 'web-phone-360-Fehler');
-      await page.tap('#Fehler_OK');
-      assert.ok(await page.isVisible('#Formular_Erntetermin'));
-      assert.equal(await value(page, 'E1_frisch'), '1000');
-      assert.equal(await value(page, 'E2_1_1'), '0');
-    }
-    await context.close();
-  });
-
-  test('"Datenexport" shares the file where the device can, with the download\'s bytes', async () => {
-    const sharing = await browser.newContext({ ...phone, locale: 'de-DE' });
-    await sharing.addInitScript(() => {
-      Object.defineProperty(navigator, 'canShare', { value: (data) => Boolean(data && data.files && data.files.length) });
-      Object.defineProperty(navigator, 'share', {
-        value: async ({ files }) => {
-          window.shared = { name: files[0].name, type: files[0].type, bytes: [...new Uint8Array(await files[0].arrayBuffer())] };
-        },
-      });
-    });
-    const sharer = await sharing.newPage();
-    const downloads = [];
-    sharer.on('download', (download) => downloads.push(download));
-    await sharer.goto(`${origin}/`);
-    await sharer.waitForSelector('#F_Main:not([aria-busy])');
-    await enterFreshMassExample(sharer);
-    await sharer.tap('#BB2_Berechnen');
-    await sharer.tap('#BB_Export');
-    const shared = await sharer.waitForFunction(() => window.shared).then((handle) => handle.jsonValue());
-    assert.equal(shared.name, 'D_Frisch.csv');
-    assert.equal(shared.type, 'text/csv');
-    assert.deepEqual(Buffer.from(shared.bytes), freshMassExampleFile());
-    assert.equal(downloads.length, 0, 'downloaded although the device shares');
-    await sharing.close();
-  });
-
-  test('a device that cannot share downloads the same bytes', async () => {
-    const { context, page } = await openPage(phone);
-    await enterFreshMassExample(page);
-    await page.tap('#BB2_Berechnen');
-    const exported = await downloadExport(page);
-    assert.equal(exported.name, 'D_Frisch.csv');
-    assert.deepEqual(exported.bytes, freshMassExampleFile());
-    await context.close();
-  });
-
-  test('on a wide screen a dropped export is opened', async () => {
-    const { context, page } = await openPage(wide);
-    await page.click('#BBKorn');
-    for (const [i, cob] of ['280', '305', '260'].entries()) await page.fill(`#E4_${i + 1}_1`, cob);
-    await page.click('#BB4_Berechnen');
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#BB_Export')]);
-    const bytes = await readFile(await download.path());
-    await page.click('#BB4_Losch');
-    await page.click('#BBErnte');
-    assert.equal(await value(page, 'E4_1_1'), '0');
-
-    const dataTransfer = await page.evaluateHandle((content) => {
-      const transfer = new DataTransfer();
-      transfer.items.add(new File([new Uint8Array(content)], 'D_Korn.csv', { type: 'text/csv' }));
-      return transfer;
-    }, [...bytes]);
-    await page.dispatchEvent('#F_Main', 'drop', { dataTransfer });
-    await page.waitForFunction(() => document.getElementById('E4_1_1').value === '280');
-    assert.ok(await page.isVisible('#Formular_Kornertrag'));
-    assert.equal(await value(page, 'E4_3_1'), '260');
-    await context.close();
-  });
-
-  test('the installed app opens .csv files', async () => {
-    const manifest = JSON.parse(await readFile(`${site}/manifest.webmanifest`, 'utf8'));
-    assert.deepEqual(manifest.file_handlers, [{ action: './', accept: { 'text/csv': ['.csv'] } }]);
-  });
-});
-
-describe('axe-core', () => {
-  async function axe(page) {
-    if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: axePath });
-    return page.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] })).violations);
-  }
-  const describeViolations = (violations) =>
-    violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', ')}`).join('\n');
-
-  test('no violations on the phone: every panel, the open box, the undo offer, the error message', async () => {
-    const { context, page } = await openPage(phone, { bypassCSP: true });
-    const states = [
-      ['BBErnte', (p) => p.tap('#BBErnte')],
-      ['BitBtn1', (p) => p.tap('#BitBtn1')],
-      ['BitBtn2', (p) => p.tap('#BitBtn2')],
-      ['GB_Trocken2', openDryMatterBox],
-      ['BBKorn', (p) => p.tap('#BBKorn')],
-      ['Rückgängig', (p) => p.tap('#BB4_Losch')],
-      ['Fehler', async (p) => {
-        await p.tap('#BB_Rueckgaengig');
-        await p.fill('#E4_Reihenabstand', ',');
-        await p.tap('#BB4_Berechnen');
-      }],
-    ];
-    for (const [name, reach] of states) {
-      await reach(page);
-      await page.evaluate(() => window.scrollTo(0, 0));
-      if (menus[name]) await shot(page, `web-phone-${menus[name]}`);
-      const violations = await axe(page);
-      assert.equal(violations.length, 0, `${name}:\n${describeViolations(violations)}`);
-    }
-    await context.close();
-  });
-
-  test('no violations at 320 × 568 with the browser\'s text at 200 %: every panel and the open box', async () => {
-    const context = await browser.newContext({ ...smallPhone, locale: 'de-DE', bypassCSP: true });
-    const page = await context.newPage();
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Page.setFontSizes', { fontSizes: { standard: 32, fixed: 26 } });
-    await page.goto(`${origin}/`);
-    await page.waitForSelector('#F_Main:not([aria-busy])');
-    assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).fontSize), '32px');
-    for (const [name, reach] of [['BBErnte', (p) => p.tap('#BBErnte')], ['BitBtn1', (p) => p.tap('#BitBtn1')],
-      ['GB_Trocken2', openDryMatterBox], ['BBKorn', (p) => p.tap('#BBKorn')]]) {
-      await reach(page);
-      await page.evaluate(() => window.scrollTo(0, 0));
-      const violations = await axe(page);
-      assert.equal(violations.length, 0, `${name}:\n${describeViolations(violations)}`);
-    }
-    await context.close();
-  });
-
-  test('on a wide screen only the specified panel colours fall short of AA contrast', async () => {
-    const { context, page } = await openPage(wide, { bypassCSP: true });
-    const panelColours = ['#008000', '#808000', '#008080'];  // green, olive, teal
-    for (const menu of Object.keys(menus)) {
-      await page.click(`#${menu}`);
-      const violations = await axe(page);
-      const others = violations.filter((v) => v.id !== 'color-contrast');
-      assert.equal(others.length, 0, describeViolations(others));
-      for (const node of violations.flatMap((v) => v.nodes)) {
-        const background = node.any[0].data.bgColor;
-        assert.ok(panelColours.includes(background), `${node.target}: ${node.any[0].message}`);
-      }
-    }
     await context.close();
   });
 });

@@ -3,26 +3,14 @@
 // field a failure came from, ready to be typed over. Debian's chromium with
 // real touch input at the controls' centres: taps, characters one by one as
 // a soft keyboard sends them, and "Weiter" as the Enter key.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { chromium } from 'playwright-core';
-import { site, startServer } from './lib/server.mjs';
+import { serverAndChromium } from './lib/server.mjs';
 import { freshMains } from './lib/examples.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer(site);
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const env = serverAndChromium();
 
 const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
 const wide = { viewport: { width: 1280, height: 900 } };
@@ -32,9 +20,9 @@ const sideShoots = { 3: ['85'], 9: ['40', '35'] };
 const hintTexts = ['5. Pflanze: 99999 g – bitte prüfen', 'Reihenabstand: 3 m – bitte prüfen'];
 
 async function openPage(device = phone, options = {}) {
-  const context = await browser.newContext({ ...device, locale: 'de-DE', ...options });
+  const context = await env.browser.newContext({ ...device, locale: 'de-DE', ...options });
   const page = await context.newPage();
-  await page.goto(`${server.origin}/`);
+  await page.goto(`${env.server.origin}/`);
   await page.waitForSelector('#F_Main:not([aria-busy])');
   return { context, page, touches: 0 };
 }

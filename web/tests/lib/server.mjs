@@ -3,7 +3,9 @@
 // free port the system picks, so test files may run side by side.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
 
 export const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../../build-web/site', import.meta.url));
 export async function startServer(dir = site) {
@@ -35,4 +37,19 @@ export async function startServer(dir = site) {
       await once(child, 'exit');
     },
   };
+}
+
+// The server and one Debian chromium for the calling test file, there from
+// its first test to its last: env.server, env.browser.
+export function serverAndChromium() {
+  const env = { server: null, browser: null };
+  before(async () => {
+    env.server = await startServer(site);
+    env.browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.server?.stop();
+  });
+  return env;
 }
