@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         if (!o.failure) {
             const Registers r = [&] {
                 Registers x;
-                applyRegisterWrites(o, x);
+                applyRegisterWrites(o.effects, x);
                 return x;
             }();
             check(r.referenzNr >= 1 && r.referenzNr <= r.pflanzenzahl, "reference plant among 1 to n");
