@@ -135,7 +135,7 @@ done
 
 # The window on an X server of this machine, reached through its socket.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolisten unix-abstract >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolisten unix-abstract -noreset >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 exec 3>&-
 for ((i = 0; i < 100; ++i)); do

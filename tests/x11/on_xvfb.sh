@@ -3,12 +3,15 @@
 # ends the server with the command. The server picks a free display itself
 # (-displayfd) and says which once it accepts clients, so runs side by side
 # never start on the same display (xvfb-run -a guesses one and can race).
+# -noreset: by default the server resets when its last client leaves, and a
+# program that connects during the reset is refused ("could not connect to
+# display"), as when a test's xdotool search ends just before the start.
 # usage: on_xvfb.sh WIDTHxHEIGHT command [argument...]
 set -uo pipefail
 size=$1
 shift
 dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 server=$!
 stop() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"; }
 for _ in $(seq 300); do
