@@ -39,13 +39,13 @@ std::int64_t plantsForFivePercent(double variation)
     return n;
 }
 
+}  // namespace
+
 std::string withOneDecimal(double x, char decimalSeparator)
 {
     const auto tenths = std::llround(roundToOneDecimal(x) * 10.0);
     return std::to_string(tenths / 10) + decimalSeparator + std::to_string(tenths % 10);
 }
-
-}  // namespace
 
 double tQuantile975(std::int64_t degreesOfFreedom)
 {

@@ -7,6 +7,9 @@
 
 namespace talvenor {
 
+// x rounded half away from zero to one decimal: "30,3".
+std::string withOneDecimal(double x, char decimalSeparator);
+
 // The t distribution's 97.5 % quantile for the given degrees of freedom
 // (at least 1): tabulated to four decimals up to 30, then 1.96 + 2.4/df,
 // which stays within 0.0021 of the true value (the most at 31).

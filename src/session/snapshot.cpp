@@ -1,5 +1,7 @@
 #include "session/snapshot.h"
 
+#include "session/snapshot_text.h"
+
 #include "form/inventory.h"
 #include "text/bits.h"
 #include "text/lines.h"
@@ -258,6 +260,21 @@ std::optional<std::string> take(SessionState& s, const Line& line, std::string_v
 }
 
 }  // namespace
+
+std::string escapeSnapshotText(std::string_view text)
+{
+    return escape(text);
+}
+
+std::optional<std::string> unescapeSnapshotText(std::string_view text)
+{
+    return unescape(text);
+}
+
+std::string snapshotChecksum(std::string_view bytes)
+{
+    return hex64(fnv1a(bytes));
+}
 
 std::string writeSnapshot(const SessionState& state)
 {

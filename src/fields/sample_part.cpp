@@ -1,0 +1,294 @@
+#include "fields/sample_part.h"
+
+#include "form/inventory.h"
+#include "season/margin.h"
+#include "session/snapshot.h"
+#include "session/snapshot_text.h"
+#include "text/bits.h"
+#include "text/lines.h"
+#include "text/utf8.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace talvenor {
+
+namespace {
+
+const std::string magic = "Talvenor-Probe 1";
+const std::string panelKey = "Formular";
+const std::string checksumKey = "Prüfsumme";
+const char* const registerKeys[] = {"Pflanzenzahl", "Referenz_Nr", "Ertrag_Frisch"};
+
+bool inPart(const ControlSpec& c, Panel panel)
+{
+    if (c.panel != panel)
+        return false;
+    return c.kind == ControlKind::Field || c.kind == ControlKind::Result ||
+           (c.kind == ControlKind::Check && c.plant > 0);
+}
+
+std::string textOf(const SessionState& state, const ControlSpec& c)
+{
+    const auto it = state.texts.find(c.name);
+    return it != state.texts.end() ? it->second : c.initialText;
+}
+
+bool tickOf(const SessionState& state, const ControlSpec& c)
+{
+    const auto it = state.ticks.find(c.name);
+    return it != state.ticks.end() && it->second;
+}
+
+std::string hexBits(double value)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::uint64_t bits = bitsOfDouble(value);
+    std::string out(16, '0');
+    for (int k = 15; k >= 0; --k, bits >>= 4)
+        out[static_cast<std::size_t>(k)] = digits[bits & 0xf];
+    return out;
+}
+
+std::string registerValue(const Registers& r, int i)
+{
+    if (i == 0)
+        return std::to_string(r.pflanzenzahl);
+    if (i == 1)
+        return std::to_string(r.referenzNr);
+    return hexBits(r.ertragFrisch);
+}
+
+std::optional<std::int32_t> parseInt32(std::string_view text)
+{
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || text.starts_with('+'))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseBits(std::string_view text)
+{
+    if (text.size() != 16)
+        return std::nullopt;
+    std::uint64_t bits = 0;
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && !(c >= 'a' && c <= 'f'))
+            return std::nullopt;
+        bits = bits << 4 | static_cast<std::uint64_t>(digit ? c - '0' : c - 'a' + 10);
+    }
+    const double value = doubleFromBits(bits);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// A number as the program displays it ("597,3", "1.234,5" never occurs:
+// results have no thousands separator), exactly: the digits as one integer
+// divided by a power of ten, both exact in a double.
+std::optional<double> shownNumber(std::string_view text, char decimalSeparator)
+{
+    std::uint64_t digits = 0;
+    std::uint64_t scale = 1;
+    bool after = false;
+    int count = 0;
+    for (const char c : text) {
+        if (c == decimalSeparator && !after) {
+            after = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 15)
+            return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (after)
+            scale *= 10;
+    }
+    if (count == 0)
+        return std::nullopt;
+    return static_cast<double>(digits) / static_cast<double>(scale);
+}
+
+// A result caption's yield, none while it shows its placeholder.
+std::optional<double> shownYield(const SessionState& state, const char* result, const RegionalSettings& settings)
+{
+    const ControlSpec* c = findControl(result);
+    const std::string text = textOf(state, *c);
+    const std::string unit = " dt/ha";
+    if (text == c->initialText || !text.ends_with(unit))
+        return std::nullopt;
+    return shownNumber(std::string_view(text).substr(0, text.size() - unit.size()), settings.decimalSeparator);
+}
+
+// The mass of each counted plant as the calculation sums it: its first
+// column not "0" nor empty, columns 1 to 5 added.
+std::vector<double> plantMasses(const SessionState& state, int panelNumber)
+{
+    std::vector<double> masses;
+    for (int plant = 1; plant <= plantCount; ++plant) {
+        const auto cell = [&](int column) {
+            return textOf(state, *findControl(gridFieldName(panelNumber, plant, column)));
+        };
+        const std::string first = cell(1);
+        if (first.empty() || first == "0")
+            continue;
+        double mass = 0;
+        for (int column = 1; column <= 5; ++column) {
+            const std::string text = cell(column);
+            std::int64_t value = 0;
+            std::from_chars(text.data(), text.data() + text.size(), value);
+            mass += static_cast<double>(value);
+        }
+        masses.push_back(mass);
+    }
+    return masses;
+}
+
+}  // namespace
+
+std::string writePanelPart(const SessionState& state, Panel panel)
+{
+    std::string out = magic + "\n" + panelKey + " " + panelName(panel) + "\n";
+    for (int i = 0; i < 3; ++i)
+        out += std::string(registerKeys[i]) + " " + registerValue(state.registers, i) + "\n";
+    for (const ControlSpec& c : controlTable()) {
+        if (!inPart(c, panel))
+            continue;
+        const std::string value =
+            c.kind == ControlKind::Check ? (tickOf(state, c) ? "1" : "0") : escapeSnapshotText(textOf(state, c));
+        out += c.name + " " + value + "\n";
+    }
+    out += checksumKey + " " + snapshotChecksum(out) + "\n";
+    return out;
+}
+
+std::variant<SessionState, std::string> readPanelPart(std::string_view bytes, const SessionState& into)
+{
+    const auto refuse = [](std::size_t line, const std::string& why) {
+        return "Die Probe kann nicht gelesen werden: Zeile " + std::to_string(line) + " " + why + ".";
+    };
+    const std::vector<std::string_view> lines = splitLines(bytes);
+    if (lines.empty() || lines[0] != magic)
+        return refuse(1, "ist keine Probe von Talvenor");
+    const std::string_view last = lines.back();
+    const std::size_t bodySize = bytes.size() - last.size() - 1;
+    if (!bytes.ends_with('\n') || !last.starts_with(checksumKey + " ") ||
+        last.substr(checksumKey.size() + 1) != snapshotChecksum(bytes.substr(0, bodySize)))
+        return refuse(lines.size(), "passt nicht zur Prüfsumme: die Probe wurde verändert oder ist unvollständig");
+
+    std::size_t at = 1;
+    const auto value = [&](std::string_view key) -> std::optional<std::string_view> {
+        if (at + 1 >= lines.size())
+            return std::nullopt;
+        const std::string_view line = lines[at];
+        if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != ' ')
+            return std::nullopt;
+        ++at;
+        return line.substr(key.size() + 1);
+    };
+    const auto panelText = value(panelKey);
+    const auto panel = panelText ? panelNamed(*panelText) : std::nullopt;
+    if (!panel)
+        return refuse(at + 1, "nennt kein Formular");
+
+    SessionState state = into;
+    state.visible = *panel;
+    const auto number = value(registerKeys[0]);
+    const auto reference = value(registerKeys[1]);
+    const auto yield = value(registerKeys[2]);
+    const auto n = number ? parseInt32(*number) : std::nullopt;
+    const auto r = reference ? parseInt32(*reference) : std::nullopt;
+    const auto y = yield ? parseBits(*yield) : std::nullopt;
+    if (!n || !r || !y)
+        return refuse(at + 1, "enthält keinen gültigen Zähler");
+    state.registers = {*n, *r, *y};
+
+    for (const ControlSpec& c : controlTable()) {
+        if (!inPart(c, *panel))
+            continue;
+        const auto v = value(c.name);
+        if (!v)
+            return refuse(at + 1, "sollte „" + c.name + "“ enthalten");
+        if (c.kind == ControlKind::Check) {
+            if (*v != "0" && *v != "1")
+                return refuse(at, "ist kein gültiges Häkchen");
+            state.ticks[c.name] = *v == "1";
+            continue;
+        }
+        auto text = unescapeSnapshotText(*v);
+        if (!text || !validUtf8(*text) || text->size() > longestSnapshotText ||
+            (c.kind == ControlKind::Field && applyEntryRule(c.rule, *text) != *text))
+            return refuse(at, "enthält keinen gültigen Text für „" + c.name + "“");
+        state.texts[c.name] = std::move(*text);
+    }
+    if (at != lines.size() - 1)
+        return refuse(at + 1, "ist zu viel");
+    return state;
+}
+
+Sample sampleOfVisiblePanel(const Session& session, const CivilDate& day, const RegionalSettings& settings)
+{
+    Sample sample;
+    sample.date = day;
+    sample.panel = session.visiblePanel();
+    sample.snapshot = writePanelPart(session.state(), sample.panel);
+    sample.figures = keyFigures(session.state(), sample.panel, settings);
+    return sample;
+}
+
+std::variant<std::vector<Effect>, std::string> openSample(Session& session, std::string_view part)
+{
+    auto state = readPanelPart(part, session.state());
+    if (auto* why = std::get_if<std::string>(&state))
+        return *why;
+    return session.restore(writeSnapshot(std::get<SessionState>(state)));
+}
+
+KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSettings& settings)
+{
+    KeyFigures k;
+    switch (panel) {
+    case Panel::Erntetermin: {
+        const ControlSpec* c = findControl("P1_Ergebnis3");
+        const std::string text = textOf(state, *c);
+        if (text != c->initialText)
+            k.dryMatter = shownNumber(text, settings.decimalSeparator);
+        break;
+    }
+    case Panel::Frischmasse:
+        k.freshYield = shownYield(state, "P2_Ergebnis", settings);
+        if (k.freshYield)
+            k.plants = static_cast<std::int32_t>(plantMasses(state, 2).size());
+        break;
+    case Panel::Trockenmasse:
+        k.dryYield = shownYield(state, "P3_Ergebnis", settings);
+        if (k.dryYield)
+            k.plants = static_cast<std::int32_t>(plantMasses(state, 3).size());
+        break;
+    case Panel::Kornertrag:
+        k.grainYield = shownYield(state, "P4Frisch", settings);
+        k.ccmYield = shownYield(state, "P4CCM", settings);
+        break;
+    }
+    return k;
+}
+
+std::string marginText(const SessionState& state, Panel panel, const RegionalSettings& settings)
+{
+    if (panel != Panel::Frischmasse && panel != Panel::Trockenmasse)
+        return {};
+    const bool fresh = panel == Panel::Frischmasse;
+    const auto yield = shownYield(state, fresh ? "P2_Ergebnis" : "P3_Ergebnis", settings);
+    if (!yield)
+        return {};
+    const std::vector<double> masses = plantMasses(state, fresh ? 2 : 3);
+    const auto margin = yieldMargin(masses, *yield);
+    if (const auto* why = std::get_if<std::string>(&margin))
+        return *why;
+    const std::string line = marginLine(std::get<YieldMargin>(margin), settings.decimalSeparator);
+    return fresh ? line : line + "\n" + dryMassMarginNote();
+}
+
+}  // namespace talvenor

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "numbers/regional_settings.h"
+#include "records/records.h"
+#include "session/session.h"
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace talvenor {
+
+// What a saved sample holds of the session: one panel's reference marks,
+// entries and results and the three registers, in the snapshot's way of
+// writing, closed by a checksum. Opened again, the panel exports the same
+// bytes as it did when it was saved.
+//
+//   Talvenor-Probe 1
+//   Formular Formular_Frischmasse
+//   Pflanzenzahl 14
+//   Referenz_Nr 0
+//   Ertrag_Frisch 4082aa6666666666
+//   E2_1_1 620
+//   ...
+//   P2_Ergebnis 597,3 dt/ha
+//   Prüfsumme 3f2a...
+std::string writePanelPart(const SessionState& state, Panel panel);
+
+// The part read strictly, as a snapshot is: a German reason for anything
+// not fully understood.
+std::variant<SessionState, std::string> readPanelPart(std::string_view bytes, const SessionState& into);
+
+// The visible panel as a sample on that day; its id and field are the
+// records' to give.
+Sample sampleOfVisiblePanel(const Session& session, const CivilDate& day, const RegionalSettings& settings);
+
+// Opens a saved sample into its panel, which becomes the visible one; the
+// other panels keep their entries. The effects show the whole window, as
+// Session::restore's do; a German reason, and nothing changed, for a part
+// that cannot be read.
+std::variant<std::vector<Effect>, std::string> openSample(Session& session, std::string_view part);
+
+// The figures of a panel's results that the field's view lists.
+KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSettings& settings);
+
+// The line below a mass panel's yield: "± 30,3 dt/ha (95 %) · für ±5 %:
+// 15 Pflanzen" from the spread of the weighed plants, or the German reason
+// why there is none. Empty where the panel shows no yield (not calculated,
+// cleared, or not a mass panel). On the dry-mass panel a note says that the
+// dried sample's spread is not in it.
+std::string marginText(const SessionState& state, Panel panel, const RegionalSettings& settings);
+
+}  // namespace talvenor
