@@ -137,6 +137,16 @@ std::vector<SampleRow> sampleRows(const Records& records, const std::string& fie
     return rows;
 }
 
+std::string sampleSavedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings)
+{
+    return "Probe vom " + date(day, settings) + " im Feld „" + fieldName + "“ gespeichert.";
+}
+
+std::string sampleMovedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings)
+{
+    return "Probe vom " + date(day, settings) + " nach „" + fieldName + "“ verschoben.";
+}
+
 std::string forecastLine(const Records& records, const std::string& fieldId, double target,
                          const RegionalSettings& settings)
 {

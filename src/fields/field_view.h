@@ -37,6 +37,11 @@ struct SampleRow {
 // Oldest first.
 std::vector<SampleRow> sampleRows(const Records& records, const std::string& fieldId, const RegionalSettings& settings);
 
+// "Probe vom 01.09.2026 im Feld „Nord“ gespeichert."
+std::string sampleSavedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings);
+// "Probe vom 01.09.2026 nach „Süd“ verschoben."
+std::string sampleMovedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings);
+
 // The field's harvest forecast at the target DM %, or why there is none.
 std::string forecastLine(const Records& records, const std::string& fieldId, double target,
                          const RegionalSettings& settings);

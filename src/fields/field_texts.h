@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string_view>
+
+namespace talvenor {
+
+// The German words of the field's view and the samples, for both shells,
+// which ask for them by key (the page through web/binding.cpp).
+enum class FieldText {
+    SaveSample,  // the button that saves the visible panel as a sample
+    Fields,  // the button that opens the field's view
+    FieldsTitle,  // the field's view's title
+    ChooseField,  // the prompt of the save dialog
+    Save,  // its confirming button
+    Cancel,
+    OpenSample,
+    MoveSample,  // moves the chosen sample to another field
+    MovePrompt,
+    DeleteSample,
+    SampleDeleted,  // the notice after a delete, with the "Rückgängig" button
+    ExportArchive,
+    ImportArchive,
+    SeasonExport,
+    PrintReport,
+    Target,  // the forecast's target DM
+    Advisor,  // the advisor's name on the report
+    ColumnField,
+    ColumnLastSample,
+    ColumnDryMatter,
+    ColumnFigures,
+    ColumnDate,
+    ColumnPanel,
+    NoFields,
+    NoSamples,
+    Forecast,
+    Margin,  // the accessible name of the line below a yield
+    Close,
+};
+
+std::string_view fieldText(FieldText text);
+// The text of a key such as "SaveSample"; "" for an unknown key.
+std::string_view fieldText(std::string_view key);
+
+}  // namespace talvenor
