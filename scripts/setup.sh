@@ -27,6 +27,8 @@ packages=(
   clang libclang-rt-14-dev clang-format
   # desktop integration checks and start-up measurements
   desktop-file-utils appstream hyperfine time
+  # the printed field report read back as text and as a picture
+  poppler-utils
   # the Debian package: CPack needs file and dpkg-shlibdeps; lintian checks it;
   # debootstrap makes the minimal system it is tried on
   file dpkg-dev lintian debootstrap

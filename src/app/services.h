@@ -2,8 +2,10 @@
 
 #include "numbers/civil_date.h"
 #include "numbers/regional_settings.h"
+#include "records/records.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -27,6 +29,24 @@ class SaveDialog {
 public:
     virtual ~SaveDialog() = default;
     virtual std::optional<QString> askForFile(const QString& suggestedName) = 0;
+    // The same for a file of another kind, "Name (*.ext)"; the field's view
+    // saves its archive and its report through it.
+    virtual std::optional<QString> askForFile(const QString& suggestedName, const QString& filter)
+    {
+        static_cast<void>(filter);
+        return askForFile(suggestedName);
+    }
+};
+
+// The field's view's questions: which field a sample goes to (an existing
+// name or a new one) and which archive to import. nullopt when the user
+// cancels.
+class FieldDialogs {
+public:
+    virtual ~FieldDialogs() = default;
+    virtual std::optional<QString> chooseField(const QString& title, const QString& prompt, const QStringList& names,
+                                               const QString& current) = 0;
+    virtual std::optional<QString> askForArchive() = 0;
 };
 
 // What the main window needs from outside, passed in rather than reached for.
@@ -39,6 +59,11 @@ struct Services {
     // window's is this path with a suffix of its own (SnapshotFile); empty
     // keeps none.
     std::string sessionFile;
+    // The fields' and samples' SQLite file (recordsDatabasePath), opened at
+    // their first use; empty keeps none, and saving a sample says so.
+    std::string recordsFile = {};
+    FieldDialogs* fieldDialogs = nullptr;
+    RandomWords random = {};  // the records' ids; empty seeds one from the system
 };
 
 }  // namespace talvenor

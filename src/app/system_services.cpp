@@ -1,6 +1,8 @@
 #include "app/system_services.h"
 
+#include "app/sample_dialog.h"
 #include "app/widget_factory.h"
+#include "fields/field_texts.h"
 
 #include <QDate>
 #include <QFileDialog>
@@ -8,6 +10,9 @@
 #include <QRegularExpression>
 #include <QCoreApplication>
 #include <QTranslator>
+
+#include <memory>
+#include <random>
 
 namespace talvenor {
 
@@ -71,17 +76,59 @@ void MessageBoxReporter::showNotice(const QString& message)
 
 std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName)
 {
+    return askForFile(suggestedName, QStringLiteral("Excel_csv (*.csv)"));
+}
+
+std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName, const QString& filter)
+{
     QFileDialog dialog(parent_, ui::shellQText(ShellText::ExportDialog));
     dialog.setObjectName(QStringLiteral("SD_Datenexport"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Excel_csv (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setNameFilter(filter);
+    // The suffix of "Name (*.ext)": a name typed without one gets it.
+    static const QRegularExpression suffix(QStringLiteral("\\*\\.(\\w+)"));
+    dialog.setDefaultSuffix(suffix.match(filter).captured(1));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+namespace {
+QString text(FieldText key)
+{
+    const std::string_view german = fieldText(key);
+    return QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
+}
+}  // namespace
+
+std::optional<QString> SystemFieldDialogs::chooseField(const QString& title, const QString& prompt,
+                                                       const QStringList& names, const QString& current)
+{
+    SampleDialog dialog(title, prompt, names, current, parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.fieldName();
+}
+
+std::optional<QString> SystemFieldDialogs::askForArchive()
+{
+    QFileDialog dialog(parent_, text(FieldText::ImportArchive));
+    dialog.setObjectName(QStringLiteral("SD_Archiv"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(text(FieldText::ArchiveFiles));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+RandomWords systemRandom()
+{
+    auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
+    return [engine] { return (*engine)(); };
 }
 
 }  // namespace talvenor

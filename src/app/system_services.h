@@ -46,9 +46,27 @@ public:
     explicit FileSaveDialog(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     std::optional<QString> askForFile(const QString& suggestedName) override;
+    std::optional<QString> askForFile(const QString& suggestedName, const QString& filter) override;
 
 private:
     QWidget* parent_;
 };
+
+// The field's view's questions as dialogs: SampleDialog for the field, an
+// open-file dialog for the archive.
+class SystemFieldDialogs : public FieldDialogs {
+public:
+    explicit SystemFieldDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    std::optional<QString> chooseField(const QString& title, const QString& prompt, const QStringList& names,
+                                       const QString& current) override;
+    std::optional<QString> askForArchive() override;
+
+private:
+    QWidget* parent_;
+};
+
+// Random words for the records' ids, seeded from the system.
+RandomWords systemRandom();
 
 }  // namespace talvenor

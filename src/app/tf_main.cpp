@@ -1,5 +1,6 @@
 #include "app/tf_main.h"
 
+#include "app/field_book.h"
 #include "app/layout.h"
 #include "app/select_on_focus.h"
 #include "form/inventory.h"
@@ -79,6 +80,7 @@ void TF_Main::buildPanel(Panel panel)
     panels_[panelIndex(panel)] = frame;
     wire(frame);
     setTabOrder();
+    showMargins();
 }
 
 void TF_Main::buildAllPanels()
@@ -242,6 +244,7 @@ void TF_Main::keyPressEvent(QKeyEvent* event)
     }
     event->accept();
     apply(*outcome);
+    showMargins();
     noteChange();
 }
 
@@ -273,6 +276,7 @@ void TF_Main::setFieldText(QLineEdit* field, const QString& text)
 void TF_Main::click(const std::string& button)
 {
     apply(session_.click(button, services_.today));
+    showMargins();
     noteChange();
 }
 

@@ -19,6 +19,9 @@ class QPushButton;
 
 namespace talvenor {
 
+class FieldBook;
+class FieldsWindow;
+
 // The main window: a menu bar and four calculator panels stacked on one
 // spot. An adapter over the core's Session: it hands the session every
 // click, key, text change and tick, and shows the effects that come back.
@@ -27,6 +30,7 @@ class TF_Main : public QWidget {
 
 public:
     explicit TF_Main(Services services, QWidget* parent = nullptr);
+    ~TF_Main() override;
 
     // Every control; builds the panels not yet opened first.
     const Controls& controls();
@@ -49,6 +53,13 @@ public:
     // restored, with a notice; one that cannot be read is moved aside as
     // "session.bad" and the start is the usual one.
     void restoreSession();
+
+    // "Probe speichern": the visible panel as a sample of a field the user
+    // chooses or names anew, in the records' file at once.
+    void saveSample();
+    // "Felder": the window of the fields and their samples.
+    void showFields();
+    FieldsWindow* fieldsWindow() const { return fieldsWindow_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -77,6 +88,13 @@ private:
     // Schedules a snapshot when the session moved since the last one.
     void noteChange();
     void writeSnapshot();
+    // The line below the fresh- and dry-mass yields, after anything that
+    // may have changed them.
+    void showMargins();
+    // A sample's part opened into its panel, as a restore is shown.
+    void openSampleSnapshot(const std::string& snapshot);
+    // Built at the first use: the window starts without reading the records.
+    FieldBook& fieldBook();
 
     Services services_;
     Session session_;
@@ -97,6 +115,9 @@ private:
     std::unique_ptr<SnapshotFile> snapshotFile_;
     QLabel* saveProblem_ = nullptr;
     QTimer saveRetryTimer_;
+
+    std::unique_ptr<FieldBook> fieldBook_;
+    FieldsWindow* fieldsWindow_ = nullptr;
 };
 
 }  // namespace talvenor

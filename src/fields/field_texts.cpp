@@ -39,6 +39,12 @@ constexpr Entry table[] = {
     {FieldText::Forecast, "Forecast", "Erntevorhersage"},
     {FieldText::Margin, "Margin", "Spanne des Ertrags"},
     {FieldText::Close, "Close", "Schließen"},
+    {FieldText::Undo, "Undo", "Rückgängig"},
+    {FieldText::NoRecordsFile, "NoRecordsFile",
+     "Die Felder können nicht gespeichert werden: weder XDG_DATA_HOME noch HOME ist gesetzt."},
+    {FieldText::ArchiveFiles, "ArchiveFiles", "Talvenor-Archiv (*.json)"},
+    {FieldText::ReportFiles, "ReportFiles", "PDF-Bericht (*.pdf)"},
+    {FieldText::SeasonFiles, "SeasonFiles", "Excel_csv (*.csv)"},
 };
 
 }  // namespace

@@ -35,6 +35,11 @@ enum class FieldText {
     Forecast,
     Margin,  // the accessible name of the line below a yield
     Close,
+    Undo,  // brings back the sample deleted last
+    NoRecordsFile,  // neither XDG_DATA_HOME nor HOME says where the records go
+    ArchiveFiles,  // the file dialogs' type of the archive
+    ReportFiles,  // the save dialog's type of the printed report
+    SeasonFiles,  // the save dialog's type of the season's export
 };
 
 std::string_view fieldText(FieldText text);

@@ -1,0 +1,467 @@
+#include "app/fields_window.h"
+
+#include "app/chart_view.h"
+#include "app/field_book.h"
+#include "app/field_report_pdf.h"
+#include "export/export_file.h"
+#include "export/io_messages.h"
+#include "fields/field_texts.h"
+#include "fields/field_view.h"
+#include "numbers/failure.h"
+#include "records/archive.h"
+#include "season/forecast.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <variant>
+
+namespace talvenor {
+
+namespace {
+QString text(FieldText key)
+{
+    const std::string_view german = fieldText(key);
+    return QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
+}
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// The largest archive read: far beyond a life's samples, short of what
+// would hold the program up.
+constexpr std::size_t largestArchive = 256u * 1024 * 1024;
+
+QTreeWidget* list(const QString& name, const QStringList& columns, QWidget* parent)
+{
+    auto* tree = new QTreeWidget(parent);
+    tree->setObjectName(name);
+    tree->setColumnCount(static_cast<int>(columns.size()));
+    tree->setHeaderLabels(columns);
+    tree->setRootIsDecorated(false);
+    tree->setUniformRowHeights(true);
+    tree->setAllColumnsShowFocus(true);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->header()->setStretchLastSection(true);
+    return tree;
+}
+
+QPushButton* button(const QString& name, FieldText caption, QWidget* parent)
+{
+    auto* b = new QPushButton(text(caption), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+}  // namespace
+
+FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
+                           std::function<void(const std::string& snapshot)> openSample, QWidget* parent)
+    : QWidget(parent, Qt::Window), book_(book), services_(services), openSample_(std::move(openSample))
+{
+    setObjectName(QStringLiteral("F_Felder"));
+    setWindowTitle(text(FieldText::FieldsTitle));
+    resize(900, 680);
+
+    fields_ = list(QStringLiteral("FL_Felder"),
+                   {text(FieldText::ColumnField), text(FieldText::ColumnLastSample), text(FieldText::ColumnDryMatter),
+                    text(FieldText::ColumnFigures)},
+                   this);
+    fields_->setAccessibleName(text(FieldText::FieldsTitle));
+    noFields_ = new QLabel(text(FieldText::NoFields), this);
+    noFields_->setObjectName(QStringLiteral("FL_KeineFelder"));
+    samples_ = list(QStringLiteral("FL_Proben"),
+                    {text(FieldText::ColumnDate), text(FieldText::ColumnPanel), text(FieldText::ColumnFigures)}, this);
+    noSamples_ = new QLabel(text(FieldText::NoSamples), this);
+    noSamples_->setObjectName(QStringLiteral("FL_KeineProben"));
+    chart_ = new ChartView(this);
+    chart_->setObjectName(QStringLiteral("FL_Diagramm"));
+    forecast_ = new QLabel(this);
+    forecast_->setObjectName(QStringLiteral("FL_Vorhersage"));
+    forecast_->setWordWrap(true);
+    forecast_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    target_ = new QSpinBox(this);
+    target_->setObjectName(QStringLiteral("FL_Ziel"));
+    target_->setRange(static_cast<int>(lowestDryMatterTarget), static_cast<int>(highestDryMatterTarget));
+    target_->setValue(static_cast<int>(defaultDryMatterTarget));
+    target_->setSuffix(QStringLiteral(" %"));
+    auto* targetLabel = new QLabel(text(FieldText::Target), this);
+    targetLabel->setBuddy(target_);
+    advisor_ = new QLineEdit(this);
+    advisor_->setObjectName(QStringLiteral("FL_Berater"));
+    auto* advisorLabel = new QLabel(text(FieldText::Advisor), this);
+    advisorLabel->setBuddy(advisor_);
+
+    notice_ = new QLabel(this);
+    notice_->setObjectName(QStringLiteral("FL_Hinweis"));
+    notice_->setStyleSheet(QStringLiteral("color: #3d2000; background: #fff4d6; padding: 2px 4px;"));
+    notice_->hide();
+    undo_ = button(QStringLiteral("FL_Rueckgaengig"), FieldText::Undo, this);
+    undo_->hide();
+
+    open_ = button(QStringLiteral("FL_Oeffnen"), FieldText::OpenSample, this);
+    move_ = button(QStringLiteral("FL_Verschieben"), FieldText::MoveSample, this);
+    delete_ = button(QStringLiteral("FL_Loeschen"), FieldText::DeleteSample, this);
+    QPushButton* season = button(QStringLiteral("FL_Saison"), FieldText::SeasonExport, this);
+    QPushButton* archiveOut = button(QStringLiteral("FL_ArchivExport"), FieldText::ExportArchive, this);
+    QPushButton* archiveIn = button(QStringLiteral("FL_ArchivImport"), FieldText::ImportArchive, this);
+    print_ = button(QStringLiteral("FL_Bericht"), FieldText::PrintReport, this);
+    QPushButton* close = button(QStringLiteral("FL_Schliessen"), FieldText::Close, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fields_, 3);
+    layout->addWidget(noFields_);
+    auto* middle = new QHBoxLayout;
+    auto* sampleSide = new QVBoxLayout;
+    sampleSide->addWidget(samples_);
+    sampleSide->addWidget(noSamples_);
+    auto* sampleButtons = new QHBoxLayout;
+    sampleButtons->addWidget(open_);
+    sampleButtons->addWidget(move_);
+    sampleButtons->addWidget(delete_);
+    sampleSide->addLayout(sampleButtons);
+    middle->addLayout(sampleSide, 2);
+    auto* chartSide = new QVBoxLayout;
+    chartSide->addWidget(chart_, 1);
+    chartSide->addWidget(forecast_);
+    auto* settingsRow = new QHBoxLayout;
+    settingsRow->addWidget(targetLabel);
+    settingsRow->addWidget(target_);
+    settingsRow->addSpacing(16);
+    settingsRow->addWidget(advisorLabel);
+    settingsRow->addWidget(advisor_, 1);
+    chartSide->addLayout(settingsRow);
+    middle->addLayout(chartSide, 3);
+    layout->addLayout(middle, 4);
+    auto* noticeRow = new QHBoxLayout;
+    noticeRow->addWidget(notice_, 1);
+    noticeRow->addWidget(undo_);
+    layout->addLayout(noticeRow);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(season);
+    bottom->addWidget(archiveOut);
+    bottom->addWidget(archiveIn);
+    bottom->addWidget(print_);
+    bottom->addStretch(1);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+
+    // The order of the eye: the lists, the sample's buttons, the chart's
+    // settings, then the file buttons.
+    QWidget* order[] = {fields_, samples_, open_,      move_,     delete_, target_, advisor_,
+                        undo_,   season,   archiveOut, archiveIn, print_,  close};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    chart_->setFocusPolicy(Qt::NoFocus);
+
+    connect(fields_, &QTreeWidget::currentItemChanged, this, &FieldsWindow::fieldChosen);
+    connect(samples_, &QTreeWidget::currentItemChanged, this, &FieldsWindow::sampleChosen);
+    connect(samples_, &QTreeWidget::itemActivated, this, &FieldsWindow::openChosen);
+    samples_->installEventFilter(this);
+    connect(target_, &QSpinBox::valueChanged, this, &FieldsWindow::showChart);
+    connect(open_, &QPushButton::clicked, this, &FieldsWindow::openChosen);
+    connect(move_, &QPushButton::clicked, this, &FieldsWindow::moveChosen);
+    connect(delete_, &QPushButton::clicked, this, &FieldsWindow::deleteChosen);
+    connect(undo_, &QPushButton::clicked, this, &FieldsWindow::undoDelete);
+    connect(season, &QPushButton::clicked, this, &FieldsWindow::exportSeason);
+    connect(archiveOut, &QPushButton::clicked, this, &FieldsWindow::exportArchive);
+    connect(archiveIn, &QPushButton::clicked, this, &FieldsWindow::importArchive);
+    connect(print_, &QPushButton::clicked, this, &FieldsWindow::printReport);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    refresh();
+}
+
+const Records* FieldsWindow::records() const
+{
+    try {
+        return &book_.records();
+    } catch (const Failure& failure) {
+        report(failure.message);
+        return nullptr;
+    }
+}
+
+double FieldsWindow::target() const
+{
+    return target_->value();
+}
+
+QString FieldsWindow::chosenField() const
+{
+    const QTreeWidgetItem* item = fields_->currentItem();
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
+QString FieldsWindow::chosenSample() const
+{
+    const QTreeWidgetItem* item = samples_->currentItem();
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
+void FieldsWindow::refresh()
+{
+    const QString chosen = chosenField();
+    const Records* all = records();
+    QSignalBlocker quiet(fields_);
+    fields_->clear();
+    QTreeWidgetItem* again = nullptr;
+    if (all) {
+        QList<QTreeWidgetItem*> items;
+        for (const FieldRow& row : fieldRows(*all, services_.settings)) {
+            auto* item = new QTreeWidgetItem({q(row.name), q(row.lastDate), q(row.dryMatter), q(row.figures)});
+            item->setData(0, Qt::UserRole, q(row.fieldId));
+            if (q(row.fieldId) == chosen)
+                again = item;
+            items << item;
+        }
+        fields_->addTopLevelItems(items);
+        if (!again && !items.isEmpty())
+            again = items.constFirst();
+    }
+    fields_->setCurrentItem(again);
+    noFields_->setVisible(fields_->topLevelItemCount() == 0);
+    for (int c = 0; c + 1 < fields_->columnCount(); ++c)
+        fields_->resizeColumnToContents(c);
+    fieldChosen();
+}
+
+void FieldsWindow::fieldChosen()
+{
+    const QString chosenBefore = chosenSample();
+    const std::string field = chosenField().toStdString();
+    const Records* all = records();
+    QSignalBlocker quiet(samples_);
+    samples_->clear();
+    if (all && !field.empty()) {
+        QList<QTreeWidgetItem*> items;
+        for (const SampleRow& row : sampleRows(*all, field, services_.settings)) {
+            auto* item = new QTreeWidgetItem({q(row.date), q(row.panel), q(row.figures)});
+            item->setData(0, Qt::UserRole, q(row.sampleId));
+            items << item;
+        }
+        samples_->addTopLevelItems(items);
+        QTreeWidgetItem* current = items.isEmpty() ? nullptr : items.constLast();  // the latest
+        for (QTreeWidgetItem* item : items)
+            if (item->data(0, Qt::UserRole).toString() == chosenBefore)
+                current = item;
+        samples_->setCurrentItem(current);
+    }
+    samples_->resizeColumnToContents(0);
+    samples_->resizeColumnToContents(1);
+    noSamples_->setVisible(!field.empty() && samples_->topLevelItemCount() == 0);
+    print_->setEnabled(!field.empty());
+    sampleChosen();
+    showChart();
+}
+
+void FieldsWindow::sampleChosen()
+{
+    const bool any = !chosenSample().isEmpty();
+    open_->setEnabled(any);
+    move_->setEnabled(any);
+    delete_->setEnabled(any);
+}
+
+void FieldsWindow::showChart()
+{
+    const std::string field = chosenField().toStdString();
+    if (field.empty() || !records()) {
+        chart_->setDrawing({});
+        forecast_->clear();
+        return;
+    }
+    const Records& all = *records();
+    forecast_->setText(text(FieldText::Forecast) + QStringLiteral(": ") +
+                       q(forecastLine(all, field, target(), services_.settings)));
+    chart_->setDrawing([this, field, target = target()](double width, double height) {
+        const Records* all = records();
+        return all ? drawChart(*all, field, target, width, height, services_.settings) : ChartDrawing{};
+    });
+}
+
+// Enter opens the chosen sample (QTreeWidget's activation), Delete deletes it.
+bool FieldsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == samples_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            deleteChosen();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            openChosen();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FieldsWindow::openChosen()
+{
+    const Records* all = records();
+    const std::string id = chosenSample().toStdString();
+    if (!all || id.empty())
+        return;
+    if (const Sample* sample = all->sample(id))
+        openSample_(sample->snapshot);
+}
+
+void FieldsWindow::moveChosen()
+{
+    const Records* all = records();
+    const std::string id = chosenSample().toStdString();
+    if (!all || id.empty() || !services_.fieldDialogs)
+        return;
+    QStringList names;
+    for (const FieldRow& row : fieldRows(*all, services_.settings))
+        names << q(row.name);
+    const QString current = fields_->currentItem() ? fields_->currentItem()->text(0) : QString();
+    const std::optional<QString> name =
+        services_.fieldDialogs->chooseField(text(FieldText::MoveSample), text(FieldText::MovePrompt), names, current);
+    if (!name)
+        return;
+    try {
+        const std::string to = book_.fieldNamed(name->toStdString());
+        book_.moveSample(id, to);
+        const Sample* moved = book_.records().sample(id);
+        const std::string message =
+            moved ? sampleMovedMessage(name->toStdString(), moved->date, services_.settings) : std::string();
+        refresh();
+        notice(message);
+    } catch (const Failure& failure) {
+        report(failure.message);
+        refresh();
+    }
+}
+
+void FieldsWindow::deleteChosen()
+{
+    const std::string id = chosenSample().toStdString();
+    if (id.empty())
+        return;
+    try {
+        book_.deleteSample(id);
+        refresh();
+        notice(std::string(fieldText(FieldText::SampleDeleted)), true);
+    } catch (const Failure& failure) {
+        report(failure.message);
+        refresh();
+    }
+}
+
+void FieldsWindow::undoDelete()
+{
+    try {
+        const Sample back = book_.undoDelete();
+        notice({}, book_.canUndoDelete());
+        // The sample is shown where it is back.
+        for (int i = 0; i < fields_->topLevelItemCount(); ++i)
+            if (fields_->topLevelItem(i)->data(0, Qt::UserRole).toString() == q(back.fieldId))
+                fields_->setCurrentItem(fields_->topLevelItem(i));
+        refresh();
+        for (int i = 0; i < samples_->topLevelItemCount(); ++i)
+            if (samples_->topLevelItem(i)->data(0, Qt::UserRole).toString() == q(back.id))
+                samples_->setCurrentItem(samples_->topLevelItem(i));
+    } catch (const Failure& failure) {
+        report(failure.message);
+        notice({});
+        refresh();
+    }
+}
+
+bool FieldsWindow::saveBytes(const QString& suggestedName, const QString& filter, const std::string& bytes) const
+{
+    const std::optional<QString> path = services_.saveDialog->askForFile(suggestedName, filter);
+    if (!path)
+        return false;
+    removeLeftoverTemporaries(QFile::encodeName(QFileInfo(*path).absolutePath()).toStdString());
+    if (const auto error = writeFileReplacing(QFile::encodeName(*path).toStdString(), bytes)) {
+        report(exportWriteFailureMessage(*error, QFileInfo(*path).fileName().toStdString()));
+        return false;
+    }
+    return true;
+}
+
+void FieldsWindow::exportSeason()
+{
+    if (const Records* all = records())
+        saveBytes(QString::fromLatin1(seasonCsvName), text(FieldText::SeasonFiles),
+                  seasonCsv(*all, {}, services_.settings));
+}
+
+void FieldsWindow::exportArchive()
+{
+    if (const Records* all = records())
+        saveBytes(QString::fromLatin1(archiveFormatName) + QStringLiteral(".json"), text(FieldText::ArchiveFiles),
+                  writeArchive(*all));
+}
+
+void FieldsWindow::importArchive()
+{
+    if (!services_.fieldDialogs)
+        return;
+    const std::optional<QString> path = services_.fieldDialogs->askForArchive();
+    if (!path)
+        return;
+    const std::string name = QFileInfo(*path).fileName().toStdString();
+    const auto read = readRegularFile(QFile::encodeName(*path).toStdString(), largestArchive, true);
+    if (const auto* problem = std::get_if<ReadProblem>(&read))
+        return report(exportReadProblemMessage(*problem, name));
+    const auto archive = readArchive(std::get<std::string>(read));
+    if (const auto* refusal = std::get_if<std::string>(&archive))
+        return report(*refusal);
+    try {
+        const MergeCount count = book_.merge(std::get<Archive>(archive));
+        refresh();
+        notice(mergeMessage(count));
+    } catch (const Failure& failure) {
+        report(failure.message);
+        refresh();
+    }
+}
+
+void FieldsWindow::printReport()
+{
+    const Records* all = records();
+    const std::string field = chosenField().toStdString();
+    if (!all || field.empty())
+        return;
+    const FieldReport page =
+        fieldReport(*all, field, target(), services_.today(), advisor_->text().toStdString(), services_.settings);
+    const ChartDrawing chart =
+        drawChart(*all, field, target(), reportChartWidth, reportChartHeight, services_.settings);
+    // The title names the field; characters no file name takes become "_".
+    QString name = q(page.title);
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+    const QByteArray pdf = fieldReportPdf(page, chart);
+    saveBytes(name + QStringLiteral(".pdf"), text(FieldText::ReportFiles), pdf.toStdString());
+}
+
+void FieldsWindow::notice(const std::string& message, bool offerUndo)
+{
+    notice_->setText(q(message));
+    notice_->setAccessibleDescription(notice_->text());
+    notice_->setVisible(!message.empty());
+    undo_->setVisible(offerUndo);
+}
+
+void FieldsWindow::report(const std::string& message) const
+{
+    services_.reporter->showError(q(message));
+}
+
+}  // namespace talvenor

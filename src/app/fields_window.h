@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/services.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+
+namespace talvenor {
+
+class ChartView;
+class FieldBook;
+class Records;
+
+// "Felder und Proben": the fields with their latest sample, the chosen
+// field's samples, its chart and harvest forecast, and what can be done
+// with them. A window of its own beside the calculators, not modal: a
+// sample opened here shows in the main window.
+class FieldsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // openSample shows a sample's part in the main window.
+    FieldsWindow(FieldBook& book, const Services& services, std::function<void(const std::string& snapshot)> openSample,
+                 QWidget* parent = nullptr);
+
+    // Lists the records again (after a sample was saved), keeping the chosen field.
+    void refresh();
+    QString chosenField() const;
+    QString chosenSample() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fieldChosen();
+    void sampleChosen();
+    void showChart();
+    void openChosen();
+    void moveChosen();
+    void deleteChosen();
+    void undoDelete();
+    void exportSeason();
+    void exportArchive();
+    void importArchive();
+    void printReport();
+    void notice(const std::string& text, bool offerUndo = false);
+    void report(const std::string& message) const;
+    // Writes bytes where the save dialog says; false when cancelled or refused (shown).
+    bool saveBytes(const QString& suggestedName, const QString& filter, const std::string& bytes) const;
+    // The records, or none after a failure that was shown.
+    const Records* records() const;
+    double target() const;
+
+    FieldBook& book_;
+    Services services_;
+    std::function<void(const std::string&)> openSample_;
+    QTreeWidget* fields_;
+    QLabel* noFields_;
+    QTreeWidget* samples_;
+    QLabel* noSamples_;
+    ChartView* chart_;
+    QLabel* forecast_;
+    QSpinBox* target_;
+    QLineEdit* advisor_;
+    QLabel* notice_;
+    QPushButton* undo_;
+    QPushButton* open_;
+    QPushButton* move_;
+    QPushButton* delete_;
+    QPushButton* print_;
+};
+
+}  // namespace talvenor

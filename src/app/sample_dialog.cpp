@@ -1,0 +1,63 @@
+#include "app/sample_dialog.h"
+
+#include "fields/field_texts.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace talvenor {
+
+namespace {
+QString text(FieldText key)
+{
+    const std::string_view german = fieldText(key);
+    return QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
+}
+}  // namespace
+
+SampleDialog::SampleDialog(const QString& title, const QString& prompt, const QStringList& names,
+                           const QString& current, QWidget* parent)
+    : QDialog(parent), names_(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("SD_Feld"));
+    setWindowTitle(title);
+    auto* label = new QLabel(prompt, this);
+    names_->setObjectName(QStringLiteral("SD_Feldname"));
+    names_->setEditable(true);
+    names_->setInsertPolicy(QComboBox::NoInsert);
+    names_->addItems(names);
+    names_->setCurrentText(current);
+    names_->setMinimumWidth(280);
+    label->setBuddy(names_);
+    names_->lineEdit()->setAccessibleName(prompt);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* save = buttons->addButton(text(FieldText::Save), QDialogButtonBox::AcceptRole);
+    save->setObjectName(QStringLiteral("SD_Speichern"));
+    save->setDefault(true);
+    QPushButton* cancel = buttons->addButton(text(FieldText::Cancel), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("SD_Abbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const auto nameGiven = [this, save] { save->setEnabled(!fieldName().trimmed().isEmpty()); };
+    connect(names_, &QComboBox::currentTextChanged, this, nameGiven);
+    nameGiven();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(names_);
+    layout->addWidget(buttons);
+    names_->setFocus();
+    names_->lineEdit()->selectAll();
+}
+
+QString SampleDialog::fieldName() const
+{
+    return names_->currentText();
+}
+
+}  // namespace talvenor
