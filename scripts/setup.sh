@@ -27,13 +27,13 @@ packages=(
   clang libclang-rt-14-dev clang-format
   # desktop integration checks and start-up measurements
   desktop-file-utils appstream hyperfine time
-  # the printed field report read back as text and as a picture
-  poppler-utils
   # the Debian package: CPack needs file and dpkg-shlibdeps; lintian checks it;
   # debootstrap makes the minimal system it is tried on
   file dpkg-dev lintian debootstrap
   # the web page's fonts, cut from Liberation Sans as WOFF2
   python3-fonttools python3-brotli
+  # the season's file read back by a spreadsheet; the report's PDF read as text and pictures
+  libreoffice-calc-nogui poppler-utils
 )
 
 missing=()
