@@ -5,6 +5,7 @@
 #include "app/field_report_pdf.h"
 #include "export/export_file.h"
 #include "export/io_messages.h"
+#include "app/widget_factory.h"
 #include "fields/field_texts.h"
 #include "fields/field_view.h"
 #include "numbers/failure.h"
@@ -29,12 +30,6 @@
 namespace talvenor {
 
 namespace {
-QString text(FieldText key)
-{
-    const std::string_view german = fieldText(key);
-    return QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
-}
-
 QString q(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -60,7 +55,7 @@ QTreeWidget* list(const QString& name, const QStringList& columns, QWidget* pare
 
 QPushButton* button(const QString& name, FieldText caption, QWidget* parent)
 {
-    auto* b = new QPushButton(text(caption), parent);
+    auto* b = new QPushButton(ui::fieldQText(caption), parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
@@ -72,19 +67,21 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     : QWidget(parent, Qt::Window), book_(book), services_(services), openSample_(std::move(openSample))
 {
     setObjectName(QStringLiteral("F_Felder"));
-    setWindowTitle(text(FieldText::FieldsTitle));
+    setWindowTitle(ui::fieldQText(FieldText::FieldsTitle));
     resize(900, 680);
 
     fields_ = list(QStringLiteral("FL_Felder"),
-                   {text(FieldText::ColumnField), text(FieldText::ColumnLastSample), text(FieldText::ColumnDryMatter),
-                    text(FieldText::ColumnFigures)},
+                   {ui::fieldQText(FieldText::ColumnField), ui::fieldQText(FieldText::ColumnLastSample),
+                    ui::fieldQText(FieldText::ColumnDryMatter), ui::fieldQText(FieldText::ColumnFigures)},
                    this);
-    fields_->setAccessibleName(text(FieldText::FieldsTitle));
-    noFields_ = new QLabel(text(FieldText::NoFields), this);
+    fields_->setAccessibleName(ui::fieldQText(FieldText::FieldsTitle));
+    noFields_ = new QLabel(ui::fieldQText(FieldText::NoFields), this);
     noFields_->setObjectName(QStringLiteral("FL_KeineFelder"));
     samples_ = list(QStringLiteral("FL_Proben"),
-                    {text(FieldText::ColumnDate), text(FieldText::ColumnPanel), text(FieldText::ColumnFigures)}, this);
-    noSamples_ = new QLabel(text(FieldText::NoSamples), this);
+                    {ui::fieldQText(FieldText::ColumnDate), ui::fieldQText(FieldText::ColumnPanel),
+                     ui::fieldQText(FieldText::ColumnFigures)},
+                    this);
+    noSamples_ = new QLabel(ui::fieldQText(FieldText::NoSamples), this);
     noSamples_->setObjectName(QStringLiteral("FL_KeineProben"));
     chart_ = new ChartView(this);
     chart_->setObjectName(QStringLiteral("FL_Diagramm"));
@@ -98,11 +95,11 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     target_->setRange(static_cast<int>(lowestDryMatterTarget), static_cast<int>(highestDryMatterTarget));
     target_->setValue(static_cast<int>(defaultDryMatterTarget));
     target_->setSuffix(QStringLiteral(" %"));
-    auto* targetLabel = new QLabel(text(FieldText::Target), this);
+    auto* targetLabel = new QLabel(ui::fieldQText(FieldText::Target), this);
     targetLabel->setBuddy(target_);
     advisor_ = new QLineEdit(this);
     advisor_->setObjectName(QStringLiteral("FL_Berater"));
-    auto* advisorLabel = new QLabel(text(FieldText::Advisor), this);
+    auto* advisorLabel = new QLabel(ui::fieldQText(FieldText::Advisor), this);
     advisorLabel->setBuddy(advisor_);
 
     notice_ = new QLabel(this);
@@ -284,7 +281,7 @@ void FieldsWindow::showChart()
         return;
     }
     const Records& all = *records();
-    forecast_->setText(text(FieldText::Forecast) + QStringLiteral(": ") +
+    forecast_->setText(ui::fieldQText(FieldText::Forecast) + QStringLiteral(": ") +
                        q(forecastLine(all, field, target(), services_.settings)));
     chart_->setDrawing([this, field, target = target()](double width, double height) {
         const Records* all = records();
@@ -330,8 +327,8 @@ void FieldsWindow::moveChosen()
     for (const FieldRow& row : fieldRows(*all, services_.settings))
         names << q(row.name);
     const QString current = fields_->currentItem() ? fields_->currentItem()->text(0) : QString();
-    const std::optional<QString> name =
-        services_.fieldDialogs->chooseField(text(FieldText::MoveSample), text(FieldText::MovePrompt), names, current);
+    const std::optional<QString> name = services_.fieldDialogs->chooseField(
+        ui::fieldQText(FieldText::MoveSample), ui::fieldQText(FieldText::MovePrompt), names, current);
     if (!name)
         return;
     try {
@@ -399,15 +396,15 @@ bool FieldsWindow::saveBytes(const QString& suggestedName, const QString& filter
 void FieldsWindow::exportSeason()
 {
     if (const Records* all = records())
-        saveBytes(QString::fromLatin1(seasonCsvName), text(FieldText::SeasonFiles),
+        saveBytes(QString::fromLatin1(seasonCsvName), ui::fieldQText(FieldText::SeasonFiles),
                   seasonCsv(*all, {}, services_.settings));
 }
 
 void FieldsWindow::exportArchive()
 {
     if (const Records* all = records())
-        saveBytes(QString::fromLatin1(archiveFormatName) + QStringLiteral(".json"), text(FieldText::ArchiveFiles),
-                  writeArchive(*all));
+        saveBytes(QString::fromLatin1(archiveFormatName) + QStringLiteral(".json"),
+                  ui::fieldQText(FieldText::ArchiveFiles), writeArchive(*all));
 }
 
 void FieldsWindow::importArchive()
@@ -448,7 +445,7 @@ void FieldsWindow::printReport()
     QString name = q(page.title);
     name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
     const QByteArray pdf = fieldReportPdf(page, chart);
-    saveBytes(name + QStringLiteral(".pdf"), text(FieldText::ReportFiles), pdf.toStdString());
+    saveBytes(name + QStringLiteral(".pdf"), ui::fieldQText(FieldText::ReportFiles), pdf.toStdString());
 }
 
 void FieldsWindow::notice(const std::string& message, bool offerUndo)

@@ -1,5 +1,6 @@
 #include "app/sample_dialog.h"
 
+#include "app/widget_factory.h"
 #include "fields/field_texts.h"
 
 #include <QComboBox>
@@ -10,14 +11,6 @@
 #include <QVBoxLayout>
 
 namespace talvenor {
-
-namespace {
-QString text(FieldText key)
-{
-    const std::string_view german = fieldText(key);
-    return QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
-}
-}  // namespace
 
 SampleDialog::SampleDialog(const QString& title, const QString& prompt, const QStringList& names,
                            const QString& current, QWidget* parent)
@@ -36,10 +29,10 @@ SampleDialog::SampleDialog(const QString& title, const QString& prompt, const QS
     names_->lineEdit()->setAccessibleName(prompt);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* save = buttons->addButton(text(FieldText::Save), QDialogButtonBox::AcceptRole);
+    QPushButton* save = buttons->addButton(ui::fieldQText(FieldText::Save), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("SD_Speichern"));
     save->setDefault(true);
-    QPushButton* cancel = buttons->addButton(text(FieldText::Cancel), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(ui::fieldQText(FieldText::Cancel), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("SD_Abbrechen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

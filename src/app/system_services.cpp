@@ -96,14 +96,6 @@ std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName, 
     return dialog.selectedFiles().constFirst();
 }
 
-namespace {
-QString text(FieldText key)
-{
-    const std::string_view german = fieldText(key);
-    return QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
-}
-}  // namespace
-
 std::optional<QString> SystemFieldDialogs::chooseField(const QString& title, const QString& prompt,
                                                        const QStringList& names, const QString& current)
 {
@@ -115,11 +107,11 @@ std::optional<QString> SystemFieldDialogs::chooseField(const QString& title, con
 
 std::optional<QString> SystemFieldDialogs::askForArchive()
 {
-    QFileDialog dialog(parent_, text(FieldText::ImportArchive));
+    QFileDialog dialog(parent_, ui::fieldQText(FieldText::ImportArchive));
     dialog.setObjectName(QStringLiteral("SD_Archiv"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(text(FieldText::ArchiveFiles));
+    dialog.setNameFilter(ui::fieldQText(FieldText::ArchiveFiles));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -55,6 +55,9 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     // captions, whatever happened to them before.
     wire(ui::buildMenuBar(make_, this));
     ui::buildSeasonStrip(make_, this);
+    // The strip acts on the records, not on the form: the session knows nothing of it.
+    connect(controls_.button(QStringLiteral("BB_Probe")), &QPushButton::clicked, this, &TF_Main::saveSample);
+    connect(controls_.button(QStringLiteral("BB_Felder")), &QPushButton::clicked, this, &TF_Main::showFields);
     notices_ = new QLabel(this);
     notices_->setObjectName(QStringLiteral("P_Hinweis"));
     notices_->setAccessibleName(ui::shellQText(ShellText::Notices));
@@ -143,6 +146,7 @@ void TF_Main::setTabOrder()
             chain << QString::fromStdString(c.name);
     for (Panel panel : {Panel::Erntetermin, Panel::Frischmasse, Panel::Trockenmasse, Panel::Kornertrag})
         chain << tabOrder(panel);
+    chain << QStringLiteral("BB_Probe") << QStringLiteral("BB_Felder");  // the strip below the panels
     // Panels not yet built are left out; the chain is laid again as each comes.
     QWidget* previous = nullptr;
     for (const QString& name : chain) {
@@ -235,7 +239,14 @@ void TF_Main::keyPressEvent(QKeyEvent* event)
         key = Session::Key::Escape;
     std::optional<Outcome> outcome;
     if (key != Session::Key::Other && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        const QWidget* focused = focusWidget();
+        QWidget* focused = focusWidget();
+        // Enter on a button of the season strip is that button's; Esc stays the form's.
+        if (auto* strip = qobject_cast<QPushButton*>(focused);
+            key == Session::Key::Enter && strip && !findControl(strip->objectName().toStdString())) {
+            event->accept();
+            strip->click();
+            return;
+        }
         const std::string name = focused ? focused->objectName().toStdString() : std::string();
         outcome = session_.key(key, name, Session::Keyboard::Window, services_.today);
     }

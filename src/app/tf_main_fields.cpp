@@ -6,6 +6,7 @@
 #include "app/field_book.h"
 #include "app/fields_window.h"
 #include "app/system_services.h"
+#include "app/widget_factory.h"
 #include "fields/field_texts.h"
 #include "fields/field_view.h"
 #include "fields/sample_part.h"
@@ -18,12 +19,6 @@
 namespace talvenor {
 
 namespace {
-QString text(FieldText key)
-{
-    const std::string_view german = fieldText(key);
-    return QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
-}
-
 // The labels below the yields, by the panel whose yield they qualify.
 constexpr std::pair<Panel, const char*> marginLabels[] = {{Panel::Frischmasse, "P2_Spanne"},
                                                           {Panel::Trockenmasse, "P3_Spanne"}};
@@ -47,7 +42,7 @@ void TF_Main::showMargins()
             continue;  // its panel is not built yet; building it shows the margin
         const QString margin = QString::fromStdString(marginText(session_.state(), panel, services_.settings));
         label->setText(margin);
-        label->setAccessibleName(text(FieldText::Margin));
+        label->setAccessibleName(ui::fieldQText(FieldText::Margin));
         label->setAccessibleDescription(margin);
     }
 }
@@ -67,7 +62,7 @@ void TF_Main::saveSample()
             if (const Field* field = book.records().field(fieldsWindow_->chosenField().toStdString()))
                 current = QString::fromStdString(field->name);
         const std::optional<QString> name = services_.fieldDialogs->chooseField(
-            text(FieldText::SaveSample), text(FieldText::ChooseField), names, current);
+            ui::fieldQText(FieldText::SaveSample), ui::fieldQText(FieldText::ChooseField), names, current);
         if (!name)
             return;
         const CivilDate today = services_.today();

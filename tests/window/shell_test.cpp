@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("E4_1_2"));
         main.findChild<QLineEdit*>("E4_Reihenabstand")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("BBErnte"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("BB_Probe"));
         QVERIFY(!main.findChild<QLineEdit*>("E2_1_1"));
     }
 
@@ -190,6 +190,9 @@ private slots:
             }
         }
         QStringList named = c.fields.keys() + c.results.keys() + c.checks.keys() + c.buttons.keys();
+        // The season strip's buttons act on the records, not on the form.
+        named.removeAll(QStringLiteral("BB_Probe"));
+        named.removeAll(QStringLiteral("BB_Felder"));
         for (const QString& name : named)
             QVERIFY2(findControl(name.toStdString()), qPrintable(name));
     }
@@ -214,12 +217,13 @@ private slots:
         const QStringList order = TF_Main::tabOrder(static_cast<Panel>(panel));
         w.widget(order.first())->setFocus();
         QStringList visited{order.first()};
-        for (qsizetype i = 1; i < order.size() + 7; ++i) {
+        for (qsizetype i = 1; i < order.size() + 9; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
+        const QStringList strip{"BB_Probe", "BB_Felder"};
         const QStringList menuBar{"BBErnte", "BitBtn1", "BitBtn2", "BB_Export", "BBKorn", "BBBeenden"};
-        QCOMPARE(visited, order + menuBar + QStringList{order.first()});
+        QCOMPARE(visited, order + strip + menuBar + QStringList{order.first()});
     }
 
     void everyControlHasAGermanAccessibleName()
