@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -441,9 +442,9 @@ void FieldsWindow::printReport()
         fieldReport(*all, field, target(), services_.today(), advisor_->text().toStdString(), services_.settings);
     const ChartDrawing chart =
         drawChart(*all, field, target(), reportChartWidth, reportChartHeight, services_.settings);
-    // The title names the field; characters no file name takes become "_".
+    // The title names the field; characters that file names do not take are left out.
     QString name = q(page.title);
-    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+    name.remove(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")));
     const QByteArray pdf = fieldReportPdf(page, chart);
     saveBytes(name + QStringLiteral(".pdf"), ui::fieldQText(FieldText::ReportFiles), pdf.toStdString());
 }
