@@ -284,9 +284,13 @@ void FieldsWindow::showChart()
     const Records& all = *records();
     forecast_->setText(ui::fieldQText(FieldText::Forecast) + QStringLiteral(": ") +
                        q(forecastLine(all, field, target(), services_.settings)));
+    // Painting shows no message box: a file that fails now is named by the next act.
     chart_->setDrawing([this, field, target = target()](double width, double height) {
-        const Records* all = records();
-        return all ? drawChart(*all, field, target, width, height, services_.settings) : ChartDrawing{};
+        try {
+            return drawChart(book_.records(), field, target, width, height, services_.settings);
+        } catch (const Failure&) {
+            return ChartDrawing{};
+        }
     });
 }
 
@@ -381,9 +385,11 @@ void FieldsWindow::undoDelete()
     }
 }
 
-bool FieldsWindow::saveBytes(const QString& suggestedName, const QString& filter, const std::string& bytes) const
+bool FieldsWindow::saveBytes(const QString& suggestedName, FieldText title, FieldText filter,
+                             const std::string& bytes) const
 {
-    const std::optional<QString> path = services_.saveDialog->askForFile(suggestedName, filter);
+    const std::optional<QString> path =
+        services_.saveDialog->askForFile(suggestedName, ui::fieldQText(title), ui::fieldQText(filter));
     if (!path)
         return false;
     removeLeftoverTemporaries(QFile::encodeName(QFileInfo(*path).absolutePath()).toStdString());
@@ -397,15 +403,15 @@ bool FieldsWindow::saveBytes(const QString& suggestedName, const QString& filter
 void FieldsWindow::exportSeason()
 {
     if (const Records* all = records())
-        saveBytes(QString::fromLatin1(seasonCsvName), ui::fieldQText(FieldText::SeasonFiles),
+        saveBytes(QString::fromLatin1(seasonCsvName), FieldText::SeasonExport, FieldText::SeasonFiles,
                   seasonCsv(*all, {}, services_.settings));
 }
 
 void FieldsWindow::exportArchive()
 {
     if (const Records* all = records())
-        saveBytes(QString::fromLatin1(archiveFormatName) + QStringLiteral(".json"),
-                  ui::fieldQText(FieldText::ArchiveFiles), writeArchive(*all));
+        saveBytes(QString::fromLatin1(archiveFormatName) + QStringLiteral(".json"), FieldText::ExportArchive,
+                  FieldText::ArchiveFiles, writeArchive(*all));
 }
 
 void FieldsWindow::importArchive()
@@ -446,7 +452,7 @@ void FieldsWindow::printReport()
     QString name = q(page.title);
     name.remove(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")));
     const QByteArray pdf = fieldReportPdf(page, chart);
-    saveBytes(name + QStringLiteral(".pdf"), ui::fieldQText(FieldText::ReportFiles), pdf.toStdString());
+    saveBytes(name + QStringLiteral(".pdf"), FieldText::PrintReport, FieldText::ReportFiles, pdf.toStdString());
 }
 
 void FieldsWindow::notice(const std::string& message, bool offerUndo)

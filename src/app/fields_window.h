@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services.h"
+#include "fields/field_texts.h"
 
 #include <QWidget>
 
@@ -54,7 +55,7 @@ private:
     void notice(const std::string& text, bool offerUndo = false);
     void report(const std::string& message) const;
     // Writes bytes where the save dialog says; false when cancelled or refused (shown).
-    bool saveBytes(const QString& suggestedName, const QString& filter, const std::string& bytes) const;
+    bool saveBytes(const QString& suggestedName, FieldText title, FieldText filter, const std::string& bytes) const;
     // The records, or none after a failure that was shown.
     const Records* records() const;
     double target() const;

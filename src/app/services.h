@@ -29,10 +29,11 @@ class SaveDialog {
 public:
     virtual ~SaveDialog() = default;
     virtual std::optional<QString> askForFile(const QString& suggestedName) = 0;
-    // The same for a file of another kind, "Name (*.ext)"; the field's view
-    // saves its archive and its report through it.
-    virtual std::optional<QString> askForFile(const QString& suggestedName, const QString& filter)
+    // The same for a file of another kind, "Name (*.ext)", under a title of
+    // its own; the field's view saves its files through it.
+    virtual std::optional<QString> askForFile(const QString& suggestedName, const QString& title, const QString& filter)
     {
+        static_cast<void>(title);
         static_cast<void>(filter);
         return askForFile(suggestedName);
     }

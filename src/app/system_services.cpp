@@ -76,12 +76,13 @@ void MessageBoxReporter::showNotice(const QString& message)
 
 std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName)
 {
-    return askForFile(suggestedName, QStringLiteral("Excel_csv (*.csv)"));
+    return askForFile(suggestedName, ui::shellQText(ShellText::ExportDialog), QStringLiteral("Excel_csv (*.csv)"));
 }
 
-std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName, const QString& filter)
+std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName, const QString& title,
+                                                  const QString& filter)
 {
-    QFileDialog dialog(parent_, ui::shellQText(ShellText::ExportDialog));
+    QFileDialog dialog(parent_, title);
     dialog.setObjectName(QStringLiteral("SD_Datenexport"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -46,7 +46,8 @@ public:
     explicit FileSaveDialog(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     std::optional<QString> askForFile(const QString& suggestedName) override;
-    std::optional<QString> askForFile(const QString& suggestedName, const QString& filter) override;
+    std::optional<QString> askForFile(const QString& suggestedName, const QString& title,
+                                      const QString& filter) override;
 
 private:
     QWidget* parent_;
