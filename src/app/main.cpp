@@ -1,6 +1,7 @@
 #include "app/after_first_frame.h"
 #include "app/system_services.h"
 #include "app/tf_main.h"
+#include "records/sqlite_store.h"
 #include "session/session_file.h"
 
 #include <QApplication>
@@ -43,11 +44,18 @@ int main(int argc, char* argv[])
 
     talvenor::MessageBoxReporter reporter;
     talvenor::FileSaveDialog saveDialog;
-    talvenor::TF_Main F_Main({talvenor::regionalSettingsFrom(QLocale::system()), &reporter, &saveDialog,
-                              &talvenor::systemToday,
-                              talvenor::sessionFilePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))});
+    talvenor::SystemFieldDialogs fieldDialogs;
+    talvenor::Services services{talvenor::regionalSettingsFrom(QLocale::system()), &reporter, &saveDialog,
+                                &talvenor::systemToday,
+                                talvenor::sessionFilePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))};
+    // Opened when the fields are first used, not at start.
+    services.recordsFile = talvenor::recordsDatabasePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    services.fieldDialogs = &fieldDialogs;
+    services.random = talvenor::systemRandom();
+    talvenor::TF_Main F_Main(std::move(services));
     reporter.setParent(&F_Main);
     saveDialog.setParent(&F_Main);
+    fieldDialogs.setParent(&F_Main);
     // Reading the icon's five PNGs was a sixteenth of the work before the
     // first frame; the task bar can wait for it.
     talvenor::afterFirstFrame(&F_Main, [] { QApplication::setWindowIcon(talvenor::windowIcon()); });

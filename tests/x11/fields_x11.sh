@@ -20,7 +20,7 @@ done
 mkdir -p "$shots"
 work=$(mktemp -d)
 pid=
-trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 export XDG_DATA_HOME="$work/data"
 db="$XDG_DATA_HOME/talvenor/felder.sqlite"
