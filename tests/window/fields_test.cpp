@@ -323,6 +323,15 @@ private slots:
         QTest::mouseClick(button(fields, "FL_ArchivImport"), Qt::LeftButton);
         QCOMPARE(fields->findChild<QLabel*>("FL_Hinweis")->text(), QStringLiteral("0 Felder und 0 Proben übernommen."));
         QCOMPARE(w.reporter.messages.size(), 1);
+
+        // The season's file has both fields' samples, in Windows-1252.
+        w.dialog.answer = data.filePath("saison.csv");
+        QTest::mouseClick(button(fields, "FL_Saison"), Qt::LeftButton);
+        QCOMPARE(w.dialog.suggestions.constLast(), QStringLiteral("Saison.csv"));
+        const QByteArray season = readFile(*w.dialog.answer);
+        QVERIFY(season.startsWith("Feld;Datum;Formular;"));
+        QCOMPARE(season.count("\r\n"), 3);
+        QVERIFY(season.contains("\r\nS\xfc" "d;20.08.2026;"));
     }
 
     // Two weeks of dry matter in one field, printed: the PDF read back as

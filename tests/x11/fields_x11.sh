@@ -69,6 +69,7 @@ click 822 735   # "Probe speichern" (strip at 752, 727)
 dialog=$(timeout 60 xdotool search --sync --name "Probe speichern" | head -1)
 focus_window "$dialog"
 xdotool type --delay 30 "Kleine Wiese"
+shot sample-dialog
 xdotool key Return
 for _ in $(seq 100); do [[ "$(count samples)" == 6 ]] && break; sleep 0.2; done
 [[ "$(count fields)" == 3 && "$(count samples)" == 6 ]] ||
