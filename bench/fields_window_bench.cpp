@@ -1,0 +1,84 @@
+// "Felder" at a busy advisor's scale, 1,000 fields with 20,000 samples: the
+// records read from their file at the first use and the fields' window
+// built with its list, the first field's samples and its chart, then
+// painted once. Runs on Qt's offscreen platform.
+#include "app/field_book.h"
+#include "app/fields_window.h"
+#include "records/sqlite_store.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+using namespace talvenor;
+
+constexpr int fieldCount = 1000;
+constexpr int sampleCount = 20000;
+
+RandomWords seeded(std::uint64_t seed)
+{
+    return [engine = std::mt19937_64(seed)]() mutable { return engine(); };
+}
+
+struct Filled {
+    std::string folder;
+    std::string path;
+
+    Filled()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "talvenor-bench-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+        path = folder + "/felder.sqlite";
+        Records records{seeded(1)};
+        std::vector<std::string> ids;
+        for (int f = 0; f < fieldCount; ++f)
+            ids.push_back(records.addField({.name = "Feld " + std::to_string(f)}));
+        for (int i = 0; i < sampleCount; ++i) {
+            Sample s{.fieldId = ids[i % fieldCount],
+                     .date = addDays({2026, 8, 1}, i % 60),
+                     .panel = i % 2 ? Panel::Erntetermin : Panel::Frischmasse,
+                     .snapshot = std::string(1500, 'x')};
+            s.figures.freshYield = 550 + i % 100;
+            s.figures.dryMatter = 25 + (i % 80) / 10.0;
+            s.figures.plants = 14;
+            records.saveSample(s);
+        }
+        SqliteStore(path).putAll(records.allFields(), records.allSamples());
+    }
+    ~Filled() { std::filesystem::remove_all(folder); }
+};
+
+void OpenTheFieldsWindow(benchmark::State& state)
+{
+    static Filled filled;
+    Services services;
+    services.settings = RegionalSettings::german();
+    services.today = [] { return CivilDate{2026, 9, 1}; };
+    QImage canvas(900, 680, QImage::Format_ARGB32);
+    for (auto _ : state) {
+        FieldBook book(filled.path, seeded(2));
+        FieldsWindow window(book, services, [](const std::string&) {});
+        window.render(&canvas);
+        benchmark::DoNotOptimize(window.chosenField());
+    }
+}
+BENCHMARK(OpenTheFieldsWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
