@@ -331,7 +331,8 @@ private slots:
         const QByteArray season = readFile(*w.dialog.answer);
         QVERIFY(season.startsWith("Feld;Datum;Formular;"));
         QCOMPARE(season.count("\r\n"), 3);
-        QVERIFY(season.contains("\r\nS\xfc" "d;20.08.2026;"));
+        QVERIFY(season.contains("\r\nS\xfc"
+                                "d;20.08.2026;"));
     }
 
     // Two weeks of dry matter in one field, printed: the PDF read back as
