@@ -149,11 +149,10 @@ QLabel* WidgetFactory::text(QWidget* parent, const QString& text, const QRect& r
 }
 
 QLabel* WidgetFactory::line(QWidget* parent, const QString& name, const QRect& rect, const QFont& font,
-                            const QColor& foreground, const QString& accessibleName)
+                            const QColor& foreground)
 {
     QLabel* label = text(parent, QString(), rect, font, foreground);
     record(label, name);
-    label->setAccessibleName(accessibleName);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
