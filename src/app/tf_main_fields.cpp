@@ -41,9 +41,7 @@ void TF_Main::showMargins()
         if (!label)
             continue;  // its panel is not built yet; building it shows the margin
         const QString margin = QString::fromStdString(marginText(session_.state(), panel, services_.settings));
-        label->setText(margin);
-        label->setAccessibleName(ui::fieldQText(FieldText::Margin));
-        label->setAccessibleDescription(margin);
+        label->setText(margin);  // read as the label's text: it has no name of its own
     }
 }
 

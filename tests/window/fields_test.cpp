@@ -163,7 +163,6 @@ private slots:
         FieldsFixture w(data.filePath("felder.sqlite"));
         w.enterFreshMassExample();
         QCOMPARE(w.label("P2_Spanne")->text(), QStringLiteral("± 30,3 dt/ha (95 %) · für ±5 %: 15 Pflanzen"));
-        QCOMPARE(w.label("P2_Spanne")->accessibleName(), QStringLiteral("Spanne des Ertrags"));
         // Cleared: the yield stays shown, the plants it came from are gone.
         w.click("BB2_Loeschen");
         QCOMPARE(w.label("P2_Spanne")->text(),

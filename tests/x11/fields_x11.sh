@@ -7,21 +7,11 @@
 # report's page go into the given folder.
 # usage: fields_x11.sh path/to/talvenor screenshot-folder
 set -euo pipefail
-app=$(realpath "$1")
-shots=$(realpath -m "$2")
-
-if [[ -z "${TALVENOR_UNDER_XVFB:-}" ]]; then
-  exec bash "$(dirname "$(realpath "$0")")/on_xvfb.sh" 1280x1024 env TALVENOR_UNDER_XVFB=1 bash "$(realpath "$0")" "$@"
-fi
+source "$(dirname "$(realpath "$0")")/prologue.sh"
 for tool in python3 pdftotext pdftoppm; do
   command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup.sh installs it)"; exit 77; }
 done
 
-mkdir -p "$shots"
-work=$(mktemp -d)
-pid=
-trap '[[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-cd "$work"
 export XDG_DATA_HOME="$work/data"
 db="$XDG_DATA_HOME/talvenor/felder.sqlite"
 mkdir -p "$(dirname "$db")"
@@ -54,12 +44,8 @@ db.commit()
 PY
 count() { python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute('SELECT count(*) FROM $1').fetchone()[0])" "$db"; }
 
-export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
-unset QT_QPA_PLATFORM
 "$app" >"$work/app.log" 2>&1 &
 pid=$!
-
-source "$(dirname "$(realpath "$0")")/window_driver.sh"
 timeout 60 xdotool search --sync --name "Talvenor" >/dev/null
 sleep 1
 
