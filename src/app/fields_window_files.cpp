@@ -1,0 +1,98 @@
+// The fields' window's files: the season's CSV, the archive out and in, and
+// the report as PDF.
+#include "app/field_book.h"
+#include "app/field_report_pdf.h"
+#include "app/fields_window.h"
+#include "app/widget_factory.h"
+#include "export/export_file.h"
+#include "export/io_messages.h"
+#include "fields/field_texts.h"
+#include "fields/field_view.h"
+#include "numbers/failure.h"
+#include "records/archive.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include <variant>
+
+namespace talvenor {
+
+namespace {
+// The largest archive read: far beyond a life's samples, short of what
+// would hold the program up.
+constexpr std::size_t largestArchive = 256u * 1024 * 1024;
+}  // namespace
+
+bool FieldsWindow::saveBytes(const QString& suggestedName, FieldText title, FieldText filter,
+                             const std::string& bytes) const
+{
+    const std::optional<QString> path =
+        services_.saveDialog->askForFile(suggestedName, ui::fieldQText(title), ui::fieldQText(filter));
+    if (!path)
+        return false;
+    removeLeftoverTemporaries(QFile::encodeName(QFileInfo(*path).absolutePath()).toStdString());
+    if (const auto error = writeFileReplacing(QFile::encodeName(*path).toStdString(), bytes)) {
+        report(exportWriteFailureMessage(*error, QFileInfo(*path).fileName().toStdString()));
+        return false;
+    }
+    return true;
+}
+
+void FieldsWindow::exportSeason()
+{
+    if (const Records* all = records())
+        saveBytes(QString::fromLatin1(seasonCsvName), FieldText::SeasonExport, FieldText::SeasonFiles,
+                  seasonCsv(*all, {}, services_.settings));
+}
+
+void FieldsWindow::exportArchive()
+{
+    if (const Records* all = records())
+        saveBytes(QString::fromLatin1(archiveFormatName) + QStringLiteral(".json"), FieldText::ExportArchive,
+                  FieldText::ArchiveFiles, writeArchive(*all));
+}
+
+void FieldsWindow::importArchive()
+{
+    if (!services_.fieldDialogs)
+        return;
+    const std::optional<QString> path = services_.fieldDialogs->askForArchive();
+    if (!path)
+        return;
+    const std::string name = QFileInfo(*path).fileName().toStdString();
+    const auto read = readRegularFile(QFile::encodeName(*path).toStdString(), largestArchive, true);
+    if (const auto* problem = std::get_if<ReadProblem>(&read))
+        return report(exportReadProblemMessage(*problem, name));
+    const auto archive = readArchive(std::get<std::string>(read));
+    if (const auto* refusal = std::get_if<std::string>(&archive))
+        return report(*refusal);
+    try {
+        const MergeCount count = book_.merge(std::get<Archive>(archive));
+        refresh();
+        notice(mergeMessage(count));
+    } catch (const Failure& failure) {
+        report(failure.message);
+        refresh();
+    }
+}
+
+void FieldsWindow::printReport()
+{
+    const Records* all = records();
+    const std::string field = chosenField().toStdString();
+    if (!all || field.empty())
+        return;
+    const FieldReport page =
+        fieldReport(*all, field, target(), services_.today(), advisor_->text().toStdString(), services_.settings);
+    const ChartDrawing chart =
+        drawChart(*all, field, target(), reportChartWidth, reportChartHeight, services_.settings);
+    // The title names the field; characters that file names do not take are left out.
+    QString name = QString::fromStdString(page.title);
+    name.remove(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")));
+    const QByteArray pdf = fieldReportPdf(page, chart);
+    saveBytes(name + QStringLiteral(".pdf"), FieldText::PrintReport, FieldText::ReportFiles, pdf.toStdString());
+}
+
+}  // namespace talvenor
