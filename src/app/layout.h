@@ -14,6 +14,10 @@ QFrame* buildHarvestDatePanel(WidgetFactory& make, QWidget* window);
 QFrame* buildFreshMassPanel(WidgetFactory& make, QWidget* window);
 QFrame* buildDryMassPanel(WidgetFactory& make, QWidget* window);
 QFrame* buildGrainPanel(WidgetFactory& make, QWidget* window);
+// Below the panels, right: saving the visible panel as a sample of a field,
+// and the fields' own window. The window's 1024 × 768 has no other room; a
+// failure to keep the entries ("P_Sicherung") covers them while it lasts.
+QFrame* buildSeasonStrip(WidgetFactory& make, QWidget* window);
 
 // All four calculator panels share this place and size.
 inline const QRect panelRect{8, 75, 1000, 650};

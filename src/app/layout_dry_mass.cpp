@@ -111,6 +111,8 @@ QFrame* buildDryMassPanel(WidgetFactory& make, QWidget* window)
         ->setAlignment(Qt::AlignCenter);
     make.result(box, QStringLiteral("P3_Ergebnis"), {304, 32, 105, 33}, bold19, colour::olive,
                 QStringLiteral("Ergebnis Trockenmasse-Ertrag"));
+    make.line(panel, QStringLiteral("P3_Spanne"), {152, 627, 729, 20}, uiFont(11, true), colour::white,
+              fieldQText(FieldText::Margin));
     return panel;
 }
 

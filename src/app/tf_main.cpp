@@ -53,6 +53,7 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     // that one. A panel is built showing the session's texts, ticks and
     // captions, whatever happened to them before.
     wire(ui::buildMenuBar(make_, this));
+    ui::buildSeasonStrip(make_, this);
     notices_ = new QLabel(this);
     notices_->setObjectName(QStringLiteral("P_Hinweis"));
     notices_->setAccessibleName(ui::shellQText(ShellText::Notices));

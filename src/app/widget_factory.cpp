@@ -32,6 +32,12 @@ QString shellQText(ShellText text)
     return QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
 }
 
+QString fieldQText(FieldText text)
+{
+    const std::string_view german = fieldText(text);
+    return QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
+}
+
 namespace {
 // A font change makes a control lay out its text again: give a control its
 // font only where it differs from the one it inherits.
@@ -137,6 +143,16 @@ QLabel* WidgetFactory::text(QWidget* parent, const QString& text, const QRect& r
         palette.setColor(QPalette::WindowText, foreground);
         label->setPalette(palette);
     }
+    return label;
+}
+
+QLabel* WidgetFactory::line(QWidget* parent, const QString& name, const QRect& rect, const QFont& font,
+                            const QColor& foreground, const QString& accessibleName)
+{
+    QLabel* label = text(parent, QString(), rect, font, foreground);
+    record(label, name);
+    label->setAccessibleName(accessibleName);
+    label->setAlignment(Qt::AlignCenter);
     return label;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controls.h"
+#include "fields/field_texts.h"
 #include "session/shell_texts.h"
 
 #include <QColor>
@@ -30,6 +31,8 @@ inline const QColor white{0xFF, 0xFF, 0xFF};
 QFont uiFont(int pixels, bool bold = false);
 // A German word of the shells (the core's table) for a widget.
 QString shellQText(ShellText text);
+// A German word of the field's view (the core's table).
+QString fieldQText(FieldText text);
 
 // "3. Pflanze (g)"
 QString plantLabel(int plant);
@@ -65,6 +68,9 @@ public:
                      const QString& accessibleName);
     QCheckBox* checkBox(QWidget* parent, const QString& name, const QRect& rect, const QString& accessibleName);
     QPushButton* button(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, ButtonKind kind);
+    // A named line of text the shell fills, such as the yield's margin below a result box.
+    QLabel* line(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QColor& foreground,
+                 const QString& accessibleName);
 
 private:
     void record(QWidget* widget, const QString& name);

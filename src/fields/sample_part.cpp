@@ -288,7 +288,7 @@ std::string marginText(const SessionState& state, Panel panel, const RegionalSet
     if (const auto* why = std::get_if<std::string>(&margin))
         return *why;
     const std::string line = marginLine(std::get<YieldMargin>(margin), settings.decimalSeparator);
-    return fresh ? line : line + "\n" + dryMassMarginNote();
+    return fresh ? line : line + " · " + dryMassMarginNote();
 }
 
 }  // namespace talvenor

@@ -90,7 +90,7 @@ std::string marginLine(const YieldMargin& margin, char decimalSeparator)
 
 std::string dryMassMarginNote()
 {
-    return "Nur die Streuung der Pflanzen, nicht die des TM-Gehalts der getrockneten Probe.";
+    return "nur die Streuung der Pflanzen, nicht die der TM-Probe";
 }
 
 }  // namespace talvenor

@@ -36,7 +36,7 @@ std::variant<YieldMargin, std::string> yieldMargin(std::span<const double> masse
 // "± 30,3 dt/ha (95 %) · für ±5 %: 15 Pflanzen"
 std::string marginLine(const YieldMargin& margin, char decimalSeparator);
 
-// Shown beside the margin on the dry-mass panel.
+// Shown beside the margin on the dry-mass panel, after " · ".
 std::string dryMassMarginNote();
 
 }  // namespace talvenor
