@@ -163,7 +163,6 @@ export async function setUpFields(page) {
       }))
       : element('p', { textContent: word('NoSamples') });
     const chart = element('div', { className: 'chart-box' });
-    chart.innerHTML = shell.chartSvg(chosenField, target, 360, 220);
     const sampleActions = element('div', { className: 'fields-actions' }, [
       button('Probe_Oeffnen', word('OpenSample'), openChosen),
       button('Probe_Verschieben', word('MoveSample'), askToMove),
@@ -179,6 +178,8 @@ export async function setUpFields(page) {
       element('p', { id: 'Vorhersage', className: 'forecast', textContent: shell.forecastLine(chosenField, target) }),
       button('Bericht_Drucken', word('PrintReport'), printReport),
     );
+    // Drawn at the size it is shown, so its labels keep the page's size.
+    chart.innerHTML = shell.chartSvg(chosenField, target, chart.clientWidth || 360, 220);
   }
 
   function openChosen() {
@@ -286,7 +287,7 @@ export async function setUpFields(page) {
   }
 
   document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, report);
-  byId('F_Main').append(saveMessage);
+  byId('F_Main').after(saveMessage);
 
   let focusAfterFields = null;
   fieldsDialog.addEventListener('close', () => {
