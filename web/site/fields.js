@@ -121,7 +121,7 @@ export async function setUpFields(page) {
       list.replaceChildren(element('ul', {}, rows.map((row) => {
         const pick = element('button', { type: 'button', className: 'field-row' }, [
           element('span', { className: 'field-name', textContent: row.name }),
-          element('span', { className: 'field-last', textContent: [row.lastDate, row.dryMatter, row.figures].filter(Boolean).join(' · ') }),
+          element('span', { className: 'field-last', textContent: [row.lastDate, row.figures].filter(Boolean).join(' · ') }),
         ]);
         pick.dataset.field = row.fieldId;
         pick.setAttribute('aria-pressed', String(row.fieldId === chosenField));
