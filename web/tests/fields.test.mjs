@@ -114,7 +114,7 @@ describe('fields and samples on a phone', () => {
     await context.close();
   });
 
-  test('a deleted sample comes back with "Rückgängig", on the device too', async () => {
+  test('a sample moved to another field, deleted, and brought back with "Rückgängig", on the device too', async () => {
     const { context, page } = await env.openPage(phone);
     await calculateExample(page);
     await saveSampleTo(page, 'Nordschlag');
@@ -122,19 +122,30 @@ describe('fields and samples on a phone', () => {
     await openFields(page);
     await chooseFirstSample(page);
 
+    await page.tap('#Probe_Verschieben');
+    await page.waitForSelector('#Verschieben_Dialog[open]');
+    await page.tap('#Probe_Ziel');
+    await page.keyboard.type('Südhang');
+    await page.tap('#Verschieben_OK');
+    assert.match(await page.textContent('#Felder_Meldung'), /^Probe vom \d\d\.\d\d\.\d{4} nach „Südhang“ verschoben\.$/);
+    assert.deepEqual(await fieldNames(page), ['Nordschlag', 'Südhang']);
+    assert.equal(await page.textContent('#Felder_Liste [aria-pressed="true"] .field-name'), 'Südhang');
+    await waitForStored(page, { felder: 2, proben: 1 });
+    await page.tap('#Feld_Ansicht .sample-row');
+
     await page.tap('#Probe_Loeschen');
     assert.equal(await page.textContent('#Felder_Meldung span'), 'Probe gelöscht.');
     assert.deepEqual(await sampleTexts(page), []);
     assert.equal(await page.textContent('#Feld_Ansicht > p'), 'Dieses Feld hat noch keine Probe.');
-    await waitForStored(page, { felder: 1, proben: 0 });
+    await waitForStored(page, { felder: 2, proben: 0 });
 
     await page.tap('#Probe_Zurueck');
     assert.equal((await sampleTexts(page)).length, 1);
-    await waitForStored(page, { felder: 1, proben: 1 });
+    await waitForStored(page, { felder: 2, proben: 1 });
     await page.reload();
     await page.waitForSelector('#F_Main:not([aria-busy])');
     await openFields(page);
-    await page.tap('#Felder_Liste .field-row');
+    await page.tap('#Felder_Liste li:nth-child(2) .field-row');
     assert.equal((await sampleTexts(page)).length, 1);
     await context.close();
   });
@@ -171,6 +182,30 @@ describe('fields and samples on a phone', () => {
     await page.tap('#Fehler_OK');
     assert.deepEqual(await fieldNames(page), ['Nordschlag']);
     await waitForStored(page, { felder: 1, proben: 1 });
+    await context.close();
+  });
+
+  test('a write that fails is said in German and the sample stays on the page', async () => {
+    const { context, page } = await env.openPage(phone);
+    await calculateExample(page);
+    await saveSampleTo(page, 'Nordschlag');
+    await waitForStored(page, { felder: 1, proben: 1 });
+    // A newer version of the page takes the database over meanwhile.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('talvenor-felder', 2);
+      request.onsuccess = () => {
+        request.result.close();
+        resolve();
+      };
+      request.onerror = () => reject(request.error);
+    }));
+    await saveSampleTo(page, 'Südhang');
+    await page.waitForSelector('#Fehler[open]');
+    assert.equal(await page.textContent('#Fehler_Text'),
+      'Nicht auf dem Gerät gesichert: eine neuere Version von Talvenor hat sie gesichert; bitte die Seite neu laden. Bis zum Schließen der Seite bleibt es erhalten.');
+    await page.tap('#Fehler_OK');
+    await openFields(page);
+    assert.deepEqual(await fieldNames(page), ['Nordschlag', 'Südhang']);
     await context.close();
   });
 
