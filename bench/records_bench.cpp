@@ -1,6 +1,7 @@
 // The desktop's store at a busy advisor's scale: 1,000 fields with 20,000
 // samples. Listing the fields with their latest sample is what the fields'
 // view does when it opens; saving one sample is "Probe speichern".
+#include "fields/field_view.h"
 #include "records/sqlite_store.h"
 
 #include <benchmark/benchmark.h>
@@ -77,6 +78,30 @@ void ListFieldsInMemory(benchmark::State& state)
         benchmark::DoNotOptimize(records.fieldsWithLastSample());
 }
 BENCHMARK(ListFieldsInMemory)->Unit(benchmark::kMillisecond);
+
+// The list as the fields' view shows it: each field's latest sample as text.
+void FieldListRows(benchmark::State& state)
+{
+    const Records& records = filled().records;
+    const RegionalSettings german = RegionalSettings::german();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fieldRows(records, german));
+}
+BENCHMARK(FieldListRows)->Unit(benchmark::kMillisecond);
+
+// One field's samples, forecast and chart: what choosing a field in the list shows.
+void OneFieldsView(benchmark::State& state)
+{
+    const Records& records = filled().records;
+    const RegionalSettings german = RegionalSettings::german();
+    const std::string& id = filled().fieldIds[500];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sampleRows(records, id, german));
+        benchmark::DoNotOptimize(forecastLine(records, id, 32, german));
+        benchmark::DoNotOptimize(chartSvg(drawChart(records, id, 32, 480, 240, german)));
+    }
+}
+BENCHMARK(OneFieldsView)->Unit(benchmark::kMillisecond);
 
 void LoadIntoRecords(benchmark::State& state)
 {

@@ -32,6 +32,8 @@ packages=(
   file dpkg-dev lintian debootstrap
   # the web page's fonts, cut from Liberation Sans as WOFF2
   python3-fonttools python3-brotli
+  # the season's file read back by a spreadsheet; the report's PDF read as text and pictures
+  libreoffice-calc-nogui poppler-utils
 )
 
 missing=()

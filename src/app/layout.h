@@ -2,6 +2,8 @@
 
 #include "app/widget_factory.h"
 
+#include <QStringList>
+
 class QFrame;
 class QWidget;
 
@@ -18,6 +20,10 @@ QFrame* buildGrainPanel(WidgetFactory& make, QWidget* window);
 // and the fields' own window. The window's 1024 × 768 has no other room; a
 // failure to keep the entries ("P_Sicherung") covers them while it lasts.
 QFrame* buildSeasonStrip(WidgetFactory& make, QWidget* window);
+// Its buttons, last in the Tab order after the visible panel's controls.
+inline const QStringList seasonButtons{QStringLiteral("BB_Probe"), QStringLiteral("BB_Felder")};
+// The lines below the fresh- and dry-mass results that show the yield's margin.
+inline const QStringList marginLines{QStringLiteral("P2_Spanne"), QStringLiteral("P3_Spanne")};
 
 // All four calculator panels share this place and size.
 inline const QRect panelRect{8, 75, 1000, 650};

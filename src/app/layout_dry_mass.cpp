@@ -111,8 +111,7 @@ QFrame* buildDryMassPanel(WidgetFactory& make, QWidget* window)
         ->setAlignment(Qt::AlignCenter);
     make.result(box, QStringLiteral("P3_Ergebnis"), {304, 32, 105, 33}, bold19, colour::olive,
                 QStringLiteral("Ergebnis Trockenmasse-Ertrag"));
-    make.line(panel, QStringLiteral("P3_Spanne"), {152, 627, 729, 20}, uiFont(11, true), colour::white,
-              fieldQText(FieldText::Margin));
+    make.line(panel, QStringLiteral("P3_Spanne"), {152, 627, 729, 20}, uiFont(11, true), colour::white);
     return panel;
 }
 

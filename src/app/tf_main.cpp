@@ -135,12 +135,13 @@ QStringList TF_Main::tabOrder(Panel panel)
 
 void TF_Main::setTabOrder()
 {
-    QStringList chain;  // the menu bar's buttons in the table's order, then each panel's controls
+    QStringList chain;  // the menu bar's buttons in the table's order, each panel's controls, the strip below
     for (const ControlSpec& c : controlTable())
         if (c.kind == ControlKind::Button && !c.panel)
             chain << QString::fromStdString(c.name);
     for (Panel panel : {Panel::Erntetermin, Panel::Frischmasse, Panel::Trockenmasse, Panel::Kornertrag})
         chain << tabOrder(panel);
+    chain << ui::seasonButtons;  // below the panels
     // Panels not yet built are left out; the chain is laid again as each comes.
     QWidget* previous = nullptr;
     for (const QString& name : chain) {

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 
@@ -147,11 +149,10 @@ QLabel* WidgetFactory::text(QWidget* parent, const QString& text, const QRect& r
 }
 
 QLabel* WidgetFactory::line(QWidget* parent, const QString& name, const QRect& rect, const QFont& font,
-                            const QColor& foreground, const QString& accessibleName)
+                            const QColor& foreground)
 {
     QLabel* label = text(parent, QString(), rect, font, foreground);
     record(label, name);
-    label->setAccessibleName(accessibleName);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -221,10 +222,24 @@ const QIcon& WidgetFactory::icon(ButtonKind kind, QStyle* style)
 {
     const int key = static_cast<int>(kind);
     if (!icons_.contains(key)) {
-        const QStyle::StandardPixmap glyph = kind == ButtonKind::Ok       ? QStyle::SP_DialogOkButton
-                                             : kind == ButtonKind::Cancel ? QStyle::SP_DialogCancelButton
-                                                                          : QStyle::SP_DialogCloseButton;
-        icons_.insert(key, style->standardIcon(glyph));
+        // The style's own glyph files at the two sizes a button shows: its
+        // standardIcon() decodes a 128-pixel picture of each as well, about
+        // a tenth of what the window does before its first frame.
+        const QString name = kind == ButtonKind::Ok       ? QStringLiteral("ok")
+                             : kind == ButtonKind::Cancel ? QStringLiteral("cancel")
+                                                          : QStringLiteral("close");
+        const QString file = QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-%1-%2.png");
+        QIcon glyph;
+        if (QFile::exists(file.arg(name, QStringLiteral("16")))) {
+            // Read as PNG: QIcon::addFile would probe every image plugin first.
+            glyph.addPixmap(QPixmap(file.arg(name, QStringLiteral("16")), "PNG"));
+            glyph.addPixmap(QPixmap(file.arg(name, QStringLiteral("32")), "PNG"));
+        } else {
+            glyph = style->standardIcon(kind == ButtonKind::Ok       ? QStyle::SP_DialogOkButton
+                                        : kind == ButtonKind::Cancel ? QStyle::SP_DialogCancelButton
+                                                                     : QStyle::SP_DialogCloseButton);
+        }
+        icons_.insert(key, glyph);
     }
     return icons_[key];
 }

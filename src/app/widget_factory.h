@@ -68,9 +68,9 @@ public:
                      const QString& accessibleName);
     QCheckBox* checkBox(QWidget* parent, const QString& name, const QRect& rect, const QString& accessibleName);
     QPushButton* button(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, ButtonKind kind);
-    // A named line of text the shell fills, such as the yield's margin below a result box.
-    QLabel* line(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QColor& foreground,
-                 const QString& accessibleName);
+    // A named line of text the shell fills, such as the yield's margin below
+    // a result box; a screen reader reads its text.
+    QLabel* line(QWidget* parent, const QString& name, const QRect& rect, const QFont& font, const QColor& foreground);
 
 private:
     void record(QWidget* widget, const QString& name);

@@ -2,7 +2,7 @@
 #include "fields/field_view.h"
 #include "fields/sample_part.h"
 #include "form/inventory.h"
-#include "support/examples.h"
+#include "support/session_examples.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,7 @@ const RegionalSettings german = RegionalSettings::german();
 
 Session freshMassWorkedExample()
 {
-    Session s(german);
-    s.click("BitBtn1", today);
-    for (const testing::ExampleWeight& w : testing::freshMassExample)
-        s.edit(gridFieldName(2, w.plant, w.column), w.grams);
+    Session s = testing::freshMassExampleTyped(today);
     s.click("BB2_Berechnen", today);
     return s;
 }

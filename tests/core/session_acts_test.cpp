@@ -1,7 +1,7 @@
 #include "session/session.h"
 
 #include "numbers/failure.h"
-#include "support/examples.h"
+#include "support/session_examples.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +55,7 @@ TEST(SessionActs, AKeyThatClicksNeverThrowsEither)
 // The worked fresh-mass example, calculated, with a reference mark ticked.
 Session calculatedExample()
 {
-    Session s(RegionalSettings::german());
-    s.click("BitBtn1", today);
-    for (const testing::ExampleWeight& w : testing::freshMassExample)
-        s.edit(gridFieldName(2, w.plant, w.column), w.grams);
+    Session s = testing::freshMassExampleTyped(today);
     s.click("BB2_Berechnen", today);
     s.tick("CB4", true);
     return s;

@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include "app/layout.h"
 #include "app/system_services.h"
 #include "form/inventory.h"
 
@@ -118,7 +119,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("E4_1_2"));
         main.findChild<QLineEdit*>("E4_Reihenabstand")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("BBErnte"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), ui::seasonButtons.first());
         QVERIFY(!main.findChild<QLineEdit*>("E2_1_1"));
     }
 
@@ -191,7 +192,7 @@ private slots:
         }
         QStringList named = c.fields.keys() + c.results.keys() + c.checks.keys() + c.buttons.keys();
         for (const QString& name : named)
-            QVERIFY2(findControl(name.toStdString()), qPrintable(name));
+            QVERIFY2(findControl(name.toStdString()) || ui::seasonButtons.contains(name), qPrintable(name));
     }
 
     void tabOrderFollowsEachPanel_data()
@@ -214,12 +215,12 @@ private slots:
         const QStringList order = TF_Main::tabOrder(static_cast<Panel>(panel));
         w.widget(order.first())->setFocus();
         QStringList visited{order.first()};
-        for (qsizetype i = 1; i < order.size() + 7; ++i) {
+        for (qsizetype i = 1; i < order.size() + 9; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
         const QStringList menuBar{"BBErnte", "BitBtn1", "BitBtn2", "BB_Export", "BBKorn", "BBBeenden"};
-        QCOMPARE(visited, order + menuBar + QStringList{order.first()});
+        QCOMPARE(visited, order + ui::seasonButtons + menuBar + QStringList{order.first()});
     }
 
     void everyControlHasAGermanAccessibleName()
@@ -227,7 +228,8 @@ private slots:
         Window w;
         const Controls& c = w.main->controls();
         for (QWidget* widget : c.all)
-            if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QCheckBox*>(widget) || qobject_cast<QLabel*>(widget))
+            if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QCheckBox*>(widget) ||
+                (qobject_cast<QLabel*>(widget) && !ui::marginLines.contains(widget->objectName())))  // read as text
                 QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
         for (QPushButton* button : c.buttons)
             QVERIFY(!button->text().isEmpty());

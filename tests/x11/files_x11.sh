@@ -7,24 +7,11 @@
 # and not the one a running writer holds.
 # usage: files_x11.sh path/to/talvenor screenshot-folder
 set -euo pipefail
-app=$(realpath "$1")
-shots=$(realpath -m "$2")
-
-if [[ -z "${TALVENOR_UNDER_XVFB:-}" ]]; then
-  exec bash "$(dirname "$(realpath "$0")")/on_xvfb.sh" 1280x1024 env TALVENOR_UNDER_XVFB=1 bash "$(realpath "$0")" "$@"
-fi
-
-mkdir -p "$shots"
-work=$(mktemp -d)
-pid="" holder=""
-trap 'kill -9 "$pid" "$holder" 2>/dev/null || true; rm -rf "$work"' EXIT
-cd "$work"   # the save dialog opens in the current folder
+source "$(dirname "$(realpath "$0")")/prologue.sh"
 
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 XDG_STATE_HOME="$work/state"
-unset QT_QPA_PLATFORM
 state="$XDG_STATE_HOME/talvenor"
 mkdir -p "$state"
-source "$(dirname "$(realpath "$0")")/window_driver.sh"
 fail() { echo "$*"; ls -la "$state" 2>/dev/null || true; cat "$work/app.log"; exit 1; }
 
 start() {
@@ -58,6 +45,7 @@ echo "left by a kill" >"$state/.talvenor-export-Ab12Cd"
 echo "being written" >"$state/.talvenor-export-Ef34Gh"
 flock --no-fork -x "$state/.talvenor-export-Ef34Gh" sleep 600 >/dev/null 2>&1 &
 holder=$!
+all+=("$holder")
 sleep 0.5
 start
 box session-fifo

@@ -5,24 +5,10 @@
 # screenshot of every panel into the given folder.
 # usage: fresh_mass_x11.sh path/to/talvenor screenshot-folder
 set -euo pipefail
-app=$(realpath "$1")
-shots=$(realpath -m "$2")
+source "$(dirname "$(realpath "$0")")/prologue.sh"
 
-if [[ -z "${TALVENOR_UNDER_XVFB:-}" ]]; then
-  exec bash "$(dirname "$(realpath "$0")")/on_xvfb.sh" 1280x1024 env TALVENOR_UNDER_XVFB=1 bash "$(realpath "$0")" "$@"
-fi
-
-mkdir -p "$shots"
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-cd "$work"   # the save dialog opens in the current folder
-
-export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
-unset QT_QPA_PLATFORM
 "$app" >"$work/app.log" 2>&1 &
 pid=$!
-
-source "$(dirname "$(realpath "$0")")/window_driver.sh"
 
 timeout 60 xdotool search --sync --name "Talvenor" >/dev/null
 sleep 1

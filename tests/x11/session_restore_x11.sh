@@ -5,21 +5,9 @@
 # with "Beenden", starts it once more and checks the start state.
 # usage: session_restore_x11.sh path/to/talvenor screenshot-folder
 set -euo pipefail
-app=$(realpath "$1")
-shots=$(realpath -m "$2")
+source "$(dirname "$(realpath "$0")")/prologue.sh"
 
-if [[ -z "${TALVENOR_UNDER_XVFB:-}" ]]; then
-  exec bash "$(dirname "$(realpath "$0")")/on_xvfb.sh" 1280x1024 env TALVENOR_UNDER_XVFB=1 bash "$(realpath "$0")" "$@"
-fi
-
-mkdir -p "$shots"
-work=$(mktemp -d)
-pid=""
-trap 'kill -9 "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-cd "$work"   # the save dialog opens in the current folder
-
-export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 XDG_STATE_HOME="$work/state"
-unset QT_QPA_PLATFORM
+export XDG_STATE_HOME="$work/state"
 # Each window keeps its snapshot as session-XXXXXX in the state folder.
 state="$XDG_STATE_HOME/talvenor"
 snapshots() { find "$state" -maxdepth 1 -name 'session-??????' 2>/dev/null; }
@@ -30,7 +18,6 @@ start() {
   timeout 60 xdotool search --sync --onlyvisible --name "Ertrag und Erntetermin" >/dev/null
   sleep 1
 }
-source "$(dirname "$(realpath "$0")")/window_driver.sh"
 fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 quit() { quit_program || fail "Beenden did not end the program"; }
 

@@ -6,24 +6,11 @@
 # saving failed, the next start still restores what was saved.
 # usage: with_small_tmpfs.sh state_full_x11.sh path/to/talvenor screenshot-folder
 set -euo pipefail
-app=$(realpath "$1")
-shots=$(realpath -m "$2")
 [[ -n "${TALVENOR_TMPFS:-}" ]] || { echo "run through with_small_tmpfs.sh"; exit 2; }
-
-if [[ -z "${TALVENOR_UNDER_XVFB:-}" ]]; then
-  exec bash "$(dirname "$(realpath "$0")")/on_xvfb.sh" 1280x1024 env TALVENOR_UNDER_XVFB=1 bash "$(realpath "$0")" "$@"
-fi
-
-mkdir -p "$shots"
-work=$(mktemp -d)
-pid=""
-trap 'kill -9 "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$(realpath "$0")")/prologue.sh"
 
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 XDG_STATE_HOME="$TALVENOR_TMPFS"
-unset QT_QPA_PLATFORM
 state="$XDG_STATE_HOME/talvenor"
-source "$(dirname "$(realpath "$0")")/window_driver.sh"
 fail() { echo "$*"; df "$TALVENOR_TMPFS"; ls -la "$state" 2>/dev/null || true; cat "$work/app.log"; exit 1; }
 
 start() {

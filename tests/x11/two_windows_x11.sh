@@ -7,23 +7,10 @@
 # the other. Entries are checked in the export of the restored window.
 # usage: two_windows_x11.sh path/to/talvenor screenshot-folder
 set -euo pipefail
-app=$(realpath "$1")
-shots=$(realpath -m "$2")
+source "$(dirname "$(realpath "$0")")/prologue.sh"
 
-if [[ -z "${TALVENOR_UNDER_XVFB:-}" ]]; then
-  exec bash "$(dirname "$(realpath "$0")")/on_xvfb.sh" 1280x1024 env TALVENOR_UNDER_XVFB=1 bash "$(realpath "$0")" "$@"
-fi
-
-mkdir -p "$shots"
-work=$(mktemp -d)
-pid="" all=()
-trap 'for p in "${all[@]}"; do kill -9 "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-cd "$work"   # the save dialog opens in the current folder
-
-export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 XDG_STATE_HOME="$work/state"
-unset QT_QPA_PLATFORM
+export XDG_STATE_HOME="$work/state"
 state="$XDG_STATE_HOME/talvenor"
-source "$(dirname "$(realpath "$0")")/window_driver.sh"
 fail() { echo "$*"; ls -la "$state" 2>/dev/null || true; cat "$work/app.log"; exit 1; }
 
 windows() { { xdotool search --onlyvisible --name "Ertrag und Erntetermin" 2>/dev/null || true; } | wc -l; }
