@@ -96,10 +96,6 @@ const elementFor = {
     if (node.result) {
       label.setAttribute('role', 'status');
       label.setAttribute('aria-live', 'polite');
-    } else if (node.label) {
-      // A named line beside a result (the yield's margin): its name needs a
-      // role, and the result's own announcement is enough.
-      label.setAttribute('role', 'note');
     }
     return label;
   },
