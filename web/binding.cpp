@@ -4,6 +4,10 @@
 // as the desktop's.
 
 #include "export/export_reader.h"
+#include "fields/field_texts.h"
+#include "fields/field_view.h"
+#include "fields/sample_part.h"
+#include "records/archive.h"
 #include "form/inventory.h"
 #include "session/session.h"
 #include "session/shell_texts.h"
@@ -11,6 +15,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <variant>
 
 using emscripten::val;
@@ -82,6 +89,38 @@ void push(val& effects, const Effect& e)
                    [](const auto&) {},  // the registers are the session's; a page is closed with its tab
                },
                e);
+}
+
+// A Uint8Array's bytes.
+std::string bytesOf(const val& bytes)
+{
+    std::string data(bytes["length"].as<std::size_t>(), '\0');
+    val(emscripten::typed_memory_view(data.size(), reinterpret_cast<unsigned char*>(data.data())))
+        .call<void>("set", bytes);
+    return data;
+}
+
+val bytesValue(const std::string& bytes)
+{
+    return val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())))
+        .call<val>("slice");
+}
+
+// A record for the page's store: its list ("felder", "proben"), key and text.
+val storeRecord(const char* store, const std::string& id, const std::string& text)
+{
+    val r = val::object();
+    r.set("store", store);
+    r.set("id", id);
+    r.set("text", text);
+    return r;
+}
+
+val refusal(const std::string& message)
+{
+    val v = val::object();
+    v.set("error", message);
+    return v;
 }
 
 }  // namespace
@@ -196,9 +235,7 @@ public:
     // its panel with its entries, or a message and nothing changed.
     val openExport(const std::string& fileName, val bytes)
     {
-        std::string data(bytes["length"].as<std::size_t>(), '\0');
-        val(emscripten::typed_memory_view(data.size(), reinterpret_cast<unsigned char*>(data.data())))
-            .call<void>("set", bytes);
+        const std::string data = bytesOf(bytes);
         val effects = val::array();
         const auto opened = session_.reopen(fileName, data);
         if (const auto* refusal = std::get_if<std::string>(&opened))
@@ -231,13 +268,271 @@ public:
         return r;
     }
 
+    // ---- fields and samples ----
+    //
+    // The records live here, in the core; the page keeps each one in
+    // IndexedDB under its id (site/records.js), in the archive's way of
+    // writing a record. The acts below return the records to write (or the
+    // ids to delete), so the store follows the memory one transaction per act.
+
+    // The ids' randomness: words from the browser's crypto.getRandomValues.
+    void seedRecords(val words)
+    {
+        std::vector<std::uint32_t> seed(words["length"].as<std::size_t>());
+        for (std::size_t i = 0; i < seed.size(); ++i)
+            seed[i] = words[i].as<std::uint32_t>();
+        std::seed_seq sequence(seed.begin(), seed.end());
+        random_.seed(sequence);
+    }
+
+    // The stored records' texts (arrays of strings): the messages of those
+    // that could not be read, which stay out.
+    val loadRecords(val fields, val samples)
+    {
+        val refused = val::array();
+        const auto each = [&](const val& texts, auto read, auto insert) {
+            const auto n = texts["length"].as<std::size_t>();
+            for (std::size_t i = 0; i < n; ++i) {
+                auto record = read(texts[i].as<std::string>());
+                if (const auto* why = std::get_if<std::string>(&record)) {
+                    refused.call<void>("push", *why);
+                    continue;
+                }
+                try {
+                    insert(std::get<0>(record));
+                } catch (const Failure& f) {
+                    refused.call<void>("push", f.message);
+                }
+            }
+        };
+        each(fields, readFieldRecord, [&](const Field& f) { records_.insertField(f); });
+        each(samples, readSampleRecord, [&](const Sample& s) { records_.insertSample(s); });
+        return refused;
+    }
+
+    // The visible panel as a sample of the field so named (a new field for a
+    // new name) on that day: { message, records } or { error }.
+    val saveSample(const std::string& fieldName, int year, int month, int day)
+    {
+        val toWrite = val::array();
+        std::string fieldId;
+        try {
+            fieldId = fieldNamed(fieldName, toWrite);
+        } catch (const Failure& f) {
+            return refusal(f.message);
+        }
+        Sample sample = sampleOfVisiblePanel(session_, date(year, month, day), settings_);
+        sample.fieldId = fieldId;
+        const std::string sampleId = records_.saveSample(sample);
+        toWrite.call<void>("push", storeRecord("proben", sampleId, writeSampleRecord(*records_.sample(sampleId))));
+        val v = val::object();
+        v.set("sampleId", sampleId);
+        v.set("fieldId", fieldId);
+        v.set("message", sampleSavedMessage(fieldName, date(year, month, day), settings_));
+        v.set("records", toWrite);
+        return v;
+    }
+
+    val fieldRows() const
+    {
+        val rows = val::array();
+        for (const FieldRow& r : talvenor::fieldRows(records_, settings_)) {
+            val row = val::object();
+            row.set("fieldId", r.fieldId);
+            row.set("name", r.name);
+            row.set("lastDate", r.lastDate);
+            row.set("dryMatter", r.dryMatter);
+            row.set("figures", r.figures);
+            rows.call<void>("push", row);
+        }
+        return rows;
+    }
+
+    val sampleRows(const std::string& fieldId) const
+    {
+        return rowsValue(talvenor::sampleRows(records_, fieldId, settings_));
+    }
+
+    std::string forecastLine(const std::string& fieldId, double target) const
+    {
+        return talvenor::forecastLine(records_, fieldId, clampedTarget(target), settings_);
+    }
+
+    std::string chartSvg(const std::string& fieldId, double target, double width, double height) const
+    {
+        return talvenor::chartSvg(drawChart(records_, fieldId, clampedTarget(target), width, height, settings_));
+    }
+
+    // The forecast's target DM % as the field's view takes it: within 28–40.
+    double clampedTarget(double target) const { return std::isnan(target) ? 32 : std::clamp(target, 28.0, 40.0); }
+
+    // The field's page to print: { title, about, samples, forecast }.
+    val report(const std::string& fieldId, double target, int year, int month, int day) const
+    {
+        const FieldReport r =
+            fieldReport(records_, fieldId, clampedTarget(target), date(year, month, day), std::string(), settings_);
+        val v = val::object();
+        v.set("title", r.title);
+        val about = val::array();
+        for (const std::string& line : r.about)
+            about.call<void>("push", line);
+        v.set("about", about);
+        v.set("samples", rowsValue(r.samples));
+        v.set("forecast", r.forecast);
+        return v;
+    }
+
+    // A sample opened into its panel: the effects, as restore's.
+    val openSample(const std::string& sampleId)
+    {
+        val effects = val::array();
+        const Sample* sample = records_.sample(sampleId);
+        if (!sample) {
+            effects.call<void>("push", error("Die Probe gibt es nicht."));
+            return effects;
+        }
+        const auto opened = talvenor::openSample(session_, sample->snapshot);
+        if (const auto* why = std::get_if<std::string>(&opened))
+            effects.call<void>("push", error(*why));
+        else
+            for (const Effect& e : std::get<std::vector<Effect>>(opened))
+                push(effects, e);
+        return effects;
+    }
+
+    // To the field so named (a new one for a new name): { message, records } or { error }.
+    val moveSample(const std::string& sampleId, const std::string& fieldName)
+    {
+        val toWrite = val::array();
+        try {
+            const Sample* sample = records_.sample(sampleId);
+            if (!sample)
+                throw Failure{"Die Probe gibt es nicht."};
+            const std::string fieldId = fieldNamed(fieldName, toWrite);
+            records_.moveSample(sampleId, fieldId);
+        } catch (const Failure& f) {
+            return refusal(f.message);
+        }
+        const Sample& moved = *records_.sample(sampleId);
+        toWrite.call<void>("push", storeRecord("proben", sampleId, writeSampleRecord(moved)));
+        val v = val::object();
+        v.set("fieldId", moved.fieldId);
+        v.set("message", sampleMovedMessage(fieldName, moved.date, settings_));
+        v.set("records", toWrite);
+        return v;
+    }
+
+    // { message } or { error }; the page deletes the sample's key.
+    val deleteSample(const std::string& sampleId)
+    {
+        try {
+            records_.deleteSample(sampleId);
+        } catch (const Failure& f) {
+            return refusal(f.message);
+        }
+        val v = val::object();
+        v.set("message", std::string(talvenor::fieldText(FieldText::SampleDeleted)));
+        return v;
+    }
+
+    // The sample deleted last, back: { fieldId, records } or { error }.
+    val undoDelete()
+    {
+        try {
+            const Sample back = records_.undoDelete();
+            val v = val::object();
+            v.set("fieldId", back.fieldId);
+            val toWrite = val::array();
+            toWrite.call<void>("push", storeRecord("proben", back.id, writeSampleRecord(back)));
+            v.set("records", toWrite);
+            return v;
+        } catch (const Failure& f) {
+            return refusal(f.message);
+        }
+    }
+
+    // The season's file: { name, bytes } (Windows-1252).
+    val seasonCsv() const
+    {
+        val v = val::object();
+        v.set("name", std::string(seasonCsvName));
+        v.set("bytes", bytesValue(talvenor::seasonCsv(records_, {}, settings_)));
+        return v;
+    }
+
+    std::string exportArchive() const { return writeArchive(records_); }
+    static std::string archiveName() { return archiveFileName; }
+
+    // An archive's bytes merged in: { message, records } or { error } with
+    // nothing changed.
+    val importArchive(val bytes)
+    {
+        const auto read = readArchive(bytesOf(bytes));
+        if (const auto* why = std::get_if<std::string>(&read))
+            return refusal(*why);
+        const Archive& archive = std::get<Archive>(read);
+        const MergeCount count = mergeArchive(records_, archive);
+        // What is here now under the archive's ids: an id already known kept
+        // its own state, and writing that again changes nothing.
+        val toWrite = val::array();
+        for (const Field& f : archive.fields)
+            toWrite.call<void>("push", storeRecord("felder", f.id, writeFieldRecord(*records_.field(f.id))));
+        for (const Sample& s : archive.samples)
+            if (const Sample* here = records_.sample(s.id))
+                toWrite.call<void>("push", storeRecord("proben", s.id, writeSampleRecord(*here)));
+        val v = val::object();
+        v.set("message", mergeMessage(count));
+        v.set("records", toWrite);
+        return v;
+    }
+
+    // The lines below the fresh and the dry mass's yields.
+    val margins() const
+    {
+        val v = val::object();
+        v.set("P2_Spanne", marginText(session_.state(), Panel::Frischmasse, settings_));
+        v.set("P3_Spanne", marginText(session_.state(), Panel::Trockenmasse, settings_));
+        return v;
+    }
+
+    // A German word of the field's view ("SaveSample": "Probe speichern").
+    std::string fieldText(const std::string& key) const { return std::string(talvenor::fieldText(key)); }
+
 private:
+    // The id of the field so named, a new one added (and pushed to toWrite) for a new name.
+    std::string fieldNamed(const std::string& name, val& toWrite)
+    {
+        for (const Field& f : records_.allFields())
+            if (f.name == name)
+                return f.id;
+        const std::string id = records_.addField(Field{.name = name});
+        toWrite.call<void>("push", storeRecord("felder", id, writeFieldRecord(*records_.field(id))));
+        return id;
+    }
+
+    static val rowsValue(const std::vector<SampleRow>& rows)
+    {
+        val list = val::array();
+        for (const SampleRow& r : rows) {
+            val row = val::object();
+            row.set("sampleId", r.sampleId);
+            row.set("date", r.date);
+            row.set("panel", r.panel);
+            row.set("figures", r.figures);
+            list.call<void>("push", row);
+        }
+        return list;
+    }
+
     static CivilDate date(int year, int month, int day)
     {
         return CivilDate{year, static_cast<unsigned>(month), static_cast<unsigned>(day)};
     }
 
+    RegionalSettings settings_ = RegionalSettings::german();
     Session session_{RegionalSettings::german()};
+    std::mt19937_64 random_;
+    Records records_{[this] { return random_(); }};
 };
 
 }  // namespace talvenor
@@ -263,5 +558,24 @@ EMSCRIPTEN_BINDINGS(talvenor)
         .function("openExport", &talvenor::WebShell::openExport)
         .function("openFailed", &talvenor::WebShell::openFailed)
         .function("text", &talvenor::WebShell::text)
-        .function("registers", &talvenor::WebShell::registers);
+        .function("registers", &talvenor::WebShell::registers)
+        .function("seedRecords", &talvenor::WebShell::seedRecords)
+        .function("loadRecords", &talvenor::WebShell::loadRecords)
+        .function("saveSample", &talvenor::WebShell::saveSample)
+        .function("fieldRows", &talvenor::WebShell::fieldRows)
+        .function("sampleRows", &talvenor::WebShell::sampleRows)
+        .function("forecastLine", &talvenor::WebShell::forecastLine)
+        .function("chartSvg", &talvenor::WebShell::chartSvg)
+        .function("clampedTarget", &talvenor::WebShell::clampedTarget)
+        .function("report", &talvenor::WebShell::report)
+        .function("openSample", &talvenor::WebShell::openSample)
+        .function("moveSample", &talvenor::WebShell::moveSample)
+        .function("deleteSample", &talvenor::WebShell::deleteSample)
+        .function("undoDelete", &talvenor::WebShell::undoDelete)
+        .function("seasonCsv", &talvenor::WebShell::seasonCsv)
+        .function("exportArchive", &talvenor::WebShell::exportArchive)
+        .class_function("archiveName", &talvenor::WebShell::archiveName)
+        .function("importArchive", &talvenor::WebShell::importArchive)
+        .function("margins", &talvenor::WebShell::margins)
+        .function("fieldText", &talvenor::WebShell::fieldText);
 }

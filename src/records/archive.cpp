@@ -171,45 +171,82 @@ Archive readArchiveJson(const json& root)
     return archive;
 }
 
+json fieldJson(const Field& field)
+{
+    json f = {{"id", field.id}, {"name", field.name}, {"sorte", field.variety}, {"notizen", field.notes}};
+    if (field.sown)
+        f["saat"] = isoDate(*field.sown);
+    putOptional(f, "flaeche_ha", field.areaHectares);
+    putOptional(f, "breite", field.latitude);
+    putOptional(f, "laenge", field.longitude);
+    return f;
+}
+
+json sampleJson(const Sample& sample)
+{
+    json s = {{"id", sample.id},
+              {"feld", sample.fieldId},
+              {"datum", isoDate(sample.date)},
+              {"formular", panelName(sample.panel)},
+              {"sitzung", sample.snapshot}};
+    const auto& k = sample.figures;
+    putOptional(s, "frischmasse_dt_ha", k.freshYield);
+    putOptional(s, "trockenmasse_dt_ha", k.dryYield);
+    putOptional(s, "korn_dt_ha", k.grainYield);
+    putOptional(s, "ccm_dt_ha", k.ccmYield);
+    putOptional(s, "tm_prozent", k.dryMatter);
+    putOptional(s, "pflanzen", k.plants);
+    return s;
+}
+
+// Texts that are not valid UTF-8 cannot stand in JSON; they are replaced
+// rather than failing the whole write.
+std::string dumped(const json& root, int indent)
+{
+    return root.dump(indent, '\t', false, json::error_handler_t::replace) + "\n";
+}
+
+const std::string damagedMessage = "Die Archivdatei ist beschädigt und wurde nicht übernommen: ";
+
+// One record of the archive's lists, read as the archive reads it; kept
+// apart from an archive, it is one entry of a store.
+const std::string damagedRecordMessage = "Ein gesicherter Eintrag ist beschädigt: ";
+
+template <typename Record>
+std::variant<Record, std::string> readRecord(std::string_view bytes, Record (*read)(const json&))
+{
+    json root;
+    try {
+        root = json::parse(bytes.begin(), bytes.end());
+    } catch (const json::parse_error& e) {
+        return damagedRecordMessage + "kein gültiges JSON (bei Byte " + std::to_string(e.byte) + ").";
+    }
+    try {
+        return read(root);
+    } catch (const Damaged& d) {
+        return damagedRecordMessage + d.detail + ".";
+    } catch (const json::exception&) {
+        return damagedRecordMessage + "unerwarteter Inhalt.";
+    }
+}
+
 }  // namespace
 
 std::string writeArchive(const Records& records)
 {
     json fields = json::array(), samples = json::array();
-    for (const Field& field : records.allFields()) {
-        json f = {{"id", field.id}, {"name", field.name}, {"sorte", field.variety}, {"notizen", field.notes}};
-        if (field.sown)
-            f["saat"] = isoDate(*field.sown);
-        putOptional(f, "flaeche_ha", field.areaHectares);
-        putOptional(f, "breite", field.latitude);
-        putOptional(f, "laenge", field.longitude);
-        fields.push_back(std::move(f));
-    }
-    for (const Sample& sample : records.allSamples()) {
-        json s = {{"id", sample.id},
-                  {"feld", sample.fieldId},
-                  {"datum", isoDate(sample.date)},
-                  {"formular", panelName(sample.panel)},
-                  {"sitzung", sample.snapshot}};
-        const auto& k = sample.figures;
-        putOptional(s, "frischmasse_dt_ha", k.freshYield);
-        putOptional(s, "trockenmasse_dt_ha", k.dryYield);
-        putOptional(s, "korn_dt_ha", k.grainYield);
-        putOptional(s, "ccm_dt_ha", k.ccmYield);
-        putOptional(s, "tm_prozent", k.dryMatter);
-        putOptional(s, "pflanzen", k.plants);
-        samples.push_back(std::move(s));
-    }
+    for (const Field& field : records.allFields())
+        fields.push_back(fieldJson(field));
+    for (const Sample& sample : records.allSamples())
+        samples.push_back(sampleJson(sample));
     const json root = {
         {"format", archiveFormatName}, {"version", archiveVersion}, {"felder", fields}, {"proben", samples}};
-    // Texts that are not valid UTF-8 cannot stand in JSON; they are replaced
-    // rather than failing the whole export.
-    return root.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
+    return dumped(root, 1);
 }
 
 std::variant<Archive, std::string> readArchive(std::string_view bytes)
 {
-    const std::string damaged = "Die Archivdatei ist beschädigt und wurde nicht übernommen: ";
+    const std::string& damaged = damagedMessage;
     json root;
     try {
         root = json::parse(bytes.begin(), bytes.end());
@@ -245,6 +282,26 @@ std::string mergeMessage(const MergeCount& count)
         return std::to_string(k) + " " + (k == 1 ? one : many);
     };
     return n(count.fields, "Feld", "Felder") + " und " + n(count.samples, "Probe", "Proben") + " übernommen.";
+}
+
+std::string writeFieldRecord(const Field& field)
+{
+    return dumped(fieldJson(field), -1);
+}
+
+std::string writeSampleRecord(const Sample& sample)
+{
+    return dumped(sampleJson(sample), -1);
+}
+
+std::variant<Field, std::string> readFieldRecord(std::string_view bytes)
+{
+    return readRecord<Field>(bytes, readField);
+}
+
+std::variant<Sample, std::string> readSampleRecord(std::string_view bytes)
+{
+    return readRecord<Sample>(bytes, readSample);
 }
 
 }  // namespace talvenor

@@ -13,6 +13,8 @@ namespace talvenor {
 // page (docs/archive.md): JSON, UTF-8, a format name and a version.
 inline constexpr const char* archiveFormatName = "talvenor-archiv";
 inline constexpr int archiveVersion = 1;
+// The name a new archive is offered under.
+inline constexpr const char* archiveFileName = "Talvenor-Archiv.json";
 
 struct Archive {
     std::vector<Field> fields;
@@ -38,5 +40,14 @@ MergeCount mergeArchive(Records& records, const Archive& archive);
 
 // "3 Felder und 41 Proben übernommen."
 std::string mergeMessage(const MergeCount& count);
+
+// One field or one sample as the archive writes it in its lists: a store
+// that keeps each record under its own key (the page's IndexedDB) writes
+// and reads these, so that its records and an archive never differ. A
+// record that cannot be read gives the archive's German message instead.
+std::string writeFieldRecord(const Field& field);
+std::string writeSampleRecord(const Sample& sample);
+std::variant<Field, std::string> readFieldRecord(std::string_view bytes);
+std::variant<Sample, std::string> readSampleRecord(std::string_view bytes);
 
 }  // namespace talvenor

@@ -148,5 +148,56 @@ TEST(Archive, RefusesASampleOfAMissingFieldOrADoubleId)
               "Die Archivdatei ist beschädigt und wurde nicht übernommen: eine Feld-Kennung kommt doppelt vor.");
 }
 
+// The store keeps each record under its own key in the archive's way of
+// writing it: every value comes back exactly, a record is the archive's
+// own entry, and a damaged one is refused with the reason.
+TEST(Archive, SingleRecordsAreTheArchivesEntries)
+{
+    const Records r = filled(11);
+    const Archive archive = read(writeArchive(r));
+    for (const Field& field : r.allFields()) {
+        const std::string text = writeFieldRecord(field);
+        EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
+        const auto back = readFieldRecord(text);
+        ASSERT_TRUE(std::holds_alternative<Field>(back)) << std::get<std::string>(back);
+        EXPECT_EQ(std::get<Field>(back), field);
+    }
+    for (const Sample& sample : r.allSamples()) {
+        const auto back = readSampleRecord(writeSampleRecord(sample));
+        ASSERT_TRUE(std::holds_alternative<Sample>(back)) << std::get<std::string>(back);
+        EXPECT_EQ(std::get<Sample>(back), sample);
+    }
+    // An archive's list entries, written as records, read as the same records.
+    EXPECT_EQ(std::get<Field>(readFieldRecord(writeFieldRecord(archive.fields[0]))), r.allFields()[0]);
+
+    const std::string field = writeFieldRecord(r.allFields()[1]);
+    const std::string sample = writeSampleRecord(r.allSamples()[0]);
+    const std::string damaged = "Ein gesicherter Eintrag ist beschädigt: ";
+    const auto without = [](std::string text, const std::string& part) {
+        const auto at = text.find(part);
+        EXPECT_NE(at, std::string::npos) << part;
+        return text.replace(at, part.size(), "");
+    };
+    const struct {
+        bool isField;
+        std::string text, message;
+    } cases[] = {
+        {true, field.substr(0, 10), damaged + "kein gültiges JSON (bei Byte 11)."},
+        {true, "[]", damaged + "ein Feld ist kein Objekt."},
+        {true, without(field, "\"name\":\"Südhang\","), damaged + "„name“ fehlt."},
+        {false, "7", damaged + "eine Probe ist kein Objekt."},
+        {false, without(sample, "\"datum\":\"2026-09-01\","), damaged + "„datum“ fehlt."},
+        {false, field, damaged + "„feld“ fehlt."},
+    };
+    for (const auto& c : cases) {
+        const std::variant<Field, std::string> asField = readFieldRecord(c.text);
+        const std::variant<Sample, std::string> asSample = readSampleRecord(c.text);
+        const std::string* refusal =
+            c.isField ? std::get_if<std::string>(&asField) : std::get_if<std::string>(&asSample);
+        ASSERT_NE(refusal, nullptr) << c.text;
+        EXPECT_EQ(*refusal, c.message) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace talvenor

@@ -21,7 +21,7 @@ const run = (program, args) => execFileSync(program, args, { stdio: 'inherit' })
 
 // One stylesheet, one request: kept in parts by job (web/site/style/), in
 // the order of the cascade.
-const styleParts = ['common.css', 'window.css', 'cards.css', 'notices.css'];
+const styleParts = ['common.css', 'window.css', 'cards.css', 'notices.css', 'fields.css'];
 writeFileSync(join(site, 'style.css'), styleParts.map((part) => readFileSync(join(site, 'style', part), 'utf8')).join(''));
 rmSync(join(site, 'style'), { recursive: true });
 

@@ -23,11 +23,23 @@ export function setUpArrangement(page) {
     mark.replaceWith(b);
   }
 
+  // The strip with "Probe speichern" and "Felder": on the phone below the
+  // open panel and its hints, where a thumb reaches it after a calculation
+  // and the panel's first field stays at the top; the window has it after
+  // the menu bar, as the Tab key reaches it there.
+  const season = byId('Saison');
+  function placeSeason() {
+    if (!season) return;
+    const after = phone.matches ? byId('P_Hinweis') : byId('Menu');
+    if (after && after.nextElementSibling !== season) after.after(season);
+  }
+
   function arrange() {
     if (phone.matches !== inPhoneOrder) {
       for (const [el, place] of moved) swap(el, place);
       inPhoneOrder = phone.matches;
     }
+    placeSeason();
     if (!phone.matches) page.closeNotice();
     for (const field of root.querySelectorAll('input[type="text"]')) {
       // index.html has the phone's "next" key already.

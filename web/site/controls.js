@@ -6,6 +6,18 @@ export function setUpControls(page) {
   const { shell, root, phone } = page;
   const openButton = 'BB_Oeffnen';
 
+  // The field's view and its records, loaded on the first tap on one of
+  // its buttons: the page's start neither fetches nor reads them.
+  let fields = null;
+  const fieldActs = { BB_Probe: 'askForField', BB_Felder: 'openFields' };
+  function fieldAct(button) {
+    if (!fields) fields = import('./fields.js').then(({ setUpFields }) => setUpFields(page));
+    fields.then((acts) => acts[fieldActs[button]](), (error) => {
+      fields = null;  // the next tap tries again
+      page.showError(String(error && error.message ? error.message : error));
+    });
+  }
+
   function click(button) {
     const today = new Date();
     const role = shell.buttonRole(button);
@@ -36,6 +48,7 @@ export function setUpControls(page) {
       const button = event.target.closest('button.n');
       if (!button) return;
       if (button.id === openButton) page.chooseFile();
+      else if (button.id in fieldActs) fieldAct(button.id);
       else click(button.id);
     });
     root.addEventListener('change', (event) => {
@@ -48,7 +61,8 @@ export function setUpControls(page) {
     // Enter and Esc as the session decides: a focused button, the panel's
     // "Berechnen" or clear button, or on the phone the next field in weighing order.
     document.addEventListener('keydown', (event) => {
-      if (page.dialog.open || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+      // Keys in a dialog (the error's, the field's view's) are the dialog's.
+      if (document.querySelector('dialog[open]') || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
       if (event.key !== 'Enter' && event.key !== 'Escape') return;
       // Enter on a focused button is the browser's click, which the click
       // handler above takes like a tap (with "Rückgängig" after a clear).

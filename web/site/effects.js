@@ -12,8 +12,8 @@ export function setUpEffects(page) {
     if (field.value !== clean) field.value = clean;
   }
 
-  function download(name, bytes) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'text/csv' }));
+  function download(name, bytes, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
     const link = document.createElement('a');
     link.href = url;
     link.download = name;
@@ -26,14 +26,14 @@ export function setUpEffects(page) {
   // Where the device can share files (a phone sending the export to the
   // advisor), the system's share sheet gets the same bytes the download
   // would have, with the core's title naming the panel and the day.
-  function save(name, bytes, title) {
-    const file = new File([bytes], name, { type: 'text/csv' });
+  function save(name, bytes, title, type = 'text/csv') {
+    const file = new File([bytes], name, { type });
     if (!navigator.canShare || !navigator.canShare({ files: [file] })) {
-      download(name, bytes);
+      download(name, bytes, type);
       return;
     }
     navigator.share({ files: [file], title, text: title }).catch((error) => {
-      if (error.name !== 'AbortError') download(name, bytes);
+      if (error.name !== 'AbortError') download(name, bytes, type);
     });
   }
 
@@ -107,9 +107,19 @@ export function setUpEffects(page) {
     notices: (e) => showNotices(e.texts),
   };
 
-  function applyAll(effects) {
-    for (const effect of effects) apply[effect.kind](effect);
+  // The lines below the yields of fresh and dry mass (their margin), as
+  // the core words them after every change of the results.
+  function showMargins() {
+    for (const [id, text] of Object.entries(shell.margins())) {
+      const label = byId(id);
+      if (label && label.textContent !== text) label.textContent = text;
+    }
   }
 
-  Object.assign(page, { panels, menuButtons, setFieldText, dialog, hints, showNotices, markOpenPanel, apply, applyAll });
+  function applyAll(effects) {
+    for (const effect of effects) apply[effect.kind](effect);
+    showMargins();
+  }
+
+  Object.assign(page, { panels, menuButtons, setFieldText, save, showError, dialog, hints, showNotices, markOpenPanel, apply, applyAll, showMargins });
 }

@@ -57,6 +57,7 @@ export function setUpKeeping(page, saved) {
       else if (effect.kind === 'caption' && el.textContent !== effect.text) el.textContent = effect.text;
       else if (['panel', 'visible', 'checked'].includes(effect.kind)) page.apply[effect.kind](effect);
     }
+    page.showMargins();
     if (caret && document.activeElement === field && (field.selectionStart !== caret[0] || field.selectionEnd !== caret[1])) {
       field.setSelectionRange(Math.min(caret[0], field.value.length), Math.min(caret[1], field.value.length));
     }

@@ -1,0 +1,307 @@
+// The fields and their samples: "Probe speichern" saves the visible panel
+// as a sample of a field, "Felder" lists the fields, a field's samples, its
+// chart and harvest forecast, and carries the records out and in (season
+// file, archive, printed report). Loaded on the first tap on either button,
+// with the stored records; every word, number and date comes from the core.
+import { recordStore } from './records.js';
+
+const element = (tag, props = {}, children = []) => {
+  const el = Object.assign(document.createElement(tag), props);
+  el.append(...children);
+  return el;
+};
+const button = (id, text, onClick) => {
+  const el = element('button', { type: 'button', id, className: 'button', textContent: text });
+  el.addEventListener('click', onClick);
+  return el;
+};
+
+export async function setUpFields(page) {
+  const { shell, byId } = page;
+  const word = (key) => shell.fieldText(key);
+  const store = recordStore();
+  const today = () => {
+    const now = new Date();
+    return [now.getFullYear(), now.getMonth() + 1, now.getDate()];
+  };
+
+  const seed = new Uint32Array(8);
+  crypto.getRandomValues(seed);
+  shell.seedRecords([...seed]);
+  const stored = await store.read();
+  // What cannot be read is said, and the rest is shown.
+  const refused = stored.failure ? [stored.failure] : [...shell.loadRecords(stored.fields, stored.samples)];
+
+  // A record written to the device, or why not: the core keeps it either way.
+  async function keep(records, deletes = []) {
+    const outcome = await store.write(records, deletes);
+    if (outcome.failure) page.showError(outcome.failure);
+  }
+
+  const fieldNames = element('datalist', { id: 'Felder_Namen' });
+  const fillNames = () => fieldNames.replaceChildren(...shell.fieldRows().map((row) => element('option', { value: row.name })));
+
+  // ---- "Probe speichern" ----
+  const nameInput = element('input', { id: 'Probe_Feld', type: 'text', autocomplete: 'off', enterKeyHint: 'done' });
+  nameInput.setAttribute('list', fieldNames.id);
+  const saveDialog = element('dialog', { id: 'Probe_Dialog', className: 'fields-dialog' }, [
+    element('form', { method: 'dialog' }, [
+      element('label', { htmlFor: nameInput.id, textContent: word('ChooseField') }),
+      nameInput,
+      element('div', { className: 'fields-actions' }, [
+        element('button', { id: 'Probe_Speichern', className: 'button', value: 'save', textContent: word('Save') }),
+        element('button', { id: 'Probe_Abbrechen', className: 'button', value: 'cancel', type: 'button', textContent: word('Cancel') }),
+      ]),
+    ]),
+  ]);
+  saveDialog.querySelector('#Probe_Abbrechen').addEventListener('click', () => saveDialog.close('cancel'));
+  const saveMessage = element('p', { id: 'Probe_Meldung', className: 'fields-message' });
+  saveMessage.setAttribute('role', 'status');
+
+  let focusAfterSave = null;
+  saveDialog.addEventListener('close', () => {
+    if (saveDialog.returnValue === 'save') {
+      const saved = shell.saveSample(nameInput.value, ...today());
+      if (saved.error !== undefined) {
+        page.showError(saved.error);
+        return;
+      }
+      saveMessage.textContent = saved.message;
+      keep(saved.records);
+      if (fieldsDialog.open) showFields(saved.fieldId);
+    }
+    if (focusAfterSave) focusAfterSave.focus();
+  });
+
+  function askForField() {
+    focusAfterSave = document.activeElement;
+    fillNames();
+    nameInput.value = '';
+    saveDialog.returnValue = '';
+    saveDialog.showModal();
+    nameInput.focus();
+  }
+
+  // ---- "Felder" ----
+  const status = element('p', { id: 'Felder_Meldung', className: 'fields-message' });
+  status.setAttribute('role', 'status');
+  const list = element('div', { id: 'Felder_Liste', className: 'field-list' });
+  const detail = element('section', { id: 'Feld_Ansicht', className: 'field-detail', hidden: true });
+  const fileInput = element('input', { type: 'file', id: 'Archiv_Datei', accept: '.json,application/json', hidden: true });
+  const fieldsDialog = element('dialog', { id: 'Felder', className: 'fields-view' }, [
+    element('div', { className: 'fields-head' }, [
+      element('h2', { id: 'Felder_Titel', textContent: word('FieldsTitle') }),
+      button('Felder_Schliessen', word('Close'), () => fieldsDialog.close()),
+    ]),
+    status, list, detail,
+    element('div', { className: 'fields-actions fields-all' }, [
+      button('Saison_Export', word('SeasonExport'), () => {
+        const file = shell.seasonCsv();
+        page.save(file.name, file.bytes, word('SeasonExport'));
+      }),
+      button('Archiv_Export', word('ExportArchive'), () => {
+        page.save(shell.constructor.archiveName(), new TextEncoder().encode(shell.exportArchive()), word('ExportArchive'), 'application/json');
+      }),
+      button('Archiv_Import', word('ImportArchive'), () => fileInput.click()),
+      fileInput,
+    ]),
+  ]);
+  fieldsDialog.setAttribute('aria-labelledby', 'Felder_Titel');
+
+  let chosenField = null;
+  let chosenSample = null;
+  let target = 32;
+
+  function showFields(fieldId = chosenField) {
+    const rows = shell.fieldRows();
+    chosenField = rows.some((row) => row.fieldId === fieldId) ? fieldId : null;
+    if (!rows.length) {
+      list.replaceChildren(element('p', { textContent: word('NoFields') }));
+    } else {
+      list.replaceChildren(element('ul', {}, rows.map((row) => {
+        const pick = element('button', { type: 'button', className: 'field-row' }, [
+          element('span', { className: 'field-name', textContent: row.name }),
+          element('span', { className: 'field-last', textContent: [row.lastDate, row.figures].filter(Boolean).join(' · ') }),
+        ]);
+        pick.dataset.field = row.fieldId;
+        pick.setAttribute('aria-pressed', String(row.fieldId === chosenField));
+        pick.addEventListener('click', () => {
+          chosenSample = null;
+          showFields(row.fieldId);
+          list.querySelector(`[data-field="${row.fieldId}"]`).focus();
+        });
+        return element('li', {}, [pick]);
+      })));
+    }
+    showField();
+  }
+
+  const targetInput = element('input', { id: 'Ziel_TM', type: 'number', min: 28, max: 40, step: 0.5, value: target, inputMode: 'decimal' });
+  targetInput.addEventListener('change', () => {
+    target = shell.clampedTarget(targetInput.valueAsNumber);
+    targetInput.value = target;
+    showField();
+  });
+
+  function showField() {
+    detail.hidden = chosenField === null;
+    if (chosenField === null) return;
+    const samples = shell.sampleRows(chosenField);
+    if (!samples.some((row) => row.sampleId === chosenSample)) chosenSample = null;
+    const name = shell.fieldRows().find((row) => row.fieldId === chosenField).name;
+    const sampleList = samples.length
+      ? element('ul', { className: 'sample-list' }, samples.map((row) => {
+        const pick = element('button', { type: 'button', className: 'sample-row', textContent: `${row.date} · ${row.panel} · ${row.figures}` });
+        pick.dataset.sample = row.sampleId;
+        pick.setAttribute('aria-pressed', String(row.sampleId === chosenSample));
+        pick.addEventListener('click', () => {
+          chosenSample = row.sampleId;
+          showField();
+          detail.querySelector(`[data-sample="${row.sampleId}"]`).focus();
+        });
+        return element('li', {}, [pick]);
+      }))
+      : element('p', { textContent: word('NoSamples') });
+    const chart = element('div', { className: 'chart-box' });
+    const sampleActions = element('div', { className: 'fields-actions' }, [
+      button('Probe_Oeffnen', word('OpenSample'), openChosen),
+      button('Probe_Verschieben', word('MoveSample'), askToMove),
+      button('Probe_Loeschen', word('DeleteSample'), deleteChosen),
+    ]);
+    for (const b of sampleActions.children) b.disabled = chosenSample === null;
+    detail.replaceChildren(
+      element('h3', { textContent: name }),
+      sampleList,
+      sampleActions,
+      chart,
+      element('label', { className: 'target' }, [element('span', { textContent: word('Target') }), targetInput]),
+      element('p', { id: 'Vorhersage', className: 'forecast', textContent: shell.forecastLine(chosenField, target) }),
+      button('Bericht_Drucken', word('PrintReport'), printReport),
+    );
+    // Drawn at the size it is shown, so its labels keep the page's size.
+    chart.innerHTML = shell.chartSvg(chosenField, target, chart.clientWidth || 360, 220);
+  }
+
+  function openChosen() {
+    const effects = shell.openSample(chosenSample);
+    page.closeNotice();
+    fieldsDialog.close();
+    page.applyAll(effects);
+    page.remember();
+  }
+
+  // ---- moving, deleting ----
+  const moveInput = element('input', { id: 'Probe_Ziel', type: 'text', autocomplete: 'off' });
+  moveInput.setAttribute('list', fieldNames.id);
+  const moveDialog = element('dialog', { id: 'Verschieben_Dialog', className: 'fields-dialog' }, [
+    element('form', { method: 'dialog' }, [
+      element('label', { htmlFor: moveInput.id, textContent: word('MovePrompt') }),
+      moveInput,
+      element('div', { className: 'fields-actions' }, [
+        element('button', { id: 'Verschieben_OK', className: 'button', value: 'move', textContent: word('Save') }),
+        element('button', { id: 'Verschieben_Abbrechen', className: 'button', value: 'cancel', type: 'button', textContent: word('Cancel') }),
+      ]),
+    ]),
+  ]);
+  moveDialog.querySelector('#Verschieben_Abbrechen').addEventListener('click', () => moveDialog.close('cancel'));
+  moveDialog.addEventListener('close', () => {
+    if (moveDialog.returnValue === 'move') {
+      const moved = shell.moveSample(chosenSample, moveInput.value);
+      if (moved.error !== undefined) {
+        page.showError(moved.error);
+        return;
+      }
+      status.textContent = moved.message;
+      keep(moved.records);
+      showFields(moved.fieldId);
+    }
+    byId('Probe_Verschieben')?.focus();
+  });
+  function askToMove() {
+    fillNames();
+    moveInput.value = '';
+    moveDialog.returnValue = '';
+    moveDialog.showModal();
+    moveInput.focus();
+  }
+
+  function deleteChosen() {
+    const sampleId = chosenSample;
+    const deleted = shell.deleteSample(sampleId);
+    if (deleted.error !== undefined) {
+      page.showError(deleted.error);
+      return;
+    }
+    keep([], [{ store: 'proben', id: sampleId }]);
+    chosenSample = null;
+    const undo = button('Probe_Zurueck', shell.text('Undo'), () => {
+      const back = shell.undoDelete();
+      status.replaceChildren();
+      if (back.error !== undefined) {
+        page.showError(back.error);
+        return;
+      }
+      keep(back.records);
+      chosenSample = sampleId;
+      showFields(back.fieldId);
+      byId('Probe_Loeschen').focus();
+    });
+    status.replaceChildren(element('span', { textContent: deleted.message }), undo);
+    showFields();
+    undo.focus();
+  }
+
+  // ---- the archive in ----
+  fileInput.addEventListener('change', async () => {
+    const file = fileInput.files[0];
+    fileInput.value = '';
+    if (!file) return;
+    const merged = shell.importArchive(new Uint8Array(await file.arrayBuffer()));
+    if (merged.error !== undefined) {
+      page.showError(merged.error);
+      return;
+    }
+    status.textContent = merged.message;
+    keep(merged.records);
+    showFields();
+  });
+
+  // ---- the printed report: only the field's page ----
+  const report = element('article', { id: 'Bericht', className: 'report' });
+  function printReport() {
+    const r = shell.report(chosenField, target, ...today());
+    const head = element('tr', {}, ['ColumnDate', 'ColumnPanel', 'ColumnFigures'].map((key) => element('th', { textContent: word(key) })));
+    const chart = element('div', { className: 'chart-box' });
+    chart.innerHTML = shell.chartSvg(chosenField, target, 640, 300);
+    report.replaceChildren(
+      element('h1', { textContent: r.title }),
+      ...r.about.map((line) => element('p', { textContent: line })),
+      element('table', {}, [
+        element('thead', {}, [head]),
+        element('tbody', {}, r.samples.map((row) => element('tr', {}, [row.date, row.panel, row.figures].map((text) => element('td', { textContent: text }))))),
+      ]),
+      chart,
+      element('p', { className: 'forecast', textContent: r.forecast }),
+    );
+    window.print();
+  }
+
+  document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, report);
+  byId('F_Main').after(saveMessage);
+
+  let focusAfterFields = null;
+  fieldsDialog.addEventListener('close', () => {
+    status.replaceChildren();
+    if (focusAfterFields && focusAfterFields.isConnected && focusAfterFields.getClientRects().length) focusAfterFields.focus();
+  });
+  function openFields() {
+    focusAfterFields = document.activeElement;
+    status.textContent = refused.join(' ');
+    refused.length = 0;
+    showFields();
+    fieldsDialog.showModal();
+    fieldsDialog.querySelector('#Felder_Schliessen').focus();
+  }
+
+  return { askForField, openFields };
+}

@@ -1,0 +1,119 @@
+// The fields and samples on the device: IndexedDB "talvenor-felder", one
+// record per key in the stores "felder" and "proben", each record the
+// core's text of it (the archive's way of writing one). The core holds them
+// in memory; every act it makes is written here in one transaction, so a
+// new field and its first sample land together or not at all.
+//
+// Opened only when the field's view or "Probe speichern" is first used: the
+// page's start reads nothing of it.
+//
+// A write that fails is said at once, in German; the core keeps the record
+// in memory, so nothing is lost while the page stays open.
+
+const databaseName = 'talvenor-felder';
+export const databaseVersion = 1;
+export const storeNames = ['felder', 'proben'];
+
+// Each step brings a database from the version before it to its own; a new
+// database takes them all. Later versions add steps, never change old ones.
+const upgrades = [
+  // 0 → 1: the two stores, keyed by the records' ids.
+  (db) => {
+    for (const name of storeNames) db.createObjectStore(name);
+  },
+];
+
+// German, as persist.js words the session's storage.
+const texts = {
+  notSaved: (reason) => `Nicht auf dem Gerät gesichert: ${reason}. Bis zum Schließen der Seite bleibt es erhalten.`,
+  cannotRead: (reason) => `Die gesicherten Felder und Proben können nicht gelesen werden: ${reason}.`,
+  quota: 'der Speicher des Browsers für diese Seite ist voll',
+  diskFull: 'kein Platz auf dem Datenträger',
+  noStorage: 'der Browser gibt dieser Seite keinen Speicher',
+  newer: 'eine neuere Version von Talvenor hat sie gesichert; bitte die Seite neu laden',
+  blocked: 'ein anderer Tab mit Talvenor sperrt den Speicher; ein Neuladen der anderen Tabs gibt ihn frei',
+  other: (name) => `der Browser meldet „${name}“`,
+};
+
+function reason(error) {
+  const name = error && error.name;
+  if (name === 'QuotaExceededError') return texts.quota;
+  if (/NO_SPACE|ENOSPC|disk is full/i.test(String(error && error.message))) return texts.diskFull;
+  if (name === 'VersionError') return texts.newer;
+  if (name === 'InvalidStateError' || name === 'SecurityError') return texts.noStorage;
+  return texts.other(name || String(error));
+}
+
+export function recordStore() {
+  let connection = null;
+
+  function connect() {
+    if (!connection) {
+      connection = new Promise((resolve, reject) => {
+        let request;
+        try {
+          request = indexedDB.open(databaseName, databaseVersion);
+        } catch (error) {
+          reject(error instanceof ReferenceError ? Object.assign(new Error(), { name: 'SecurityError' }) : error);
+          return;
+        }
+        request.onupgradeneeded = (event) => {
+          for (let version = event.oldVersion; version < databaseVersion; ++version) upgrades[version](request.result, request.transaction);
+        };
+        request.onsuccess = () => {
+          const db = request.result;
+          // Another tab upgrades or the site's data is cleared: let go, the
+          // next write opens anew.
+          const forget = () => {
+            db.close();
+            connection = null;
+          };
+          db.onversionchange = forget;
+          db.onclose = forget;
+          resolve(db);
+        };
+        request.onerror = () => reject(request.error);
+        request.onblocked = () => reject(Object.assign(new Error(texts.blocked), { name: 'blocked' }));
+      });
+      connection.catch(() => { connection = null; });
+    }
+    return connection;
+  }
+
+  function transact(mode, work) {
+    return connect().then((db) => new Promise((resolve, reject) => {
+      const transaction = db.transaction(storeNames, mode, { durability: 'strict' });
+      let outcome;
+      work(transaction, (value) => { outcome = value; });
+      transaction.oncomplete = () => resolve(outcome);
+      transaction.onabort = () => reject(transaction.error);
+    }));
+  }
+
+  const describe = (error) => (error && error.name === 'blocked' ? texts.blocked : reason(error));
+
+  // Writes run one after another in the order the acts were made, so a
+  // delete never overtakes the save before it.
+  let queue = Promise.resolve();
+
+  return {
+    // { fields: [text], samples: [text] }, or { failure } in German.
+    read: () => transact('readonly', (transaction, done) => {
+      const fields = transaction.objectStore('felder').getAll();
+      const samples = transaction.objectStore('proben').getAll();
+      samples.onsuccess = () => done({ fields: fields.result, samples: samples.result });
+    }).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
+
+    // puts: [{ store, id, text }], deletes: [{ store, id }], all in one
+    // transaction: {} once on disk, or { failure } in German.
+    write(puts, deletes = []) {
+      const writing = queue.then(() => transact('readwrite', (transaction, done) => {
+        for (const { store, id, text } of puts) transaction.objectStore(store).put(text, id);
+        for (const { store, id } of deletes) transaction.objectStore(store).delete(id);
+        done({});
+      })).catch((error) => ({ failure: texts.notSaved(describe(error)) }));
+      queue = writing;
+      return writing;
+    },
+  };
+}

@@ -1,0 +1,243 @@
+// The fields and their samples on a phone (390 × 844 with touch): the
+// yield's margin, a sample saved to a new field by taps, kept over a
+// reload in IndexedDB and opened back, deleted and brought back, and the
+// archive carried into a fresh profile (and a damaged one refused).
+// Debian's chromium over the DevTools protocol, as in phone.test.mjs.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { freshMains } from './lib/examples.mjs';
+import { phoneBrowser, phone, wide, shot, caption, enterFreshMassExample } from './lib/phone.mjs';
+
+const env = phoneBrowser();
+
+const margin = '± 30,3 dt/ha (95 %) · für ±5 %: 15 Pflanzen';
+const savedMessage = /^Probe vom \d\d\.\d\d\.\d{4} im Feld „Nordschlag“ gespeichert\.$/;
+
+// The records on the device, as the page's IndexedDB holds them.
+const storedCounts = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const request = indexedDB.open('talvenor-felder');
+  request.onsuccess = () => {
+    const db = request.result;
+    if (!db.objectStoreNames.contains('felder')) {
+      db.close();
+      resolve({ felder: 0, proben: 0 });
+      return;
+    }
+    const transaction = db.transaction(['felder', 'proben']);
+    const fields = transaction.objectStore('felder').count();
+    const samples = transaction.objectStore('proben').count();
+    transaction.oncomplete = () => {
+      db.close();
+      resolve({ felder: fields.result, proben: samples.result });
+    };
+  };
+  request.onerror = () => reject(request.error);
+}));
+
+// Until the writes have landed; bounded.
+async function waitForStored(page, expected) {
+  for (let i = 0; i < 100; ++i) {
+    const counts = await storedCounts(page);
+    if (counts.felder === expected.felder && counts.proben === expected.proben) return;
+    await page.waitForTimeout(50);
+  }
+  assert.deepEqual(await storedCounts(page), expected);
+}
+
+const fieldNames = (page) => page.$$eval('#Felder_Liste .field-name', (els) => els.map((el) => el.textContent));
+const sampleTexts = (page) => page.$$eval('#Feld_Ansicht .sample-row', (els) => els.map((el) => el.textContent));
+
+async function calculateExample(page) {
+  await enterFreshMassExample(page);
+  await page.tap('#BB2_Berechnen');
+  assert.equal(await caption(page, 'P2_Ergebnis'), '597,3 dt/ha');
+}
+
+async function saveSampleTo(page, name) {
+  await page.tap('#BB_Probe');
+  await page.waitForSelector('#Probe_Dialog[open]');
+  await page.tap('#Probe_Feld');
+  await page.keyboard.type(name);
+  await page.tap('#Probe_Speichern');
+  await page.waitForSelector('#Probe_Dialog:not([open])', { state: 'attached' });
+}
+
+async function openFields(page) {
+  await page.tap('#BB_Felder');
+  await page.waitForSelector('#Felder[open]');
+}
+
+async function chooseFirstSample(page) {
+  await page.tap('#Felder_Liste .field-row');
+  await page.tap('#Feld_Ansicht .sample-row');
+  assert.equal(await page.getAttribute('#Feld_Ansicht .sample-row', 'aria-pressed'), 'true');
+}
+
+describe('fields and samples on a phone', () => {
+  test('the margin below the yield, a sample saved by taps, kept over a reload and opened back', async () => {
+    const { context, page } = await env.openPage(phone);
+    await calculateExample(page);
+    assert.equal(await caption(page, 'P2_Spanne'), margin);
+
+    await saveSampleTo(page, 'Nordschlag');
+    assert.match(await caption(page, 'Probe_Meldung'), savedMessage);
+    await waitForStored(page, { felder: 1, proben: 1 });
+
+    // The entries cleared, the page loaded anew: the sample is on the device.
+    await page.tap('#BB2_Loeschen');
+    // The line follows the cleared entries (the result's caption stays, as the window's does).
+    assert.notEqual(await caption(page, 'P2_Spanne'), margin);
+    await page.reload();
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    await openFields(page);
+    assert.deepEqual(await fieldNames(page), ['Nordschlag']);
+    await chooseFirstSample(page);
+    const [row] = await sampleTexts(page);
+    assert.match(row, /Frischmasse/);
+    assert.match(row, /597,3 dt\/ha · 14 Pflanzen/);
+    assert.ok(await page.isVisible('#Feld_Ansicht svg.chart'));
+    await shot(page, 'felder-phone');
+
+    // Every control of the view takes a thumb.
+    for (const control of await page.$$('#Felder button:visible, #Felder input:visible')) {
+      const box = await control.boundingBox();
+      assert.ok(box.width >= 44 && box.height >= 44, `${await control.evaluate((el) => el.id || el.textContent)} is ${box.width} × ${box.height} px`);
+    }
+
+    await page.tap('#Probe_Oeffnen');
+    await page.waitForSelector('#Felder:not([open])', { state: 'attached' });
+    assert.equal(await page.isVisible('#Formular_Frischmasse'), true);
+    assert.equal(await caption(page, 'P2_Ergebnis'), '597,3 dt/ha');
+    assert.equal(await page.inputValue('#E2_1_1'), '620');
+    assert.equal(await caption(page, 'P2_Spanne'), margin);
+    await context.close();
+  });
+
+  test('a sample moved to another field, deleted, and brought back with "Rückgängig", on the device too', async () => {
+    const { context, page } = await env.openPage(phone);
+    await calculateExample(page);
+    await saveSampleTo(page, 'Nordschlag');
+    await waitForStored(page, { felder: 1, proben: 1 });
+    await openFields(page);
+    await chooseFirstSample(page);
+
+    await page.tap('#Probe_Verschieben');
+    await page.waitForSelector('#Verschieben_Dialog[open]');
+    await page.tap('#Probe_Ziel');
+    await page.keyboard.type('Südhang');
+    await page.tap('#Verschieben_OK');
+    assert.match(await page.textContent('#Felder_Meldung'), /^Probe vom \d\d\.\d\d\.\d{4} nach „Südhang“ verschoben\.$/);
+    assert.deepEqual(await fieldNames(page), ['Nordschlag', 'Südhang']);
+    assert.equal(await page.textContent('#Felder_Liste [aria-pressed="true"] .field-name'), 'Südhang');
+    await waitForStored(page, { felder: 2, proben: 1 });
+    await page.tap('#Feld_Ansicht .sample-row');
+
+    await page.tap('#Probe_Loeschen');
+    assert.equal(await page.textContent('#Felder_Meldung span'), 'Probe gelöscht.');
+    assert.deepEqual(await sampleTexts(page), []);
+    assert.equal(await page.textContent('#Feld_Ansicht > p'), 'Dieses Feld hat noch keine Probe.');
+    await waitForStored(page, { felder: 2, proben: 0 });
+
+    await page.tap('#Probe_Zurueck');
+    assert.equal((await sampleTexts(page)).length, 1);
+    await waitForStored(page, { felder: 2, proben: 1 });
+    await page.reload();
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    await openFields(page);
+    await page.tap('#Felder_Liste li:nth-child(2) .field-row');
+    assert.equal((await sampleTexts(page)).length, 1);
+    await context.close();
+  });
+
+  test('an archive carried into a fresh profile merges without doubles; a damaged one changes nothing', async () => {
+    const first = await env.openPage(phone);
+    await calculateExample(first.page);
+    await saveSampleTo(first.page, 'Nordschlag');
+    await openFields(first.page);
+    const [download] = await Promise.all([first.page.waitForEvent('download'), first.page.tap('#Archiv_Export')]);
+    assert.equal(download.suggestedFilename(), 'Talvenor-Archiv.json');
+    const archive = await readFile(await download.path());
+    await first.context.close();
+
+    const { context, page } = await env.openPage(phone);
+    await openFields(page);
+    assert.equal(await page.textContent('#Felder_Liste'), 'Noch keine Felder: „Probe speichern“ legt das erste an.');
+    const importFile = async (name, buffer) => {
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.tap('#Archiv_Import')]);
+      await chooser.setFiles({ name, mimeType: 'application/json', buffer });
+    };
+    await importFile('Talvenor-Archiv.json', archive);
+    await page.waitForSelector('#Felder_Meldung:has-text("übernommen")');
+    assert.equal(await page.textContent('#Felder_Meldung'), '1 Feld und 1 Probe übernommen.');
+    await waitForStored(page, { felder: 1, proben: 1 });
+    await importFile('Talvenor-Archiv.json', archive);
+    await page.waitForSelector('#Felder_Meldung:has-text("0 Felder")');
+    assert.equal(await page.textContent('#Felder_Meldung'), '0 Felder und 0 Proben übernommen.');
+    assert.deepEqual(await fieldNames(page), ['Nordschlag']);
+
+    await importFile('kaputt.json', archive.subarray(0, 40));
+    await page.waitForSelector('#Fehler[open]');
+    assert.match(await page.textContent('#Fehler_Text'), /^Die Archivdatei ist beschädigt und wurde nicht übernommen: kein gültiges JSON/);
+    await page.tap('#Fehler_OK');
+    assert.deepEqual(await fieldNames(page), ['Nordschlag']);
+    await waitForStored(page, { felder: 1, proben: 1 });
+    await context.close();
+  });
+
+  test('a write that fails is said in German and the sample stays on the page', async () => {
+    const { context, page } = await env.openPage(phone);
+    await calculateExample(page);
+    await saveSampleTo(page, 'Nordschlag');
+    await waitForStored(page, { felder: 1, proben: 1 });
+    // A newer version of the page takes the database over meanwhile.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('talvenor-felder', 2);
+      request.onsuccess = () => {
+        request.result.close();
+        resolve();
+      };
+      request.onerror = () => reject(request.error);
+    }));
+    await saveSampleTo(page, 'Südhang');
+    await page.waitForSelector('#Fehler[open]');
+    assert.equal(await page.textContent('#Fehler_Text'),
+      'Nicht auf dem Gerät gesichert: eine neuere Version von Talvenor hat sie gesichert; bitte die Seite neu laden. Bis zum Schließen der Seite bleibt es erhalten.');
+    await page.tap('#Fehler_OK');
+    await openFields(page);
+    assert.deepEqual(await fieldNames(page), ['Nordschlag', 'Südhang']);
+    await context.close();
+  });
+
+  test('on a wide screen the view is kept by keyboard, and the report prints alone', async () => {
+    const { context, page } = await env.openPage(wide);
+    await page.click('#BitBtn1');
+    for (const [i, mass] of freshMains.entries()) await page.fill(`#E2_${i + 1}_1`, mass);
+    await page.click('#BB2_Berechnen');
+    await page.click('#BB_Probe');
+    await page.waitForSelector('#Probe_Dialog[open]');
+    await page.keyboard.type('Südhang');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#Probe_Dialog:not([open])', { state: 'attached' });
+    await page.click('#BB_Felder');
+    await page.waitForSelector('#Felder[open]');
+    // From "Schließen" the Tab key reaches the field, Enter chooses it.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'Felder_Schliessen');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.getAttribute('#Feld_Ansicht .sample-row', 'aria-pressed'), 'true');
+    assert.match(await page.textContent('#Vorhersage'), /\S/);
+    await shot(page, 'felder-wide');
+
+    await page.evaluate(() => { window.print = () => {}; });
+    await page.click('#Bericht_Drucken');
+    await page.emulateMedia({ media: 'print' });
+    assert.equal(await page.isVisible('#Bericht'), true);
+    assert.equal(await page.isVisible('#Felder'), false);
+    assert.equal(await page.isVisible('#F_Main'), false);
+    assert.match(await page.textContent('#Bericht h1'), /Südhang/);
+    await context.close();
+  });
+});
