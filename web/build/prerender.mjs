@@ -271,6 +271,14 @@ for (const button of root.querySelectorAll('#Menu button')) {
   if (nodeOf.get(button).opens === open.name) button.setAttribute('aria-current', 'page');
 }
 
+// The season's strip follows the panels, where the phone shows it (below the
+// open panel) and where the Tab key reaches it in the window; the window's
+// layout places it below them anyway. Put there now, it is not moved when the
+// page's scripts run, and nothing shifts.
+const season = root.querySelector(':scope > #Saison');
+const lastPanel = [...root.querySelectorAll(':scope > [id^="Formular_"]')].pop();
+if (season && lastPanel) lastPanel.after(season);
+
 // The hidden panels wait in templates, which the browser parses but does not
 // build until app.js takes them out: the open panel is drawn that much sooner.
 for (const panel of root.querySelectorAll(':scope > [id^="Formular_"][hidden]')) {

@@ -23,15 +23,14 @@ export function setUpArrangement(page) {
     mark.replaceWith(b);
   }
 
-  // The strip with "Probe speichern" and "Felder": on the phone below the
-  // open panel and its hints, where a thumb reaches it after a calculation
-  // and the panel's first field stays at the top; the window has it after
-  // the menu bar, as the Tab key reaches it there.
+  // The strip with "Probe speichern" and "Felder" (index.html has it after
+  // the panels): below the open panel's hints, where a thumb reaches it
+  // after a calculation, and where the Tab key reaches it in the window.
   const season = byId('Saison');
   function placeSeason() {
-    if (!season) return;
-    const after = phone.matches ? byId('P_Hinweis') : byId('Menu');
-    if (after && after.nextElementSibling !== season) after.after(season);
+    const hints = byId('P_Hinweis');
+    // The hints move, hidden and empty at first: the strip stays put.
+    if (season && hints && hints.nextElementSibling !== season) season.before(hints);
   }
 
   function arrange() {
