@@ -284,6 +284,9 @@ std::string marginText(const SessionState& state, Panel panel, const RegionalSet
     if (!yield)
         return {};
     const std::vector<double> masses = plantMasses(state, fresh ? 2 : 3);
+    // Cleared since: the yield shown is an old one, with no plants to judge it by.
+    if (masses.empty())
+        return {};
     const auto margin = yieldMargin(masses, *yield);
     if (const auto* why = std::get_if<std::string>(&margin))
         return *why;

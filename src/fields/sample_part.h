@@ -47,7 +47,7 @@ KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSett
 // The line below a mass panel's yield: "± 30,3 dt/ha (95 %) · für ±5 %:
 // 15 Pflanzen" from the spread of the weighed plants, or the German reason
 // why there is none. Empty where the panel shows no yield (not calculated,
-// cleared, or not a mass panel). On the dry-mass panel a note says that the
+// its plants cleared since, or not a mass panel). On the dry-mass panel a note says that the
 // dried sample's spread is not in it.
 std::string marginText(const SessionState& state, Panel panel, const RegionalSettings& settings);
 

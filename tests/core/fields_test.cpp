@@ -26,6 +26,10 @@ TEST(Margin, FollowsTheMassPanelsResult)
     EXPECT_EQ(marginText(s.state(), Panel::Kornertrag, german), "");
 
     s.click("BB2_Loeschen", today);  // the yield stays shown, the plants are gone
+    EXPECT_EQ(marginText(s.state(), Panel::Frischmasse, german), "");
+    s.edit("E2_1_1", "620");
+    s.edit("E2_2_1", "580");
+    s.click("BB2_Berechnen", today);
     EXPECT_EQ(marginText(s.state(), Panel::Frischmasse, german),
               "Für die Spanne des Ertrags sind mindestens 3 Pflanzen nötig.");
     EXPECT_EQ(marginText(Session(german).state(), Panel::Frischmasse, german), "") << "nothing calculated yet";

@@ -163,10 +163,9 @@ private slots:
         FieldsFixture w(data.filePath("felder.sqlite"));
         w.enterFreshMassExample();
         QCOMPARE(w.label("P2_Spanne")->text(), QStringLiteral("± 30,3 dt/ha (95 %) · für ±5 %: 15 Pflanzen"));
-        // Cleared: the yield stays shown, the plants it came from are gone.
+        // Cleared: the yield stays shown, the plants it came from are gone, and so is its margin.
         w.click("BB2_Loeschen");
-        QCOMPARE(w.label("P2_Spanne")->text(),
-                 QStringLiteral("Für die Spanne des Ertrags sind mindestens 3 Pflanzen nötig."));
+        QCOMPARE(w.label("P2_Spanne")->text(), QString());
         // A panel built later shows its own (none before a calculation).
         w.click("BitBtn2");
         QCOMPARE(w.label("P3_Spanne")->text(), QString());
