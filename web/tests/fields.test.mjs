@@ -5,11 +5,23 @@
 // Debian's chromium over the DevTools protocol, as in phone.test.mjs.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { execFile } from 'node:child_process';
+import { access, constants, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 import { freshMains } from './lib/examples.mjs';
 import { phoneBrowser, phone, wide, shot, caption, enterFreshMassExample } from './lib/phone.mjs';
 
 const env = phoneBrowser();
+
+// The desktop's side of the archive (tests/season/archive_desktop.cpp, built
+// with the program): the window's records code over an SQLite file.
+const desktopTool = process.env.TALVENOR_ARCHIVE_TOOL ||
+  fileURLToPath(new URL('../../build/tests/archive_desktop', import.meta.url));
+const haveDesktop = await access(desktopTool, constants.X_OK).then(() => true, () => false);
+const desktop = (...args) => promisify(execFile)(desktopTool, args, { timeout: 60000 });
 
 const margin = '± 30,3 dt/ha (95 %) · für ±5 %: 15 Pflanzen';
 const savedMessage = /^Probe vom \d\d\.\d\d\.\d{4} im Feld „Nordschlag“ gespeichert\.$/;
@@ -184,6 +196,43 @@ describe('fields and samples on a phone', () => {
     await waitForStored(page, { felder: 1, proben: 1 });
     await context.close();
   });
+
+  test('a season carried page → desktop → page: the desktop merges the page\'s archive and its own export opens the sample',
+    { skip: haveDesktop ? false : `no desktop archive tool (${desktopTool}): build the program` }, async () => {
+      const folder = await mkdtemp(join(tmpdir(), 'talvenor-roundtrip-'));
+      try {
+        const first = await env.openPage(phone);
+        await calculateExample(first.page);
+        await saveSampleTo(first.page, 'Nordschlag');
+        await openFields(first.page);
+        const [download] = await Promise.all([first.page.waitForEvent('download'), first.page.tap('#Archiv_Export')]);
+        await writeFile(join(folder, 'vom-handy.json'), await readFile(await download.path()));
+        await first.context.close();
+
+        // The desktop takes it into its records' file, twice (nothing doubles), and exports its own.
+        const database = join(folder, 'felder.sqlite');
+        assert.equal((await desktop('import', join(folder, 'vom-handy.json'), database)).stdout, '1 Feld und 1 Probe übernommen.\n');
+        assert.equal((await desktop('import', join(folder, 'vom-handy.json'), database)).stdout, '0 Felder und 0 Proben übernommen.\n');
+        await desktop('export', database, join(folder, 'vom-desktop.json'));
+
+        const { context, page } = await env.openPage(phone);
+        await openFields(page);
+        const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.tap('#Archiv_Import')]);
+        await chooser.setFiles({ name: 'vom-desktop.json', mimeType: 'application/json', buffer: await readFile(join(folder, 'vom-desktop.json')) });
+        await page.waitForSelector('#Felder_Meldung:has-text("übernommen")');
+        assert.equal(await page.textContent('#Felder_Meldung'), '1 Feld und 1 Probe übernommen.');
+        assert.deepEqual(await fieldNames(page), ['Nordschlag']);
+        await chooseFirstSample(page);
+        assert.match((await sampleTexts(page))[0], /597,3 dt\/ha · 14 Pflanzen/);
+        await page.tap('#Probe_Oeffnen');
+        await page.waitForSelector('#Felder:not([open])', { state: 'attached' });
+        assert.equal(await caption(page, 'P2_Ergebnis'), '597,3 dt/ha');
+        assert.equal(await caption(page, 'P2_Spanne'), margin);
+        await context.close();
+      } finally {
+        await rm(folder, { recursive: true, force: true });
+      }
+    });
 
   test('a write that fails is said in German and the sample stays on the page', async () => {
     const { context, page } = await env.openPage(phone);
