@@ -366,11 +366,13 @@ public:
     // The forecast's target DM % as the field's view takes it: within 28–40.
     double clampedTarget(double target) const { return std::isnan(target) ? 32 : std::clamp(target, 28.0, 40.0); }
 
-    // The field's page to print: { title, about, samples, forecast }.
-    val report(const std::string& fieldId, double target, int year, int month, int day) const
+    // The field's page to print: { title, about, samples, forecast }; the
+    // advisor's name, where given, beside the date.
+    val report(const std::string& fieldId, double target, const std::string& advisor, int year, int month,
+               int day) const
     {
         const FieldReport r =
-            fieldReport(records_, fieldId, clampedTarget(target), date(year, month, day), std::string(), settings_);
+            fieldReport(records_, fieldId, clampedTarget(target), date(year, month, day), advisor, settings_);
         val v = val::object();
         v.set("title", r.title);
         val about = val::array();

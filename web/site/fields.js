@@ -136,6 +136,8 @@ export async function setUpFields(page) {
     showField();
   }
 
+  // The advisor's name, kept while the page is open.
+  const advisorInput = element('input', { id: 'Berater', type: 'text', autocomplete: 'name' });
   const targetInput = element('input', { id: 'Ziel_TM', type: 'number', min: 28, max: 40, step: 0.5, value: target, inputMode: 'decimal' });
   targetInput.addEventListener('change', () => {
     target = shell.clampedTarget(targetInput.valueAsNumber);
@@ -176,6 +178,7 @@ export async function setUpFields(page) {
       chart,
       element('label', { className: 'target' }, [element('span', { textContent: word('Target') }), targetInput]),
       element('p', { id: 'Vorhersage', className: 'forecast', textContent: shell.forecastLine(chosenField, target) }),
+      element('label', { className: 'advisor' }, [element('span', { textContent: word('Advisor') }), advisorInput]),
       button('Bericht_Drucken', word('PrintReport'), printReport),
     );
     // Drawn at the size it is shown, so its labels keep the page's size.
@@ -269,7 +272,7 @@ export async function setUpFields(page) {
   // ---- the printed report: only the field's page ----
   const report = element('article', { id: 'Bericht', className: 'report' });
   function printReport() {
-    const r = shell.report(chosenField, target, ...today());
+    const r = shell.report(chosenField, target, advisorInput.value.trim(), ...today());
     const head = element('tr', {}, ['ColumnDate', 'ColumnPanel', 'ColumnFigures'].map((key) => element('th', { textContent: word(key) })));
     const chart = element('div', { className: 'chart-box' });
     chart.innerHTML = shell.chartSvg(chosenField, target, 640, 300);
@@ -281,6 +284,7 @@ export async function setUpFields(page) {
         element('tbody', {}, r.samples.map((row) => element('tr', {}, [row.date, row.panel, row.figures].map((text) => element('td', { textContent: text }))))),
       ]),
       chart,
+      element('h2', { textContent: word('Forecast') }),
       element('p', { className: 'forecast', textContent: r.forecast }),
     );
     window.print();

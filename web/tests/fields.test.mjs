@@ -280,6 +280,8 @@ describe('fields and samples on a phone', () => {
     assert.match(await page.textContent('#Vorhersage'), /\S/);
     await shot(page, 'felder-wide');
 
+    await page.click('#Berater');
+    await page.keyboard.type('Jansen');
     await page.evaluate(() => { window.print = () => {}; });
     await page.click('#Bericht_Drucken');
     await page.emulateMedia({ media: 'print' });
@@ -287,6 +289,7 @@ describe('fields and samples on a phone', () => {
     assert.equal(await page.isVisible('#Felder'), false);
     assert.equal(await page.isVisible('#F_Main'), false);
     assert.match(await page.textContent('#Bericht h1'), /Südhang/);
+    assert.match(await page.textContent('#Bericht'), /Stand: \d\d\.\d\d\.\d{4} · Berater: Jansen/);
     await context.close();
   });
 });
