@@ -41,45 +41,61 @@ export async function setUpFields(page) {
   const fieldNames = element('datalist', { id: 'Felder_Namen' });
   const fillNames = () => fieldNames.replaceChildren(...shell.fieldRows().map((row) => element('option', { value: row.name })));
 
-  // ---- "Probe speichern" ----
-  const nameInput = element('input', { id: 'Probe_Feld', type: 'text', autocomplete: 'off', enterKeyHint: 'done' });
-  nameInput.setAttribute('list', fieldNames.id);
-  const saveDialog = element('dialog', { id: 'Probe_Dialog', className: 'fields-dialog' }, [
-    element('form', { method: 'dialog' }, [
-      element('label', { htmlFor: nameInput.id, textContent: word('ChooseField') }),
-      nameInput,
-      element('div', { className: 'fields-actions' }, [
-        element('button', { id: 'Probe_Speichern', className: 'button', value: 'save', textContent: word('Save') }),
-        element('button', { id: 'Probe_Abbrechen', className: 'button', value: 'cancel', type: 'button', textContent: word('Cancel') }),
+  // A dialog that asks for a field's name, typed or chosen from the list of
+  // fields. `done` takes the name once confirmed and returns false when the
+  // act failed (its error is shown; the focus stays there); `after` puts
+  // the focus back.
+  function fieldNameDialog({ dialogId, inputId, prompt, confirmId, cancelId, enterKeyHint }, done, after) {
+    const input = element('input', { id: inputId, type: 'text', autocomplete: 'off' });
+    if (enterKeyHint) input.enterKeyHint = enterKeyHint;
+    input.setAttribute('list', fieldNames.id);
+    const dialog = element('dialog', { id: dialogId, className: 'fields-dialog' }, [
+      element('form', { method: 'dialog' }, [
+        element('label', { htmlFor: inputId, textContent: word(prompt) }),
+        input,
+        element('div', { className: 'fields-actions' }, [
+          element('button', { id: confirmId, className: 'button', value: 'ok', textContent: word('Save') }),
+          element('button', { id: cancelId, className: 'button', value: 'cancel', type: 'button', textContent: word('Cancel') }),
+        ]),
       ]),
-    ]),
-  ]);
-  saveDialog.querySelector('#Probe_Abbrechen').addEventListener('click', () => saveDialog.close('cancel'));
+    ]);
+    dialog.querySelector(`#${cancelId}`).addEventListener('click', () => dialog.close('cancel'));
+    dialog.addEventListener('close', () => {
+      if (dialog.returnValue === 'ok' && done(input.value) === false) return;
+      after();
+    });
+    function ask() {
+      fillNames();
+      input.value = '';
+      dialog.returnValue = '';
+      dialog.showModal();
+      input.focus();
+    }
+    return { dialog, ask };
+  }
+
+  // ---- "Probe speichern" ----
   const saveMessage = element('p', { id: 'Probe_Meldung', className: 'fields-message' });
   saveMessage.setAttribute('role', 'status');
-
   let focusAfterSave = null;
-  saveDialog.addEventListener('close', () => {
-    if (saveDialog.returnValue === 'save') {
-      const saved = shell.saveSample(nameInput.value, ...today());
+  const { dialog: saveDialog, ask: askForName } = fieldNameDialog(
+    { dialogId: 'Probe_Dialog', inputId: 'Probe_Feld', prompt: 'ChooseField', confirmId: 'Probe_Speichern', cancelId: 'Probe_Abbrechen', enterKeyHint: 'done' },
+    (name) => {
+      const saved = shell.saveSample(name, ...today());
       if (saved.error !== undefined) {
         page.showError(saved.error);
-        return;
+        return false;
       }
       saveMessage.textContent = saved.message;
       keep(saved.records);
       if (fieldsDialog.open) showFields(saved.fieldId);
-    }
-    if (focusAfterSave) focusAfterSave.focus();
-  });
+      return true;
+    },
+    () => focusAfterSave?.focus());
 
   function askForField() {
     focusAfterSave = document.activeElement;
-    fillNames();
-    nameInput.value = '';
-    saveDialog.returnValue = '';
-    saveDialog.showModal();
-    nameInput.focus();
+    askForName();
   }
 
   // ---- "Felder" ----
@@ -194,39 +210,20 @@ export async function setUpFields(page) {
   }
 
   // ---- moving, deleting ----
-  const moveInput = element('input', { id: 'Probe_Ziel', type: 'text', autocomplete: 'off' });
-  moveInput.setAttribute('list', fieldNames.id);
-  const moveDialog = element('dialog', { id: 'Verschieben_Dialog', className: 'fields-dialog' }, [
-    element('form', { method: 'dialog' }, [
-      element('label', { htmlFor: moveInput.id, textContent: word('MovePrompt') }),
-      moveInput,
-      element('div', { className: 'fields-actions' }, [
-        element('button', { id: 'Verschieben_OK', className: 'button', value: 'move', textContent: word('Save') }),
-        element('button', { id: 'Verschieben_Abbrechen', className: 'button', value: 'cancel', type: 'button', textContent: word('Cancel') }),
-      ]),
-    ]),
-  ]);
-  moveDialog.querySelector('#Verschieben_Abbrechen').addEventListener('click', () => moveDialog.close('cancel'));
-  moveDialog.addEventListener('close', () => {
-    if (moveDialog.returnValue === 'move') {
-      const moved = shell.moveSample(chosenSample, moveInput.value);
+  const { dialog: moveDialog, ask: askToMove } = fieldNameDialog(
+    { dialogId: 'Verschieben_Dialog', inputId: 'Probe_Ziel', prompt: 'MovePrompt', confirmId: 'Verschieben_OK', cancelId: 'Verschieben_Abbrechen' },
+    (name) => {
+      const moved = shell.moveSample(chosenSample, name);
       if (moved.error !== undefined) {
         page.showError(moved.error);
-        return;
+        return false;
       }
       status.textContent = moved.message;
       keep(moved.records);
       showFields(moved.fieldId);
-    }
-    byId('Probe_Verschieben')?.focus();
-  });
-  function askToMove() {
-    fillNames();
-    moveInput.value = '';
-    moveDialog.returnValue = '';
-    moveDialog.showModal();
-    moveInput.focus();
-  }
+      return true;
+    },
+    () => byId('Probe_Verschieben')?.focus());
 
   function deleteChosen() {
     const sampleId = chosenSample;
