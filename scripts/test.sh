@@ -56,7 +56,14 @@ step "the core cross-built for aarch64, under qemu-user"
 grep -E 'tests passed|tests failed' "$logs/cross.log"
 
 step "the web page: the core's tests as WebAssembly under node, the page in chromium, Firefox ESR and WebKitGTK"
-"$root/scripts/web.sh" test >"$logs/web.log" 2>&1 || { tail -80 "$logs/web.log"; exit 1; }
+"$root/scripts/web.sh" test >"$logs/web.log" 2>&1 || {
+  if grep -q '^== failed browser tests' "$logs/web.log"; then
+    sed -n '/^== failed browser tests/,$p' "$logs/web.log" | head -400
+  else
+    tail -80 "$logs/web.log"
+  fi
+  exit 1
+}
 grep -E '^\[  PASSED  \]|^# (pass|fail)' "$logs/web.log"
 
 step "fuzzers (a fixed number of inputs from a fixed seed each)"

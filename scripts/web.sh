@@ -86,8 +86,16 @@ case "$mode" in
     # side; one at a time here, as the browsers share two cores. The page
     # against the desktop window needs the program built (scripts/build.sh,
     # or TALVENOR_APP); without it that test says so and is skipped.
-    TALVENOR_APP=${TALVENOR_APP:-$root/build/src/app/talvenor} \
-      TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" node --test --test-concurrency=1 "$root/web/tests/"
+    # A failure is repeated at the end, as a log's tail is often all that
+    # is kept of a run.
+    tap=$build/browser-tests.tap
+    if ! TALVENOR_APP=${TALVENOR_APP:-$root/build/src/app/talvenor} \
+      TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" \
+      node --test --test-concurrency=1 "$root/web/tests/" | tee "$tap"; then
+      echo "== failed browser tests"
+      awk -f "$root/scripts/tap_failures.awk" "$tap"
+      exit 1
+    fi
     ;;
   bench)
     build_site

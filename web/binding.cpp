@@ -453,12 +453,12 @@ public:
         }
     }
 
-    // The season's file: { name, bytes } (Windows-1252).
-    val seasonCsv() const
+    // The chosen fields' season file: { name, bytes } (Windows-1252).
+    val seasonCsv(val fieldIds) const
     {
         val v = val::object();
         v.set("name", std::string(seasonCsvName));
-        v.set("bytes", bytesValue(talvenor::seasonCsv(records_, {}, settings_)));
+        v.set("bytes", bytesValue(talvenor::seasonCsv(records_, vecFromJSArray<std::string>(fieldIds), settings_)));
         return v;
     }
 

@@ -42,9 +42,22 @@ bool FieldsWindow::saveBytes(const QString& suggestedName, FieldText title, Fiel
 
 void FieldsWindow::exportSeason()
 {
-    if (const Records* all = records())
-        saveBytes(QString::fromLatin1(seasonCsvName), FieldText::SeasonExport, FieldText::SeasonFiles,
-                  seasonCsv(*all, {}, services_.settings));
+    const Records* all = records();
+    if (!all || !services_.fieldDialogs)
+        return;
+    const std::vector<FieldRow> rows = fieldRows(*all, services_.settings);
+    QStringList names;
+    for (const FieldRow& row : rows)
+        names << QString::fromStdString(row.name);
+    const std::optional<QList<int>> chosen = services_.fieldDialogs->chooseFields(
+        ui::fieldQText(FieldText::SeasonExport), ui::fieldQText(FieldText::SeasonFields), names);
+    if (!chosen || chosen->isEmpty())
+        return;
+    std::vector<std::string> ids;
+    for (const int row : *chosen)
+        ids.push_back(rows.at(static_cast<std::size_t>(row)).fieldId);
+    saveBytes(QString::fromLatin1(seasonCsvName), FieldText::SeasonExport, FieldText::SeasonFiles,
+              seasonCsv(*all, ids, services_.settings));
 }
 
 void FieldsWindow::exportArchive()

@@ -4,6 +4,7 @@
 #include "numbers/regional_settings.h"
 #include "records/records.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,9 @@ public:
     virtual ~FieldDialogs() = default;
     virtual std::optional<QString> chooseField(const QString& title, const QString& prompt, const QStringList& names,
                                                const QString& current) = 0;
+    // The places in `names` of the fields chosen; nullopt when cancelled.
+    virtual std::optional<QList<int>> chooseFields(const QString& title, const QString& prompt,
+                                                   const QStringList& names) = 0;
     virtual std::optional<QString> askForArchive() = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "app/system_services.h"
 
 #include "app/sample_dialog.h"
+#include "app/season_fields_dialog.h"
 #include "app/widget_factory.h"
 #include "fields/field_texts.h"
 
@@ -104,6 +105,15 @@ std::optional<QString> SystemFieldDialogs::chooseField(const QString& title, con
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.fieldName();
+}
+
+std::optional<QList<int>> SystemFieldDialogs::chooseFields(const QString& title, const QString& prompt,
+                                                           const QStringList& names)
+{
+    SeasonFieldsDialog dialog(title, prompt, names, parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
 }
 
 std::optional<QString> SystemFieldDialogs::askForArchive()

@@ -53,14 +53,17 @@ private:
     QWidget* parent_;
 };
 
-// The field's view's questions as dialogs: SampleDialog for the field, an
-// open-file dialog for the archive.
+// The field's view's questions as dialogs: SampleDialog for the field,
+// SeasonFieldsDialog for the season's fields, an open-file dialog for the
+// archive.
 class SystemFieldDialogs : public FieldDialogs {
 public:
     explicit SystemFieldDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     std::optional<QString> chooseField(const QString& title, const QString& prompt, const QStringList& names,
                                        const QString& current) override;
+    std::optional<QList<int>> chooseFields(const QString& title, const QString& prompt,
+                                           const QStringList& names) override;
     std::optional<QString> askForArchive() override;
 
 private:

@@ -25,6 +25,8 @@ constexpr Entry table[] = {
     {FieldText::ExportArchive, "ExportArchive", "Archiv exportieren"},
     {FieldText::ImportArchive, "ImportArchive", "Archiv importieren"},
     {FieldText::SeasonExport, "SeasonExport", "Saison-Export"},
+    {FieldText::SeasonFields, "SeasonFields", "Diese Felder in den Saison-Export:"},
+    {FieldText::Export, "Export", "Exportieren"},
     {FieldText::PrintReport, "PrintReport", "Bericht drucken"},
     {FieldText::Target, "Target", "Ziel-TM (%)"},
     {FieldText::Advisor, "Advisor", "Berater"},

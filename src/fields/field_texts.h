@@ -21,6 +21,8 @@ enum class FieldText {
     ExportArchive,
     ImportArchive,
     SeasonExport,
+    SeasonFields,
+    Export,
     PrintReport,
     Target,  // the forecast's target DM
     Advisor,  // the advisor's name on the report

@@ -3,12 +3,15 @@
 // deleted and brought back, the archive and the printed report.
 
 #include "app/fields_window.h"
+#include "app/season_fields_dialog.h"
 #include "records/archive.h"
 #include "records/sqlite_store.h"
 #include "window_fixture.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,10 +35,18 @@ public:
         proposed = current;
         return field;
     }
+    std::optional<QList<int>> chooseFields(const QString& title, const QString& prompt,
+                                           const QStringList& names) override
+    {
+        asked << title + " | " + prompt;
+        offered = names;
+        return seasonFields;
+    }
     std::optional<QString> askForArchive() override { return archive; }
 
     std::optional<QString> field;  // nullopt: the user cancels
     std::optional<QString> archive;
+    std::optional<QList<int>> seasonFields = QList<int>{0, 1};
     QStringList asked;
     QStringList offered;
     QString proposed;
@@ -331,6 +342,42 @@ private slots:
         QCOMPARE(season.count("\r\n"), 3);
         QVERIFY(season.contains("\r\nS\xfc"
                                 "d;20.08.2026;"));
+        QCOMPARE(w.fieldDialogs.asked.constLast(),
+                 QStringLiteral("Saison-Export | Diese Felder in den Saison-Export:"));
+        QCOMPARE(w.fieldDialogs.offered, (QStringList{"Nord", "Süd"}));
+
+        // Only the field chosen; nothing asked or written when cancelled.
+        w.fieldDialogs.seasonFields = QList<int>{1};
+        w.dialog.answer = data.filePath("sued.csv");
+        QTest::mouseClick(button(fields, "FL_Saison"), Qt::LeftButton);
+        const QByteArray south = readFile(*w.dialog.answer);
+        QCOMPARE(south.count("\r\n"), 2);
+        QVERIFY(south.contains("\r\nS\xfc"
+                               "d;20.08.2026;"));
+        w.fieldDialogs.seasonFields.reset();
+        const qsizetype asked = w.dialog.suggestions.size();
+        QTest::mouseClick(button(fields, "FL_Saison"), Qt::LeftButton);
+        QCOMPARE(w.dialog.suggestions.size(), asked);
+    }
+
+    // The season's question: every field ticked at first, Space unticks
+    // the current one, and with none ticked there is nothing to export.
+    void theSeasonDialogTicksEveryFieldAndNeedsOne()
+    {
+        SeasonFieldsDialog dialog(QStringLiteral("Saison-Export"), QStringLiteral("Felder:"),
+                                  {QStringLiteral("Nord"), QStringLiteral("Süd")});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("SD_SaisonFelder"));
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("SD_Exportieren"));
+        QCOMPARE(dialog.chosen(), (QList<int>{0, 1}));
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(dialog.chosen(), QList<int>{1});
+        QVERIFY(ok->isEnabled());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(dialog.chosen().isEmpty());
+        QVERIFY(!ok->isEnabled());
     }
 
     // Two weeks of dry matter in one field, printed: the PDF read back as

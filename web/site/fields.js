@@ -111,10 +111,7 @@ export async function setUpFields(page) {
     ]),
     status, list, detail,
     element('div', { className: 'fields-actions fields-all' }, [
-      button('Saison_Export', word('SeasonExport'), () => {
-        const file = shell.seasonCsv();
-        page.save(file.name, file.bytes, word('SeasonExport'));
-      }),
+      button('Saison_Export', word('SeasonExport'), askForSeason),
       button('Archiv_Export', word('ExportArchive'), () => {
         page.save(shell.constructor.archiveName(), new TextEncoder().encode(shell.exportArchive()), word('ExportArchive'), 'application/json');
       }),
@@ -251,6 +248,37 @@ export async function setUpFields(page) {
     undo.focus();
   }
 
+  // ---- the season's file: the fields ticked, all at first ----
+  const seasonChoices = element('fieldset', { className: 'season-fields' });
+  const seasonExport = element('button', { id: 'Saison_Exportieren', className: 'button', value: 'ok', textContent: word('Export') });
+  const seasonCancel = element('button', { id: 'Saison_Abbrechen', className: 'button', value: 'cancel', type: 'button', textContent: word('Cancel') });
+  const seasonDialog = element('dialog', { id: 'Saison_Dialog', className: 'fields-dialog' }, [
+    element('form', { method: 'dialog' }, [seasonChoices, element('div', { className: 'fields-actions' }, [seasonExport, seasonCancel])]),
+  ]);
+  const ticked = () => [...seasonChoices.querySelectorAll('input:checked')].map((box) => box.value);
+  seasonChoices.addEventListener('change', () => { seasonExport.disabled = ticked().length === 0; });
+  seasonCancel.addEventListener('click', () => seasonDialog.close('cancel'));
+  seasonDialog.addEventListener('close', () => {
+    if (seasonDialog.returnValue === 'ok') {
+      const file = shell.seasonCsv(ticked());
+      page.save(file.name, file.bytes, word('SeasonExport'));
+    }
+    byId('Saison_Export').focus();
+  });
+  function askForSeason() {
+    seasonChoices.replaceChildren(
+      element('legend', { textContent: word('SeasonFields') }),
+      ...shell.fieldRows().map((row) => element('label', { className: 'season-field' }, [
+        element('input', { type: 'checkbox', value: row.fieldId, checked: true }),
+        element('span', { textContent: row.name }),
+      ])),
+    );
+    seasonExport.disabled = !seasonChoices.querySelector('input');
+    seasonDialog.returnValue = '';
+    seasonDialog.showModal();
+    seasonExport.focus();
+  }
+
   // ---- the archive in ----
   fileInput.addEventListener('change', async () => {
     const file = fileInput.files[0];
@@ -287,7 +315,7 @@ export async function setUpFields(page) {
     window.print();
   }
 
-  document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, report);
+  document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, seasonDialog, report);
   byId('F_Main').after(saveMessage);
 
   let focusAfterFields = null;

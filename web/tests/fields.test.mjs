@@ -1,7 +1,8 @@
 // The fields and their samples on a phone (390 × 844 with touch): the
 // yield's margin, a sample saved to a new field by taps, kept over a
-// reload in IndexedDB and opened back, deleted and brought back, and the
-// archive carried into a fresh profile (and a damaged one refused).
+// reload in IndexedDB and opened back, deleted and brought back, the
+// season's file of the fields ticked, and the archive carried into a fresh
+// profile (and a damaged one refused).
 // Debian's chromium over the DevTools protocol, as in phone.test.mjs.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -233,6 +234,35 @@ describe('fields and samples on a phone', () => {
         await rm(folder, { recursive: true, force: true });
       }
     });
+
+  test('the season\'s file holds the fields ticked, all at first, and needs one', async () => {
+    const { context, page } = await env.openPage(phone);
+    await calculateExample(page);
+    await saveSampleTo(page, 'Nordschlag');
+    await saveSampleTo(page, 'Südhang');
+    await openFields(page);
+    await page.tap('#Saison_Export');
+    await page.waitForSelector('#Saison_Dialog[open]');
+    const boxes = () => page.$$eval('#Saison_Dialog .season-field', (labels) => labels.map((l) => `${l.textContent}:${l.querySelector('input').checked}`));
+    assert.deepEqual(await boxes(), ['Nordschlag:true', 'Südhang:true']);
+    await page.tap('#Saison_Dialog .season-field:has-text("Nordschlag")');
+    assert.deepEqual(await boxes(), ['Nordschlag:false', 'Südhang:true']);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#Saison_Exportieren')]);
+    assert.equal(download.suggestedFilename(), 'Saison.csv');
+    const rows = (await readFile(await download.path())).toString('latin1').split('\r\n');
+    assert.equal(rows[0], 'Feld;Datum;Formular;TM %;Frischmasse dt/ha;Trockenmasse dt/ha;Korn dt/ha;CCM dt/ha;Pflanzen');
+    assert.match(rows[1], /^Südhang;\d\d\.\d\d\.\d{4};Frischmasse;;597,3;;;;14$/);
+    assert.deepEqual(rows.slice(2), ['']);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'Saison_Export');
+
+    await page.tap('#Saison_Export');
+    await page.waitForSelector('#Saison_Dialog[open]');
+    for (const name of ['Nordschlag', 'Südhang']) await page.tap(`#Saison_Dialog .season-field:has-text("${name}")`);
+    assert.equal(await page.isDisabled('#Saison_Exportieren'), true);
+    await page.tap('#Saison_Abbrechen');
+    await page.waitForSelector('#Saison_Dialog:not([open])', { state: 'attached' });
+    await context.close();
+  });
 
   test('a write that fails is said in German and the sample stays on the page', async () => {
     const { context, page } = await env.openPage(phone);

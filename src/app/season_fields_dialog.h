@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class QListWidget;
+
+namespace talvenor {
+
+// Asks which fields go into the season's file: every field ticked at first,
+// Space ticks and unticks the current one. "Exportieren" stays off while
+// none is ticked.
+class SeasonFieldsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    SeasonFieldsDialog(const QString& title, const QString& prompt, const QStringList& names,
+                       QWidget* parent = nullptr);
+    QList<int> chosen() const;  // the ticked names' places in the list
+
+private:
+    QListWidget* names_;
+};
+
+}  // namespace talvenor
