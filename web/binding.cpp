@@ -310,6 +310,13 @@ public:
         return refused;
     }
 
+    // The records read anew after another tab wrote them; as loadRecords.
+    val reloadRecords(val fields, val samples)
+    {
+        records_.forgetLoaded();
+        return loadRecords(fields, samples);
+    }
+
     // The visible panel as a sample of the field so named (a new field for a
     // new name) on that day: { message, records } or { error }.
     val saveSample(const std::string& fieldName, int year, int month, int day)
@@ -563,6 +570,7 @@ EMSCRIPTEN_BINDINGS(talvenor)
         .function("registers", &talvenor::WebShell::registers)
         .function("seedRecords", &talvenor::WebShell::seedRecords)
         .function("loadRecords", &talvenor::WebShell::loadRecords)
+        .function("reloadRecords", &talvenor::WebShell::reloadRecords)
         .function("saveSample", &talvenor::WebShell::saveSample)
         .function("fieldRows", &talvenor::WebShell::fieldRows)
         .function("sampleRows", &talvenor::WebShell::sampleRows)

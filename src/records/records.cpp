@@ -144,6 +144,12 @@ Sample Records::undoDelete()
     return sample;
 }
 
+void Records::forgetLoaded()
+{
+    fields_.clear();
+    samples_.clear();
+}
+
 std::vector<FieldSummary> Records::fieldsWithLastSample() const
 {
     std::map<std::string, const Entry*> latest;

@@ -92,6 +92,10 @@ public:
     bool insertField(const Field& field);
     bool insertSample(const Sample& sample);
 
+    // Forgets the fields and samples, but not what "Rückgängig" may bring
+    // back: before they are read anew from a store another window wrote to.
+    void forgetLoaded();
+
     // Everything, in the order it was added (for the archive and the store).
     std::vector<Field> allFields() const;
     std::vector<Sample> allSamples() const;

@@ -127,6 +127,22 @@ TEST_F(RecordsTest, MoveAndDeleteWithUndo)
     EXPECT_THROW(records.deleteSample("fehlt"), Failure);
 }
 
+// Read anew from the store after another window wrote to it: what was
+// deleted here can still be brought back.
+TEST_F(RecordsTest, ForgettingTheLoadedKeepsTheUndo)
+{
+    const auto first = records.saveSample(sampleOn(north, {2026, 9, 1}, 28));
+    const std::vector<Field> fields = records.allFields();
+    records.deleteSample(first);
+    records.forgetLoaded();
+    EXPECT_EQ(records.fieldCount(), 0u);
+    for (const Field& f : fields)
+        records.insertField(f);
+    ASSERT_TRUE(records.canUndoDelete());
+    EXPECT_EQ(records.undoDelete().id, first);
+    EXPECT_EQ(records.samplesOf(north).size(), 1u);
+}
+
 TEST_F(RecordsTest, InsertKeepsIdsAndLeavesKnownOnesAlone)
 {
     Sample s = sampleOn(north, {2026, 9, 1}, 28);

@@ -33,9 +33,13 @@ export async function setUpFields(page) {
   const refused = stored.failure ? [stored.failure] : [...shell.loadRecords(stored.fields, stored.samples)];
 
   // A record written to the device, or why not: the core keeps it either way.
+  let unwritten = false;
   async function keep(records, deletes = []) {
     const outcome = await store.write(records, deletes);
-    if (outcome.failure) page.showError(outcome.failure);
+    if (outcome.failure) {
+      unwritten = true;
+      page.showError(outcome.failure);
+    }
   }
 
   const fieldNames = element('datalist', { id: 'Felder_Namen' });
@@ -331,6 +335,21 @@ export async function setUpFields(page) {
     fieldsDialog.showModal();
     fieldsDialog.querySelector('#Felder_Schliessen').focus();
   }
+
+  // Another tab wrote: its fields and samples are shown here too, and a
+  // name typed here finds its field rather than making a second one. A tab
+  // holding what it could not write keeps its own, as reading would drop it.
+  store.onOtherTabWrote(async () => {
+    if (unwritten) return;
+    const again = await store.read();
+    refused.push(...(again.failure ? [again.failure] : shell.reloadRecords(again.fields, again.samples)));
+    if (!fieldsDialog.open) return;
+    if (refused.length) {
+      status.textContent = refused.join(' ');
+      refused.length = 0;
+    }
+    showFields();
+  });
 
   return { askForField, openFields };
 }

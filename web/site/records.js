@@ -93,16 +93,24 @@ export function recordStore() {
   const describe = (error) => (error && error.name === 'blocked' ? texts.blocked : reason(error));
 
   // Writes run one after another in the order the acts were made, so a
-  // delete never overtakes the save before it.
+  // delete never overtakes the save before it; a read waits for them.
   let queue = Promise.resolve();
+
+  // Each write landed is told to the page's other tabs, which read anew.
+  const channel = 'BroadcastChannel' in globalThis ? new BroadcastChannel(databaseName) : null;
 
   return {
     // { fields: [text], samples: [text] }, or { failure } in German.
-    read: () => transact('readonly', (transaction, done) => {
+    read: () => queue.then(() => transact('readonly', (transaction, done) => {
       const fields = transaction.objectStore('felder').getAll();
       const samples = transaction.objectStore('proben').getAll();
       samples.onsuccess = () => done({ fields: fields.result, samples: samples.result });
-    }).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
+    })).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
+
+    // listener() after another tab of the page has written records.
+    onOtherTabWrote(listener) {
+      if (channel) channel.onmessage = () => listener();
+    },
 
     // puts: [{ store, id, text }], deletes: [{ store, id }], all in one
     // transaction: {} once on disk, or { failure } in German.
@@ -111,7 +119,10 @@ export function recordStore() {
         for (const { store, id, text } of puts) transaction.objectStore(store).put(text, id);
         for (const { store, id } of deletes) transaction.objectStore(store).delete(id);
         done({});
-      })).catch((error) => ({ failure: texts.notSaved(describe(error)) }));
+      })).then((outcome) => {
+        channel?.postMessage('written');
+        return outcome;
+      }, (error) => ({ failure: texts.notSaved(describe(error)) }));
       queue = writing;
       return writing;
     },

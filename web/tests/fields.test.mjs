@@ -1,8 +1,8 @@
 // The fields and their samples on a phone (390 × 844 with touch): the
 // yield's margin, a sample saved to a new field by taps, kept over a
 // reload in IndexedDB and opened back, deleted and brought back, the
-// season's file of the fields ticked, and the archive carried into a fresh
-// profile (and a damaged one refused).
+// season's file of the fields ticked, a second tab kept up to date, and the
+// archive carried into a fresh profile (and a damaged one refused).
 // Debian's chromium over the DevTools protocol, as in phone.test.mjs.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -261,6 +261,25 @@ describe('fields and samples on a phone', () => {
     assert.equal(await page.isDisabled('#Saison_Exportieren'), true);
     await page.tap('#Saison_Abbrechen');
     await page.waitForSelector('#Saison_Dialog:not([open])', { state: 'attached' });
+    await context.close();
+  });
+
+  test('a sample saved in one tab is in the other\'s open list at once, and its field is not made twice', async () => {
+    const { context, page } = await env.openPage(phone);
+    const other = await context.newPage();
+    await other.goto(env.origin());
+    await other.waitForSelector('#F_Main:not([aria-busy])');
+    await openFields(other);
+    await calculateExample(page);
+    await saveSampleTo(page, 'Nordschlag');
+    await other.waitForSelector('#Felder_Liste .field-name:has-text("Nordschlag")');
+    await other.tap('#Felder_Schliessen');
+    await calculateExample(other);
+    await saveSampleTo(other, 'Nordschlag');
+    await waitForStored(page, { felder: 1, proben: 2 });
+    await openFields(page);
+    await page.tap('#Felder_Liste .field-row');
+    assert.equal((await sampleTexts(page)).length, 2);
     await context.close();
   });
 
