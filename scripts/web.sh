@@ -8,6 +8,7 @@
 #                               ESLint over web/, and the browser tests in Debian's
 #                               chromium, Firefox ESR and WebKitGTK
 #   bash scripts/web.sh bench   builds it and measures loading in chromium and Lighthouse's scores,
+#                               the field list with 1,000 fields and 20,000 samples,
 #                               and compares the wide layout with the desktop window
 #                               (a benchmark, not a test)
 set -euo pipefail
@@ -100,6 +101,7 @@ case "$mode" in
   bench)
     build_site
     TALVENOR_SITE="$site" node "$root/web/bench/load.mjs"
+    TALVENOR_SITE="$site" node "$root/web/bench/fields.mjs"
     # The page against the desktop window, where the program is built
     # (TALVENOR_APP names it; scripts/build.sh puts it in build/src/app/).
     app=${TALVENOR_APP:-$root/build/src/app/talvenor}

@@ -7,16 +7,30 @@ export function setUpControls(page) {
   const openButton = 'BB_Oeffnen';
 
   // The field's view and its records, loaded on the first tap on one of
-  // its buttons: the page's start neither fetches nor reads them.
+  // its buttons, or once the page is idle where the device holds records
+  // already, so that an advisor's season is read before "Felder" is
+  // tapped. A page without records neither fetches nor reads them.
   let fields = null;
+  const loadFields = () => {
+    if (!fields) fields = import('./fields.js').then(({ setUpFields }) => setUpFields(page));
+    return fields;
+  };
   const fieldActs = { BB_Probe: 'askForField', BB_Felder: 'openFields' };
   function fieldAct(button) {
-    if (!fields) fields = import('./fields.js').then(({ setUpFields }) => setUpFields(page));
-    fields.then((acts) => acts[fieldActs[button]](), (error) => {
+    loadFields().then((acts) => acts[fieldActs[button]](), (error) => {
       fields = null;  // the next tap tries again
       page.showError(String(error && error.message ? error.message : error));
     });
   }
+  async function readRecordsEarly() {
+    const known = await indexedDB.databases?.().catch(() => []);
+    // A failure here is said by the tap that loads them again.
+    if (known?.some((db) => db.name === 'talvenor-felder')) loadFields().catch(() => { fields = null; });
+  }
+  document.addEventListener('talvenor-ready', () => {
+    if ('requestIdleCallback' in window) requestIdleCallback(readRecordsEarly, { timeout: 2000 });
+    else setTimeout(readRecordsEarly, 1000);
+  }, { once: true });
 
   function click(button) {
     const today = new Date();

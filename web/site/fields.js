@@ -28,9 +28,19 @@ export async function setUpFields(page) {
   const seed = new Uint32Array(8);
   crypto.getRandomValues(seed);
   shell.seedRecords([...seed]);
+  // What cannot be read is said, and the rest is shown. The samples go to
+  // the core a few hundred at a time, so that typing is not held up while a
+  // season of thousands is read.
+  async function loadInSteps({ fields, samples }) {
+    const refusedHere = [...shell.loadRecords(fields, [])];
+    for (let i = 0; i < samples.length; i += 500) {
+      refusedHere.push(...shell.loadRecords([], samples.slice(i, i + 500)));
+      await new Promise((resolve) => { setTimeout(resolve, 0); });
+    }
+    return refusedHere;
+  }
   const stored = await store.read();
-  // What cannot be read is said, and the rest is shown.
-  const refused = stored.failure ? [stored.failure] : [...shell.loadRecords(stored.fields, stored.samples)];
+  const refused = stored.failure ? [stored.failure] : await loadInSteps(stored);
 
   // A record written to the device, or why not: the core keeps it either way.
   let unwritten = false;
@@ -129,8 +139,9 @@ export async function setUpFields(page) {
   let chosenSample = null;
   let target = 32;
 
+  let rows = [];  // the list as last drawn
   function showFields(fieldId = chosenField) {
-    const rows = shell.fieldRows();
+    rows = shell.fieldRows();
     chosenField = rows.some((row) => row.fieldId === fieldId) ? fieldId : null;
     if (!rows.length) {
       list.replaceChildren(element('p', { textContent: word('NoFields') }));
@@ -167,7 +178,7 @@ export async function setUpFields(page) {
     if (chosenField === null) return;
     const samples = shell.sampleRows(chosenField);
     if (!samples.some((row) => row.sampleId === chosenSample)) chosenSample = null;
-    const name = shell.fieldRows().find((row) => row.fieldId === chosenField).name;
+    const name = rows.find((row) => row.fieldId === chosenField).name;
     const sampleList = samples.length
       ? element('ul', { className: 'sample-list' }, samples.map((row) => {
         const pick = element('button', { type: 'button', className: 'sample-row', textContent: `${row.date} · ${row.panel} · ${row.figures}` });
