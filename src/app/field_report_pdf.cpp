@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
+
 namespace talvenor {
 
 namespace {
@@ -70,14 +72,19 @@ QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart)
     y += rowHeight + 2;
     painter.drawLine(QPointF(margin, y), QPointF(margin + width, y));
     y += 4;
-    // What does not fit above the chart and the forecast is left out; the
-    // season's export has every sample.
+    // The page keeps the newest samples that fit above the chart and the
+    // forecast, which they lead to; a line says how many older ones are not
+    // there. The season's export has them all.
     const double tableEnd = writer.height() - margin - reportChartHeight - 90;
     if (report.samples.empty())
         y += write(q(std::string(fieldText(FieldText::NoSamples))), 10, false) + 2;
-    for (const SampleRow& row : report.samples) {
-        if (y + rowHeight > tableEnd)
-            break;
+    const auto room = static_cast<std::size_t>(std::max(0.0, (tableEnd - y) / (rowHeight + 2)));
+    const std::size_t count = report.samples.size();
+    const std::size_t leftOut = count > room ? count - (room > 0 ? room - 1 : 0) : 0;
+    if (leftOut > 0)
+        y += write(q(olderSamplesLeftOut(leftOut)), 10, false, margin, width) + 2;
+    for (std::size_t i = leftOut; i < count; ++i) {
+        const SampleRow& row = report.samples[i];
         write(q(row.date), 10, false, columns[0], rooms[0]);
         write(q(row.panel), 10, false, columns[1], rooms[1]);
         y += write(q(row.figures), 10, false, columns[2], rooms[2]) + 2;

@@ -262,6 +262,13 @@ std::string seasonCsv(const Records& records, const std::vector<std::string>& fi
     return toWindows1252(out);
 }
 
+std::string olderSamplesLeftOut(std::size_t count)
+{
+    return count == 1 ? "1 ältere Probe steht nicht auf dieser Seite; der Saison-Export enthält alle."
+                      : std::to_string(count) +
+                            " ältere Proben stehen nicht auf dieser Seite; der Saison-Export enthält alle.";
+}
+
 FieldReport fieldReport(const Records& records, const std::string& fieldId, double target, const CivilDate& today,
                         const std::string& advisor, const RegionalSettings& settings)
 {

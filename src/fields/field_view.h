@@ -40,6 +40,9 @@ std::vector<SampleRow> sampleRows(const Records& records, const std::string& fie
 // "Probe vom 01.09.2026 im Feld „Nord“ gespeichert."
 std::string sampleSavedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings);
 // "Probe vom 01.09.2026 nach „Süd“ verschoben."
+// Below a report's table that could not hold every sample: how many of the
+// oldest were left out, and where they are.
+std::string olderSamplesLeftOut(std::size_t count);
 std::string sampleMovedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings);
 
 // The field's harvest forecast at the target DM %, or why there is none.

@@ -2,6 +2,7 @@
 // found again by the next start, the yield's margin, a sample opened, moved,
 // deleted and brought back, the archive and the printed report.
 
+#include "app/field_report_pdf.h"
 #include "app/fields_window.h"
 #include "app/season_fields_dialog.h"
 #include "records/archive.h"
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -416,6 +418,37 @@ private slots:
         QVERIFY2(text.contains(forecast.mid(QStringLiteral("Erntevorhersage: ").size()).simplified()),
                  qPrintable(text));
         QVERIFY2(text.contains("27.08.2026"), qPrintable(text));
+    }
+
+    // More samples than one page holds: the newest are there, and a line
+    // says how many older ones are not.
+    void aLongReportKeepsTheNewestAndSaysWhatIsLeftOut()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed: the report's text is not checked");
+        FieldReport report;
+        report.title = "Erntebericht: Nordschlag";
+        for (int day = 1; day <= 60; ++day)
+            report.samples.push_back({.sampleId = std::to_string(day),
+                                      .date = "Tag " + std::to_string(day),
+                                      .panel = "Trockenmasse",
+                                      .figures = "30,0 % TM"});
+        QTemporaryDir data;
+        writeFile(data.filePath("lang.pdf"), fieldReportPdf(report, ChartDrawing{}));
+        QProcess read;
+        read.start(pdftotext, {"-layout", data.filePath("lang.pdf"), "-"});
+        QVERIFY(read.waitForFinished(30000));
+        const QString text = QString::fromUtf8(read.readAllStandardOutput());
+        QVERIFY2(text.contains("Tag 60"), qPrintable(text));
+        QVERIFY2(!text.contains("Tag 1 "), qPrintable(text));
+        static const QRegularExpression said(QStringLiteral("(\\d+) ältere Proben stehen nicht auf dieser Seite"));
+        const QRegularExpressionMatch match = said.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        const int leftOut = match.captured(1).toInt();
+        QVERIFY2(text.contains(QStringLiteral("Tag %1 ").arg(leftOut + 1)), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Tag %1 ").arg(leftOut)), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Trockenmasse")), 60 - leftOut);
     }
 };
 
