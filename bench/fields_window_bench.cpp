@@ -1,7 +1,8 @@
 // "Felder" at a busy advisor's scale, 1,000 fields with 20,000 samples: the
 // records read from their file at the first use and the fields' window
 // built with its list, the first field's samples and its chart, then
-// painted once. Runs on Qt's offscreen platform.
+// painted once; and the same after the file was read ahead. Runs on Qt's
+// offscreen platform.
 #include "app/field_book.h"
 #include "app/fields_window.h"
 #include "records/sqlite_store.h"
@@ -70,6 +71,28 @@ void OpenTheFieldsWindow(benchmark::State& state)
     }
 }
 BENCHMARK(OpenTheFieldsWindow)->Unit(benchmark::kMillisecond);
+
+// The same once the window has read the file ahead on its other thread (a
+// grower who weighs first): only the window is built and painted.
+void OpenTheFieldsWindowAfterReadingAhead(benchmark::State& state)
+{
+    static Filled filled;
+    Services services;
+    services.settings = RegionalSettings::german();
+    services.today = [] { return CivilDate{2026, 9, 1}; };
+    QImage canvas(900, 680, QImage::Format_ARGB32);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FieldBook book(filled.path, seeded(2));
+        book.readAhead();
+        book.records();  // waits for the reading and takes it over
+        state.ResumeTiming();
+        FieldsWindow window(book, services, [](const std::string&) {});
+        window.render(&canvas);
+        benchmark::DoNotOptimize(window.chosenField());
+    }
+}
+BENCHMARK(OpenTheFieldsWindowAfterReadingAhead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "numbers/failure.h"
 #include "records/sqlite_store.h"
 
+#include <filesystem>
 #include <set>
 
 namespace talvenor {
@@ -12,8 +13,36 @@ FieldBook::FieldBook(std::string path, RandomWords random) : path_(std::move(pat
 
 FieldBook::~FieldBook() = default;
 
+void FieldBook::readAhead()
+{
+    std::error_code unknown;
+    if (path_.empty() || records_ || ahead_.valid() || !std::filesystem::exists(path_, unknown))
+        return;
+    ahead_ = std::async(std::launch::async, [path = path_, random = random_] {
+        Read read{std::make_unique<SqliteStore>(path), std::make_unique<Records>(random)};
+        read.version = read.store->dataVersion();
+        read.store->load(*read.records);
+        return read;
+    });
+}
+
+void FieldBook::adoptReadAhead()
+{
+    if (!ahead_.valid())
+        return;
+    try {
+        Read read = ahead_.get();
+        store_ = std::move(read.store);
+        records_ = std::move(read.records);
+        seen_ = read.version;
+    } catch (...) {
+        // Read again now: the failure met then is the one reported.
+    }
+}
+
 SqliteStore& FieldBook::store()
 {
+    adoptReadAhead();
     if (path_.empty())
         throw Failure{std::string(fieldText(FieldText::NoRecordsFile))};
     if (!store_)
@@ -23,10 +52,26 @@ SqliteStore& FieldBook::store()
 
 Records& FieldBook::loaded()
 {
-    if (!records_) {
-        auto fresh = std::make_unique<Records>(random_);
-        store().load(*fresh);
-        records_ = std::move(fresh);
+    adoptReadAhead();
+    try {
+        // Another window wrote to the file: read it again, keeping what
+        // "Rückgängig" may bring back.
+        if (records_ && store_ && store_->dataVersion() != seen_) {
+            records_->forgetLoaded();
+            seen_ = store_->dataVersion();
+            store_->load(*records_);
+        }
+        if (!records_) {
+            auto fresh = std::make_unique<Records>(random_);
+            SqliteStore& file = store();
+            seen_ = file.dataVersion();
+            file.load(*fresh);
+            records_ = std::move(fresh);
+        }
+    } catch (...) {
+        records_.reset();
+        store_.reset();
+        throw;
     }
     return *records_;
 }

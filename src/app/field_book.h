@@ -3,6 +3,8 @@
 #include "records/archive.h"
 #include "records/records.h"
 
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -11,17 +13,24 @@ namespace talvenor {
 class SqliteStore;
 
 // The desktop's fields and samples: the records in memory over their SQLite
-// file. Nothing is read before the first use, so the window starts as fast
-// as without them. Each act changes the records and writes the file; when
-// the file refuses, the Failure (German, naming the file) goes on to the
-// caller and the records are read from the file again at the next use, so
-// the window never shows what the file does not hold.
+// file. Nothing is read on the window's own time before the first use, so
+// it starts as fast as without them; readAhead reads an existing file on
+// another thread meanwhile. Each act changes the records and writes the
+// file; when the file refuses, the Failure (German, naming the file) goes
+// on to the caller and the records are read from the file again at the next
+// use, so the window never shows what the file does not hold. What another
+// window wrote meanwhile is read again at the next use too.
 class FieldBook {
 public:
     FieldBook(std::string path, RandomWords random);
     ~FieldBook();
     FieldBook(const FieldBook&) = delete;
     FieldBook& operator=(const FieldBook&) = delete;
+
+    // Reads the file on another thread where it exists already, so that the
+    // first use finds the records in memory. Returns at once; nothing is
+    // created. A failure there is left to the first use to meet and report.
+    void readAhead();
 
     // Opens and reads the file at the first call.
     const Records& records();
@@ -38,6 +47,12 @@ public:
     MergeCount merge(const Archive& archive);
 
 private:
+    struct Read {
+        std::unique_ptr<SqliteStore> store;
+        std::unique_ptr<Records> records;
+        std::int64_t version = 0;
+    };
+    void adoptReadAhead();
     Records& loaded();
     SqliteStore& store();
     // Runs an act that changes the records and the file; a failure leaves
@@ -49,6 +64,8 @@ private:
     RandomWords random_;
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<Records> records_;
+    std::int64_t seen_ = 0;  // the file's data version when records_ was read
+    std::future<Read> ahead_;
 };
 
 }  // namespace talvenor

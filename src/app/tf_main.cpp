@@ -72,6 +72,7 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     snapshotTimer_.setSingleShot(true);
     snapshotTimer_.setInterval(snapshotDelayMs);
     connect(&snapshotTimer_, &QTimer::timeout, this, &TF_Main::writeSnapshot);
+    QTimer::singleShot(0, this, &TF_Main::readRecordsAhead);
 }
 
 void TF_Main::buildPanel(Panel panel)

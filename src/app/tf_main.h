@@ -95,6 +95,9 @@ private:
     void openSampleSnapshot(const std::string& snapshot);
     // Built at the first use: the window starts without reading the records.
     FieldBook& fieldBook();
+    // Once the window runs, an existing records' file is read on another
+    // thread, so that "Felder" opens at once.
+    void readRecordsAhead();
 
     Services services_;
     Session session_;

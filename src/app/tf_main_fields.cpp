@@ -34,6 +34,12 @@ FieldBook& TF_Main::fieldBook()
     return *fieldBook_;
 }
 
+void TF_Main::readRecordsAhead()
+{
+    if (!services_.recordsFile.empty())
+        fieldBook().readAhead();
+}
+
 void TF_Main::showMargins()
 {
     for (const auto& [panel, name] : marginLabels) {

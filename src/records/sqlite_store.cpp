@@ -199,6 +199,13 @@ int SqliteStore::userVersion() const
     return *query.integer(0);
 }
 
+std::int64_t SqliteStore::dataVersion() const
+{
+    Statement query(*this, "PRAGMA data_version");
+    query.step();
+    return *query.integer(0);
+}
+
 void SqliteStore::migrate()
 {
     // A second program may open the file at the same moment: the version is

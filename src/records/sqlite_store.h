@@ -3,6 +3,7 @@
 #include "records/records.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     int userVersion() const;
+    // Changes whenever another connection (another window) commits to the
+    // file, never for this one's own writes: what was read may be stale.
+    std::int64_t dataVersion() const;
 
     // Inserts every field, then every sample, in the order they were saved.
     void load(Records& records) const;

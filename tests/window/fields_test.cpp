@@ -223,6 +223,34 @@ private slots:
         QCOMPARE(column(tree(fields, "FL_Proben"), 0), (QStringList{"20.08.2026", "27.08.2026"}));
     }
 
+    // Two windows over one file, the second started after the first saved
+    // (it reads the file ahead): each sees what the other saved at its
+    // next use, so a name finds its field instead of making a second.
+    void whatAnotherWindowSavedIsSeenAtTheNextUse()
+    {
+        QTemporaryDir data;
+        const QString file = data.filePath("felder.sqlite");
+        FieldsFixture first(file, 1);
+        first.calculateDryMatter("700", "350");
+        first.saveAs(QStringLiteral("Nord"));
+        FieldsFixture second(file, 2);
+        QTest::qWait(100);  // time for the read ahead to finish first, the harder case
+        first.today = {2026, 8, 27};
+        first.saveAs(QStringLiteral("Süd"));
+        second.calculateDryMatter("700", "360");
+        second.saveAs(QStringLiteral("Süd"));
+        first.saveAs(QStringLiteral("Nord"));
+        QVERIFY(first.reporter.messages.isEmpty() && second.reporter.messages.isEmpty());
+
+        const Records saved = fromFile(file);
+        QCOMPARE(fieldNames(saved), (QStringList{"Nord", "Süd"}));
+        QCOMPARE(saved.sampleCount(), std::size_t{4});
+        FieldsWindow* fields = second.openFields();
+        QCOMPARE(column(tree(fields, "FL_Felder"), 0), (QStringList{"Nord", "Süd"}));
+        chooseRow(tree(fields, "FL_Felder"), QStringLiteral("Nord"));
+        QCOMPARE(column(tree(fields, "FL_Proben"), 0), (QStringList{"20.08.2026", "27.08.2026"}));
+    }
+
     // A file that cannot be made: the store's German message, shown once.
     void aStoreFailureIsShown()
     {
