@@ -10,6 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { layouts } from '../site/layouts.js';
 
 const site = process.argv[2];
 if (!site) {
@@ -20,9 +21,15 @@ const here = (name) => fileURLToPath(new URL(name, import.meta.url));
 const run = (program, args) => execFileSync(program, args, { stdio: 'inherit' });
 
 // One stylesheet, one request: kept in parts by job (web/site/style/), in
-// the order of the cascade.
+// the order of the cascade, each layout's media query written in from the
+// scripts' own (web/site/layouts.js).
 const styleParts = ['common.css', 'window.css', 'cards.css', 'notices.css', 'fields.css'];
-writeFileSync(join(site, 'style.css'), styleParts.map((part) => readFileSync(join(site, 'style', part), 'utf8')).join(''));
+const style = styleParts.map((part) => readFileSync(join(site, 'style', part), 'utf8')).join('')
+  .replace(/@media \(--([a-z]+)\)/g, (_, name) => {
+    if (!(name in layouts)) throw new Error(`style.css: no layout "--${name}" in layouts.js`);
+    return `@media ${layouts[name]}`;
+  });
+writeFileSync(join(site, 'style.css'), style);
 rmSync(join(site, 'style'), { recursive: true });
 
 // The window drawn into index.html from the desktop's layout: fields take

@@ -12,7 +12,7 @@
 // import would stop this module before it runs. index.html preloads the
 // glue; the small parts are asked for only now, so that on a slow phone's
 // few connections they do not hold up the core's download boot.js started.
-const parts = ['./arrange.js', './controls.js', './effects.js', './files.js', './keep.js', './phone.js'];
+const parts = ['./arrange.js', './controls.js', './effects.js', './files.js', './keep.js', './phone.js', './layouts.js'];
 const glue = () => import('./talvenor_web.js');
 const everything = () => Promise.all(['./boot.js', './persist.js', './talvenor_web.js', ...parts].map((part) => import(part)));
 
@@ -26,7 +26,7 @@ export let talvenor = null;
   // The download boot.js started; the compiled core is handed to the glue.
   const wasm = loading.wasm;
   // persist.js started reading the saved session in the meantime.
-  const [core, saved, [{ setUpArrangement }, { setUpControls }, { setUpEffects }, { setUpFiles }, { setUpKeeping }, { setUpPhone }]] = await Promise.all([
+  const [core, saved, [{ setUpArrangement }, { setUpControls }, { setUpEffects }, { setUpFiles }, { setUpKeeping }, { setUpPhone }, { layouts }]] = await Promise.all([
     Promise.all([WebAssembly.compileStreaming(wasm), glue()]).then(([module, { default: createTalvenor }]) => new Promise((resolve, reject) => {
       createTalvenor({
         instantiateWasm: (imports, receive) => {
@@ -52,7 +52,7 @@ export let talvenor = null;
   const page = {
     shell, store, root, byId,
     // Phones, narrow windows and touch tablets: the cards of style.css.
-    phone: matchMedia('(max-width: 999.98px), (pointer: coarse)'),
+    phone: matchMedia(layouts.cards),
   };
   setUpEffects(page);
   setUpControls(page);

@@ -2,8 +2,10 @@
 // little narrower (a 1024-px screen with a scroll bar) or shorter (a
 // laptop's browser with its bars), the window is scaled down to fit whole,
 // as the desktop program is seen whole.
+import { layouts } from './layouts.js';
+
 (() => {
-  const wide = window.matchMedia('(min-width: 1000px) and (pointer: fine), (min-width: 1000px) and (pointer: none)');
+  const wide = window.matchMedia(layouts.window);
   let shown = '1';  // style.css's own default
   const fit = () => {
     const scale = String(wide.matches ? Math.min(1, window.innerWidth / 1024, window.innerHeight / 768) : 1);

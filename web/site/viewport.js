@@ -5,8 +5,10 @@
 // sight with its plant's name above it, clear of both bars. The visual
 // viewport is what is seen: the keyboard and a pinch zoom shrink it, not
 // the layout viewport.
+import { layouts } from './layouts.js';
+
 (() => {
-  const cards = window.matchMedia('(max-width: 999.98px), (pointer: coarse)');
+  const cards = window.matchMedia(layouts.cards);
   const view = window.visualViewport;
   const root = document.documentElement;
   // The bars may take this much of what is seen; beyond it the menu bar
