@@ -8,6 +8,7 @@
 #include "fields/field_view.h"
 #include "fields/sample_part.h"
 #include "records/archive.h"
+#include "season/forecast.h"
 #include "form/inventory.h"
 #include "session/session.h"
 #include "session/shell_texts.h"
@@ -371,7 +372,11 @@ public:
     }
 
     // The forecast's target DM % as the field's view takes it: within 28–40.
-    double clampedTarget(double target) const { return std::isnan(target) ? 32 : std::clamp(target, 28.0, 40.0); }
+    double clampedTarget(double target) const
+    {
+        return std::isnan(target) ? defaultDryMatterTarget
+                                  : std::clamp(target, lowestDryMatterTarget, highestDryMatterTarget);
+    }
 
     // The field's page to print: { title, about, samples, forecast }; the
     // advisor's name, where given, beside the date.

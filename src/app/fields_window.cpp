@@ -15,7 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QDoubleSpinBox>
+#include <QLocale>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -80,10 +81,15 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     forecast_->setWordWrap(true);
     forecast_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    target_ = new QSpinBox(this);
+    // In half points, as the page offers it, with the program's decimal sign.
+    target_ = new QDoubleSpinBox(this);
     target_->setObjectName(QStringLiteral("FL_Ziel"));
-    target_->setRange(static_cast<int>(lowestDryMatterTarget), static_cast<int>(highestDryMatterTarget));
-    target_->setValue(static_cast<int>(defaultDryMatterTarget));
+    target_->setLocale(services_.settings.decimalSeparator == ',' ? QLocale(QLocale::German, QLocale::Germany)
+                                                                  : QLocale::c());
+    target_->setDecimals(1);
+    target_->setSingleStep(0.5);
+    target_->setRange(lowestDryMatterTarget, highestDryMatterTarget);
+    target_->setValue(defaultDryMatterTarget);
     target_->setSuffix(QStringLiteral(" %"));
     auto* targetLabel = new QLabel(ui::fieldQText(FieldText::Target), this);
     targetLabel->setBuddy(target_);
@@ -158,7 +164,7 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     connect(samples_, &QTreeWidget::currentItemChanged, this, &FieldsWindow::sampleChosen);
     connect(samples_, &QTreeWidget::itemActivated, this, &FieldsWindow::openChosen);
     samples_->installEventFilter(this);
-    connect(target_, &QSpinBox::valueChanged, this, &FieldsWindow::showChart);
+    connect(target_, &QDoubleSpinBox::valueChanged, this, &FieldsWindow::showChart);
     connect(open_, &QPushButton::clicked, this, &FieldsWindow::openChosen);
     connect(move_, &QPushButton::clicked, this, &FieldsWindow::moveChosen);
     connect(delete_, &QPushButton::clicked, this, &FieldsWindow::deleteChosen);

@@ -11,7 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+class QDoubleSpinBox;
 class QTreeWidget;
 
 namespace talvenor {
@@ -69,7 +69,7 @@ private:
     QLabel* noSamples_;
     ChartView* chart_;
     QLabel* forecast_;
-    QSpinBox* target_;
+    QDoubleSpinBox* target_;
     QLineEdit* advisor_;
     QLabel* notice_;
     QPushButton* undo_;

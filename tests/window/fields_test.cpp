@@ -14,7 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSpinBox>
+#include <QDoubleSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -423,7 +423,15 @@ private slots:
         w.calculateDryMatter("700", "360");
         w.saveAs(QStringLiteral("Nordschlag"));
         FieldsWindow* fields = w.openFields();
-        QCOMPARE(fields->findChild<QSpinBox*>("FL_Ziel")->value(), 32);
+        auto* target = fields->findChild<QDoubleSpinBox*>("FL_Ziel");
+        QCOMPARE(target->value(), 32.0);
+        QCOMPARE(target->text(), QStringLiteral("32,0 %"));
+        // Half points, as on the page: the forecast follows.
+        const QString at32 = fields->findChild<QLabel*>("FL_Vorhersage")->text();
+        QTest::keyClick(target, Qt::Key_Up);
+        QCOMPARE(target->text(), QStringLiteral("32,5 %"));
+        QVERIFY(fields->findChild<QLabel*>("FL_Vorhersage")->text() != at32);
+        QTest::keyClick(target, Qt::Key_Down);
         const QString forecast = fields->findChild<QLabel*>("FL_Vorhersage")->text();
         QVERIFY2(forecast.startsWith("Erntevorhersage: "), qPrintable(forecast));
         auto* advisor = fields->findChild<QLineEdit*>("FL_Berater");
