@@ -58,7 +58,7 @@ grep -E 'tests passed|tests failed' "$logs/cross.log"
 step "the web page: the core's tests as WebAssembly under node, the page in chromium, Firefox ESR and WebKitGTK"
 "$root/scripts/web.sh" test >"$logs/web.log" 2>&1 || {
   if grep -q '^== failed browser tests' "$logs/web.log"; then
-    sed -n '/^== failed browser tests/,$p' "$logs/web.log" | head -400
+    sed -n '/^== failed browser tests/,$p' "$logs/web.log" | head -400 || true
   else
     tail -80 "$logs/web.log"
   fi

@@ -92,7 +92,7 @@ case "$mode" in
     tap=$build/browser-tests.tap
     if ! TALVENOR_APP=${TALVENOR_APP:-$root/build/src/app/talvenor} \
       TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" \
-      node --test --test-concurrency=1 "$root/web/tests/" | tee "$tap"; then
+      node --test --test-reporter=tap --test-concurrency=1 "$root/web/tests/" | tee "$tap"; then
       echo "== failed browser tests"
       awk -f "$root/scripts/tap_failures.awk" "$tap"
       exit 1

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <set>
+#include <system_error>
 
 namespace talvenor {
 
@@ -18,12 +19,16 @@ void FieldBook::readAhead()
     std::error_code unknown;
     if (path_.empty() || records_ || ahead_.valid() || !std::filesystem::exists(path_, unknown))
         return;
-    ahead_ = std::async(std::launch::async, [path = path_, random = random_] {
-        Read read{std::make_unique<SqliteStore>(path), std::make_unique<Records>(random)};
-        read.version = read.store->dataVersion();
-        read.store->load(*read.records);
-        return read;
-    });
+    try {
+        ahead_ = std::async(std::launch::async, [path = path_, random = random_] {
+            Read read{std::make_unique<SqliteStore>(path), std::make_unique<Records>(random)};
+            read.version = read.store->dataVersion();
+            read.store->load(*read.records);
+            return read;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first use reads the file itself.
+    }
 }
 
 void FieldBook::adoptReadAhead()

@@ -27,13 +27,19 @@ public:
     FieldBook(const FieldBook&) = delete;
     FieldBook& operator=(const FieldBook&) = delete;
 
-    // Reads the file on another thread where it exists already, so that the
-    // first use finds the records in memory. Returns at once; nothing is
-    // created. A failure there is left to the first use to meet and report.
+    // Reads the file on another thread where it exists already (an older
+    // schema is brought up to date there, as at any opening), so that the
+    // first use finds the records in memory. Returns at once; a missing file
+    // is not made. A failure there is left to the first use to meet and report.
     void readAhead();
 
-    // Opens and reads the file at the first call.
+    // Opens and reads the file at the first call, and again when another
+    // window has written to it since.
     const Records& records();
+    // What was read last, without a look at the file: for painting, which
+    // must neither wait for the file nor show a message. Null before the
+    // first reading and after a failure.
+    const Records* recordsAsRead() const { return records_.get(); }
 
     // The field of that name, made where there is none yet; returns its id.
     std::string fieldNamed(const std::string& name);

@@ -80,8 +80,9 @@ QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart)
         y += write(q(std::string(fieldText(FieldText::NoSamples))), 10, false) + 2;
     const auto room = static_cast<std::size_t>(std::max(0.0, (tableEnd - y) / (rowHeight + 2)));
     const std::size_t count = report.samples.size();
-    const std::size_t leftOut = count > room ? count - (room > 0 ? room - 1 : 0) : 0;
-    if (leftOut > 0)
+    // The line saying so takes one row's room; with none at all, nothing fits.
+    const std::size_t leftOut = room == 0 ? count : count > room ? count - (room - 1) : 0;
+    if (leftOut > 0 && room > 0)
         y += write(q(olderSamplesLeftOut(leftOut)), 10, false, margin, width) + 2;
     for (std::size_t i = leftOut; i < count; ++i) {
         const SampleRow& row = report.samples[i];

@@ -41,6 +41,10 @@ QTreeWidget* list(const QString& name, const QStringList& columns, QWidget* pare
     tree->setAllColumnsShowFocus(true);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->header()->setStretchLastSection(true);
+    // Columns fit the rows in view and a few hundred around them, not every
+    // one of an advisor's thousand fields: a name longer than those is
+    // shortened with "…" until its column is widened.
+    tree->header()->setResizeContentsPrecision(250);
     return tree;
 }
 
@@ -279,13 +283,11 @@ void FieldsWindow::showChart()
     const Records& all = *records();
     forecast_->setText(ui::fieldQText(FieldText::Forecast) + QStringLiteral(": ") +
                        q(forecastLine(all, field, target(), services_.settings)));
-    // Painting shows no message box: a file that fails now is named by the next act.
+    // Painting draws what the lists show, without a look at the file: a file
+    // that fails is named by the next act.
     chart_->setDrawing([this, field, target = target()](double width, double height) {
-        try {
-            return drawChart(book_.records(), field, target, width, height, services_.settings);
-        } catch (const Failure&) {
-            return ChartDrawing{};
-        }
+        const Records* shown = book_.recordsAsRead();
+        return shown ? drawChart(*shown, field, target, width, height, services_.settings) : ChartDrawing{};
     });
 }
 

@@ -249,7 +249,7 @@ std::string seasonCsv(const Records& records, const std::vector<std::string>& fi
     const char sep = settings.decimalSeparator;
     std::string out = "Feld;Datum;Formular;TM %;Frischmasse dt/ha;Trockenmasse dt/ha;Korn dt/ha;CCM dt/ha;Pflanzen\r\n";
     for (const FieldSummary& f : records.fieldsWithLastSample()) {
-        if (!fieldIds.empty() && std::find(fieldIds.begin(), fieldIds.end(), f.field.id) == fieldIds.end())
+        if (std::find(fieldIds.begin(), fieldIds.end(), f.field.id) == fieldIds.end())
             continue;
         for (const Sample& s : records.samplesOf(f.field.id)) {
             const KeyFigures& k = s.figures;

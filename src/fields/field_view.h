@@ -40,10 +40,10 @@ std::vector<SampleRow> sampleRows(const Records& records, const std::string& fie
 // "Probe vom 01.09.2026 im Feld „Nord“ gespeichert."
 std::string sampleSavedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings);
 // "Probe vom 01.09.2026 nach „Süd“ verschoben."
-// Below a report's table that could not hold every sample: how many of the
-// oldest were left out, and where they are.
-std::string olderSamplesLeftOut(std::size_t count);
 std::string sampleMovedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings);
+// Above the rows of a report that cannot hold every sample: how many of the
+// oldest are left out, and where they are.
+std::string olderSamplesLeftOut(std::size_t count);
 
 // The field's harvest forecast at the target DM %, or why there is none.
 std::string forecastLine(const Records& records, const std::string& fieldId, double target,
@@ -82,7 +82,7 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
                        const RegionalSettings& settings);
 std::string chartSvg(const ChartDrawing& chart);
 
-// The samples of the chosen fields (all when none is chosen) as one
+// The samples of the chosen fields (none chosen: the heading alone) as one
 // semicolon-separated Windows-1252 file, a row per sample, CRLF.
 std::string seasonCsv(const Records& records, const std::vector<std::string>& fieldIds,
                       const RegionalSettings& settings);

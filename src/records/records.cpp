@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
 namespace talvenor {
 
@@ -152,7 +153,7 @@ void Records::forgetLoaded()
 
 std::vector<FieldSummary> Records::fieldsWithLastSample() const
 {
-    std::map<std::string, const Entry*> latest;
+    std::unordered_map<std::string, const Entry*> latest;
     for (const auto& [id, entry] : samples_) {
         const Entry*& best = latest[entry.sample.fieldId];
         const auto key = [](const Entry& e) { return std::tuple(e.day, e.order); };

@@ -138,7 +138,10 @@ TEST(FieldView, ListsSamplesAndForecast)
 TEST(FieldView, SeasonFileIsWindows1252WithQuotedNames)
 {
     const Records r = twoFields();
-    const std::string csv = seasonCsv(r, {}, german);
+    std::vector<std::string> all;
+    for (const FieldRow& row : fieldRows(r, german))
+        all.push_back(row.fieldId);
+    const std::string csv = seasonCsv(r, all, german);
     EXPECT_EQ(csv, "Feld;Datum;Formular;TM %;Frischmasse dt/ha;Trockenmasse dt/ha;Korn dt/ha;CCM dt/ha;Pflanzen\r\n"
                    "Nord;01.09.2026;Erntetermin;28,0;;;;;\r\n"
                    "Nord;05.09.2026;Erntetermin;30,0;;;;;\r\n"
@@ -146,6 +149,8 @@ TEST(FieldView, SeasonFileIsWindows1252WithQuotedNames)
                    "d; am Bach\";02.09.2026;Frischmasse;;597,3;;;;14\r\n");
     const auto only = seasonCsv(r, {fieldRows(r, german)[0].fieldId}, german);
     EXPECT_EQ(std::count(only.begin(), only.end(), '\n'), 3);
+    const auto none = seasonCsv(r, {}, german);
+    EXPECT_EQ(std::count(none.begin(), none.end(), '\n'), 1) << "the heading alone";
 }
 
 }  // namespace

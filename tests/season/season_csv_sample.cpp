@@ -22,5 +22,5 @@ int main()
                   .panel = Panel::Frischmasse,
                   .snapshot = "-",
                   .figures = {.freshYield = 597.3, .plants = 14}});
-    std::cout << seasonCsv(r, {}, RegionalSettings::german());
+    std::cout << seasonCsv(r, {nord, sued}, RegionalSettings::german());
 }

@@ -39,17 +39,28 @@ export async function setUpFields(page) {
     }
     return refusedHere;
   }
+  // Another tab's writes are heard from before the first read, so that none
+  // made while a long season loads is missed (readAgain, below).
+  let otherTabWrote = false;
+  let readAgain = () => { otherTabWrote = true; };
+  store.onOtherTabWrote(() => readAgain());
   const stored = await store.read();
   const refused = stored.failure ? [stored.failure] : await loadInSteps(stored);
 
   // A record written to the device, or why not: the core keeps it either way.
-  let unwritten = false;
+  let unwritten = false;  // a write failed: this tab holds what the device does not
+  let pending = 0;  // writes not yet landed
+  let acts = 0;  // acts so far
   async function keep(records, deletes = []) {
+    pending += 1;
+    acts += 1;
     const outcome = await store.write(records, deletes);
+    pending -= 1;
     if (outcome.failure) {
       unwritten = true;
       page.showError(outcome.failure);
     }
+    if (otherTabWrote && pending === 0) readAgain();
   }
 
   const fieldNames = element('datalist', { id: 'Felder_Namen' });
@@ -348,19 +359,46 @@ export async function setUpFields(page) {
   }
 
   // Another tab wrote: its fields and samples are shown here too, and a
-  // name typed here finds its field rather than making a second one. A tab
-  // holding what it could not write keeps its own, as reading would drop it.
-  store.onOtherTabWrote(async () => {
-    if (unwritten) return;
-    const again = await store.read();
-    refused.push(...(again.failure ? [again.failure] : shell.reloadRecords(again.fields, again.samples)));
+  // name typed here finds its field rather than making a second one. The
+  // records are read anew, one reading at a time, once this tab's own
+  // writes have landed. Where this tab holds what the device may not (a
+  // write that failed, or an act made while reading), the other tab's
+  // records are only added, so nothing of this tab's is dropped.
+  let reading = false;
+  readAgain = async () => {
+    otherTabWrote = true;
+    if (reading || pending > 0) return;  // keep() or the running reading comes back here
+    reading = true;
+    while (otherTabWrote && pending === 0) {
+      otherTabWrote = false;
+      const actsBefore = acts;
+      const again = await store.read();
+      const ownSince = unwritten || pending > 0 || acts !== actsBefore;
+      const said = again.failure ? [again.failure]
+        : ownSince ? shell.loadRecords(again.fields, again.samples) : shell.reloadRecords(again.fields, again.samples);
+      refused.splice(0, refused.length, ...said);
+      if (ownSince && !unwritten) otherTabWrote = true;  // read whole again once its writes land
+      redrawKeepingFocus();
+    }
+    reading = false;
+  };
+  if (otherTabWrote) readAgain();
+
+  // The open view drawn anew, the focus back where it was (the same field,
+  // sample, button or box).
+  function redrawKeepingFocus() {
     if (!fieldsDialog.open) return;
+    const active = document.activeElement;
+    const same = active && (active.id ? `#${active.id}`
+      : active.dataset?.field ? `[data-field="${active.dataset.field}"]`
+        : active.dataset?.sample ? `[data-sample="${active.dataset.sample}"]` : null);
     if (refused.length) {
       status.textContent = refused.join(' ');
       refused.length = 0;
     }
     showFields();
-  });
+    if (same && document.activeElement !== active) (fieldsDialog.querySelector(same) ?? fieldsDialog.querySelector('#Felder_Schliessen')).focus();
+  }
 
   return { askForField, openFields };
 }

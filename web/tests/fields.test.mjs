@@ -279,7 +279,10 @@ describe('fields and samples on a phone', () => {
     await waitForStored(page, { felder: 1, proben: 2 });
     await openFields(page);
     await page.tap('#Felder_Liste .field-row');
+    // The first tab reads the other's write in its own time: wait for it.
+    await page.waitForSelector('#Feld_Ansicht li:nth-child(2) .sample-row');
     assert.equal((await sampleTexts(page)).length, 2);
+    assert.deepEqual(await fieldNames(page), ['Nordschlag']);
     await context.close();
   });
 
