@@ -42,10 +42,18 @@ for (const [name, start] of Object.entries(engines)) {
       assert.ok(worker > 0, 'the worker is registered');
       const paths = (part) => part.map((r) => (r.path === '/' ? '/index.html' : r.path));
       const twice = (part) => paths(part).filter((path, i, all) => all.indexOf(path) !== i);
-      assert.deepEqual(twice(log.slice(0, worker)), [], 'fetched twice by the page');
-      assert.deepEqual(twice(log.slice(worker + 1).filter((r) => r.path !== '/')), [], 'fetched twice by the worker');
+      const byPage = log.slice(0, worker);
+      const byWorker = log.slice(worker + 1).filter((r) => r.path !== '/');
+      // The tab's icon is fetched by the browser in its own time, in Firefox
+      // at times only after the worker's registration: it is the page's
+      // wherever it falls.
+      const icon = '/de.talvenor.Talvenor.svg';
+      const late = byWorker.findIndex((r) => r.path === icon);
+      if (!byPage.some((r) => r.path === icon) && late >= 0) byPage.push(...byWorker.splice(late, 1));
+      assert.deepEqual(twice(byPage), [], 'fetched twice by the page');
+      assert.deepEqual(twice(byWorker), [], 'fetched twice by the worker');
       for (const file of ['/index.html', '/talvenor_web.wasm', '/talvenor_web.js', '/app.js']) {
-        assert.ok(paths(log.slice(0, worker)).includes(file), file);
+        assert.ok(paths(byPage).includes(file), file);
       }
     });
 
