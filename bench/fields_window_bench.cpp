@@ -56,18 +56,37 @@ struct Filled {
     ~Filled() { std::filesystem::remove_all(folder); }
 };
 
-void OpenTheFieldsWindow(benchmark::State& state)
-{
-    static Filled filled;
+// The file, the window's services and its canvas, made once for both.
+struct Stage {
+    Filled filled;
     Services services;
-    services.settings = RegionalSettings::german();
-    services.today = [] { return CivilDate{2026, 9, 1}; };
-    QImage canvas(900, 680, QImage::Format_ARGB32);
-    for (auto _ : state) {
-        FieldBook book(filled.path, seeded(2));
+    QImage canvas{900, 680, QImage::Format_ARGB32};
+
+    Stage()
+    {
+        services.settings = RegionalSettings::german();
+        services.today = [] { return CivilDate{2026, 9, 1}; };
+    }
+
+    void openAndPaint(FieldBook& book)
+    {
         FieldsWindow window(book, services, [](const std::string&) {});
         window.render(&canvas);
         benchmark::DoNotOptimize(window.chosenField());
+    }
+};
+
+Stage& stage()
+{
+    static Stage made;
+    return made;
+}
+
+void OpenTheFieldsWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        FieldBook book(stage().filled.path, seeded(2));
+        stage().openAndPaint(book);
     }
 }
 BENCHMARK(OpenTheFieldsWindow)->Unit(benchmark::kMillisecond);
@@ -76,20 +95,13 @@ BENCHMARK(OpenTheFieldsWindow)->Unit(benchmark::kMillisecond);
 // grower who weighs first): only the window is built and painted.
 void OpenTheFieldsWindowAfterReadingAhead(benchmark::State& state)
 {
-    static Filled filled;
-    Services services;
-    services.settings = RegionalSettings::german();
-    services.today = [] { return CivilDate{2026, 9, 1}; };
-    QImage canvas(900, 680, QImage::Format_ARGB32);
     for (auto _ : state) {
         state.PauseTiming();
-        FieldBook book(filled.path, seeded(2));
+        FieldBook book(stage().filled.path, seeded(2));
         book.readAhead();
         book.records();  // waits for the reading and takes it over
         state.ResumeTiming();
-        FieldsWindow window(book, services, [](const std::string&) {});
-        window.render(&canvas);
-        benchmark::DoNotOptimize(window.chosenField());
+        stage().openAndPaint(book);
     }
 }
 BENCHMARK(OpenTheFieldsWindowAfterReadingAhead)->Unit(benchmark::kMillisecond);

@@ -28,14 +28,8 @@ SampleDialog::SampleDialog(const QString& title, const QString& prompt, const QS
     label->setBuddy(names_);
     names_->lineEdit()->setAccessibleName(prompt);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* save = buttons->addButton(ui::fieldQText(FieldText::Save), QDialogButtonBox::AcceptRole);
-    save->setObjectName(QStringLiteral("SD_Speichern"));
-    save->setDefault(true);
-    QPushButton* cancel = buttons->addButton(ui::fieldQText(FieldText::Cancel), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("SD_Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QPushButton* save = nullptr;
+    QDialogButtonBox* buttons = ui::dialogButtons(this, FieldText::Save, QStringLiteral("SD_Speichern"), &save);
     const auto nameGiven = [this, save] { save->setEnabled(!fieldName().trimmed().isEmpty()); };
     connect(names_, &QComboBox::currentTextChanged, this, nameGiven);
     nameGiven();

@@ -29,14 +29,8 @@ SeasonFieldsDialog::SeasonFieldsDialog(const QString& title, const QString& prom
     names_->setCurrentRow(0);
     names_->setMinimumWidth(280);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(ui::fieldQText(FieldText::Export), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("SD_Exportieren"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(ui::fieldQText(FieldText::Cancel), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("SD_Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QPushButton* ok = nullptr;
+    QDialogButtonBox* buttons = ui::dialogButtons(this, FieldText::Export, QStringLiteral("SD_Exportieren"), &ok);
     const auto anyTicked = [this, ok] { ok->setEnabled(!chosen().isEmpty()); };
     connect(names_, &QListWidget::itemChanged, this, anyTicked);
     anyTicked();

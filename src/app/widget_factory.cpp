@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -38,6 +40,21 @@ QString fieldQText(FieldText text)
 {
     const std::string_view german = fieldText(text);
     return QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
+}
+
+QDialogButtonBox* dialogButtons(QDialog* dialog, FieldText confirm, const QString& confirmName,
+                                QPushButton** confirmButton)
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* ok = buttons->addButton(fieldQText(confirm), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(confirmName);
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(fieldQText(FieldText::Cancel), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("SD_Abbrechen"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    *confirmButton = ok;
+    return buttons;
 }
 
 namespace {

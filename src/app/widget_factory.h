@@ -11,6 +11,10 @@
 #include <QRect>
 #include <QString>
 
+class QDialog;
+class QDialogButtonBox;
+class QPushButton;
+
 class QStyle;
 
 namespace talvenor::ui {
@@ -36,6 +40,12 @@ QString fieldQText(FieldText text);
 
 // "3. Pflanze (g)"
 QString plantLabel(int plant);
+
+// A field-view dialog's two buttons: `confirm` (the default, named
+// `confirmName`) accepts it, "Abbrechen" (SD_Abbrechen) rejects it.
+// Returns the box, with the confirming button at `*confirmButton`.
+QDialogButtonBox* dialogButtons(QDialog* dialog, FieldText confirm, const QString& confirmName,
+                                QPushButton** confirmButton);
 
 enum class ButtonKind { Plain, Ok, Cancel, Close };
 

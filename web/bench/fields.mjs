@@ -8,22 +8,18 @@
 // archive in the documented format (docs/archive.md), built here from one
 // sample the page saved itself. A benchmark, not a test: the machine's load
 // moves every figure. RUNS sets the repeats (5), FIELDS and SAMPLES the size.
-import { spawn } from 'node:child_process';
-import { once } from 'node:events';
+import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { startServer } from '../tests/lib/server.mjs';
 
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 const runs = Number(process.env.RUNS || 5);
 const fieldCount = Number(process.env.FIELDS || 1000);
 const sampleCount = Number(process.env.SAMPLES || 20000);
 
-const server = spawn(process.execPath, [fileURLToPath(new URL('../dev/serve.mjs', import.meta.url)), site, '0']);
-server.stdout.setEncoding('utf8');
-let served = '';
-server.stdout.on('data', (chunk) => { served += chunk; });
-while (!served.includes('http://')) await once(server.stdout, 'data');
-const origin = /http:\/\/[^/]+\//.exec(served)[0];
+const server = await startServer(site);
+const origin = `${server.origin}/`;
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 const context = await browser.newContext({
   viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, locale: 'de-DE', acceptDownloads: true,
@@ -45,7 +41,7 @@ await page.keyboard.type('Vorlage');
 await page.tap('#Probe_Speichern');
 await page.tap('#BB_Felder');
 const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#Archiv_Export')]);
-const model = JSON.parse(await (await import('node:fs/promises')).readFile(await download.path(), 'utf8')).proben[0];
+const model = JSON.parse(await readFile(await download.path(), 'utf8')).proben[0];
 
 // Ids a fixed generator makes, so every run holds the same records.
 let state = 20261215;
@@ -142,4 +138,4 @@ console.log(`field list, opened again: ${ms(figures.againOpen)}`);
 console.log(`one field's view with its chart: ${ms(figures.fieldView)}`);
 console.log(`one sample saved, until its transaction landed: ${ms(figures.save)}`);
 await browser.close();
-server.kill();
+await server.stop();
