@@ -3,6 +3,7 @@
 #include "app/widget_factory.h"
 #include "fields/field_texts.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -13,7 +14,7 @@ namespace talvenor {
 
 SeasonFieldsDialog::SeasonFieldsDialog(const QString& title, const QString& prompt, const QStringList& names,
                                        QWidget* parent)
-    : QDialog(parent), names_(new QListWidget(this))
+    : QDialog(parent), all_(new QCheckBox(ui::fieldQText(FieldText::AllFields), this)), names_(new QListWidget(this))
 {
     setObjectName(QStringLiteral("SD_Saison"));
     setWindowTitle(title);
@@ -31,15 +32,33 @@ SeasonFieldsDialog::SeasonFieldsDialog(const QString& title, const QString& prom
 
     QPushButton* ok = nullptr;
     QDialogButtonBox* buttons = ui::dialogButtons(this, FieldText::Export, QStringLiteral("SD_Exportieren"), &ok);
-    const auto anyTicked = [this, ok] { ok->setEnabled(!chosen().isEmpty()); };
+    all_->setObjectName(QStringLiteral("SD_AlleFelder"));
+    all_->setTristate(true);  // shown part-ticked while some are; a click ticks all or none
+    connect(all_, &QCheckBox::clicked, this, [this] {
+        const Qt::CheckState state = chosen().size() == names_->count() ? Qt::Unchecked : Qt::Checked;
+        for (int i = 0; i < names_->count(); ++i)
+            names_->item(i)->setCheckState(state);
+        showWhetherAll();
+    });
+    const auto anyTicked = [this, ok] {
+        ok->setEnabled(!chosen().isEmpty());
+        showWhetherAll();
+    };
     connect(names_, &QListWidget::itemChanged, this, anyTicked);
     anyTicked();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
+    layout->addWidget(all_);
     layout->addWidget(names_);
     layout->addWidget(buttons);
     names_->setFocus();
+}
+
+void SeasonFieldsDialog::showWhetherAll()
+{
+    const auto ticked = chosen().size();
+    all_->setCheckState(ticked == 0 ? Qt::Unchecked : ticked == names_->count() ? Qt::Checked : Qt::PartiallyChecked);
 }
 
 QList<int> SeasonFieldsDialog::chosen() const

@@ -4,13 +4,14 @@
 #include <QList>
 #include <QStringList>
 
+class QCheckBox;
 class QListWidget;
 
 namespace talvenor {
 
 // Asks which fields go into the season's file: every field ticked at first,
-// Space ticks and unticks the current one. "Exportieren" stays off while
-// none is ticked.
+// Space ticks and unticks the current one, "Alle Felder" ticks them all or,
+// when all are ticked, none. "Exportieren" stays off while none is ticked.
 class SeasonFieldsDialog : public QDialog {
     Q_OBJECT
 
@@ -20,6 +21,9 @@ public:
     QList<int> chosen() const;  // the ticked names' places in the list
 
 private:
+    void showWhetherAll();
+
+    QCheckBox* all_;
     QListWidget* names_;
 };
 

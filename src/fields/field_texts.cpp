@@ -27,6 +27,7 @@ constexpr Entry table[] = {
     {FieldText::SeasonExport, "SeasonExport", "Saison-Export"},
     {FieldText::SeasonFields, "SeasonFields", "Diese Felder in den Saison-Export:"},
     {FieldText::Export, "Export", "Exportieren"},
+    {FieldText::AllFields, "AllFields", "Alle Felder"},
     {FieldText::PrintReport, "PrintReport", "Bericht drucken"},
     {FieldText::Target, "Target", "Ziel-TM (%)"},
     {FieldText::Advisor, "Advisor", "Berater"},

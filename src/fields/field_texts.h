@@ -22,6 +22,7 @@ enum class FieldText {
     ImportArchive,
     SeasonExport,
     SeasonFields,
+    AllFields,
     Export,
     PrintReport,
     Target,  // the forecast's target DM

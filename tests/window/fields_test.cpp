@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -404,10 +405,25 @@ private slots:
         QTest::keyClick(list, Qt::Key_Space);
         QCOMPARE(dialog.chosen(), QList<int>{1});
         QVERIFY(ok->isEnabled());
+        auto* all = dialog.findChild<QCheckBox*>(QStringLiteral("SD_AlleFelder"));
+        QCOMPARE(all->checkState(), Qt::PartiallyChecked);
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Space);
         QVERIFY(dialog.chosen().isEmpty());
         QVERIFY(!ok->isEnabled());
+        QCOMPARE(all->checkState(), Qt::Unchecked);
+        // "Alle Felder" ticks all, and when all are ticked, none (a click on its box).
+        const QPoint box(6, all->height() / 2);
+        QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, box);
+        QCOMPARE(dialog.chosen(), (QList<int>{0, 1}));
+        QCOMPARE(all->checkState(), Qt::Checked);
+        QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, box);
+        QVERIFY(dialog.chosen().isEmpty());
+        QCOMPARE(all->checkState(), Qt::Unchecked);
+        QTest::keyClick(list, Qt::Key_Space);
+        QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, box);  // from part-ticked: all
+        QCOMPARE(dialog.chosen(), (QList<int>{0, 1}));
+        QVERIFY(ok->isEnabled());
     }
 
     // Two weeks of dry matter in one field, printed: the PDF read back as

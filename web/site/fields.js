@@ -281,8 +281,23 @@ export async function setUpFields(page) {
   const seasonDialog = element('dialog', { id: 'Saison_Dialog', className: 'fields-dialog' }, [
     element('form', { method: 'dialog' }, [seasonChoices, element('div', { className: 'fields-actions' }, [seasonExport, seasonCancel])]),
   ]);
-  const ticked = () => [...seasonChoices.querySelectorAll('input:checked')].map((box) => box.value);
-  seasonChoices.addEventListener('change', () => { seasonExport.disabled = ticked().length === 0; });
+  // "Alle Felder" ticks all, or none when all are; it shows part-ticked while some are.
+  const everyField = element('input', { type: 'checkbox', id: 'Saison_Alle' });
+  const boxes = () => [...seasonChoices.querySelectorAll('input[value]')];
+  const ticked = () => boxes().filter((box) => box.checked).map((box) => box.value);
+  function showTicked() {
+    const count = ticked().length;
+    everyField.checked = count > 0 && count === boxes().length;
+    everyField.indeterminate = count > 0 && count < boxes().length;
+    seasonExport.disabled = count === 0;
+  }
+  seasonChoices.addEventListener('change', (event) => {
+    if (event.target === everyField) {
+      const all = ticked().length < boxes().length;
+      for (const box of boxes()) box.checked = all;
+    }
+    showTicked();
+  });
   seasonCancel.addEventListener('click', () => seasonDialog.close('cancel'));
   seasonDialog.addEventListener('close', () => {
     if (seasonDialog.returnValue === 'ok') {
@@ -294,12 +309,13 @@ export async function setUpFields(page) {
   function askForSeason() {
     seasonChoices.replaceChildren(
       element('legend', { textContent: word('SeasonFields') }),
+      element('label', { className: 'season-field season-all' }, [everyField, element('span', { textContent: word('AllFields') })]),
       ...shell.fieldRows().map((row) => element('label', { className: 'season-field' }, [
         element('input', { type: 'checkbox', value: row.fieldId, checked: true }),
         element('span', { textContent: row.name }),
       ])),
     );
-    seasonExport.disabled = !seasonChoices.querySelector('input');
+    showTicked();
     seasonDialog.returnValue = '';
     seasonDialog.showModal();
     seasonExport.focus();

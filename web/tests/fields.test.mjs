@@ -243,10 +243,19 @@ describe('fields and samples on a phone', () => {
     await openFields(page);
     await page.tap('#Saison_Export');
     await page.waitForSelector('#Saison_Dialog[open]');
-    const boxes = () => page.$$eval('#Saison_Dialog .season-field', (labels) => labels.map((l) => `${l.textContent}:${l.querySelector('input').checked}`));
-    assert.deepEqual(await boxes(), ['Nordschlag:true', 'Südhang:true']);
+    const boxes = () => page.$$eval('#Saison_Dialog .season-field', (labels) => labels.map((l) => {
+      const box = l.querySelector('input');
+      return `${l.textContent}:${box.indeterminate ? 'part' : box.checked}`;
+    }));
+    assert.deepEqual(await boxes(), ['Alle Felder:true', 'Nordschlag:true', 'Südhang:true']);
+    // "Alle Felder": none when all are ticked, then all again.
+    await page.tap('#Saison_Dialog .season-all');
+    assert.deepEqual(await boxes(), ['Alle Felder:false', 'Nordschlag:false', 'Südhang:false']);
+    assert.equal(await page.isDisabled('#Saison_Exportieren'), true);
+    await page.tap('#Saison_Dialog .season-all');
+    assert.deepEqual(await boxes(), ['Alle Felder:true', 'Nordschlag:true', 'Südhang:true']);
     await page.tap('#Saison_Dialog .season-field:has-text("Nordschlag")');
-    assert.deepEqual(await boxes(), ['Nordschlag:false', 'Südhang:true']);
+    assert.deepEqual(await boxes(), ['Alle Felder:part', 'Nordschlag:false', 'Südhang:true']);
     const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#Saison_Exportieren')]);
     assert.equal(download.suggestedFilename(), 'Saison.csv');
     const rows = (await readFile(await download.path())).toString('latin1').split('\r\n');
