@@ -67,13 +67,25 @@ async function calculateExample(page) {
   assert.equal(await caption(page, 'P2_Ergebnis'), '597,3 dt/ha');
 }
 
+// A dialog's "close" event, on which the page acts, comes a task after the
+// tap or key that closed it: the test goes on once the page has acted.
+async function untilClosed(page, dialogId, act) {
+  await page.evaluate((id) => {
+    const dialog = document.getElementById(id);
+    window.closedForTest = new Promise((resolve) => {
+      dialog.addEventListener('close', () => { setTimeout(resolve, 0); }, { once: true });
+    });
+  }, dialogId);
+  await act();
+  await page.evaluate(() => window.closedForTest);
+}
+
 async function saveSampleTo(page, name) {
   await page.tap('#BB_Probe');
   await page.waitForSelector('#Probe_Dialog[open]');
   await page.tap('#Probe_Feld');
   await page.keyboard.type(name);
-  await page.tap('#Probe_Speichern');
-  await page.waitForSelector('#Probe_Dialog:not([open])', { state: 'attached' });
+  await untilClosed(page, 'Probe_Dialog', () => page.tap('#Probe_Speichern'));
 }
 
 async function openFields(page) {
@@ -139,7 +151,7 @@ describe('fields and samples on a phone', () => {
     await page.waitForSelector('#Verschieben_Dialog[open]');
     await page.tap('#Probe_Ziel');
     await page.keyboard.type('Südhang');
-    await page.tap('#Verschieben_OK');
+    await untilClosed(page, 'Verschieben_Dialog', () => page.tap('#Verschieben_OK'));
     assert.match(await page.textContent('#Felder_Meldung'), /^Probe vom \d\d\.\d\d\.\d{4} nach „Südhang“ verschoben\.$/);
     assert.deepEqual(await fieldNames(page), ['Nordschlag', 'Südhang']);
     assert.equal(await page.textContent('#Felder_Liste [aria-pressed="true"] .field-name'), 'Südhang');
@@ -327,8 +339,7 @@ describe('fields and samples on a phone', () => {
     await page.click('#BB_Probe');
     await page.waitForSelector('#Probe_Dialog[open]');
     await page.keyboard.type('Südhang');
-    await page.keyboard.press('Enter');
-    await page.waitForSelector('#Probe_Dialog:not([open])', { state: 'attached' });
+    await untilClosed(page, 'Probe_Dialog', () => page.keyboard.press('Enter'));
     await page.click('#BB_Felder');
     await page.waitForSelector('#Felder[open]');
     // From "Schließen" the Tab key reaches the field, Enter chooses it.
