@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace talvenor {
@@ -34,16 +35,20 @@ SeasonFieldsDialog::SeasonFieldsDialog(const QString& title, const QString& prom
     QDialogButtonBox* buttons = ui::dialogButtons(this, FieldText::Export, QStringLiteral("SD_Exportieren"), &ok);
     all_->setObjectName(QStringLiteral("SD_AlleFelder"));
     all_->setTristate(true);  // shown part-ticked while some are; a click ticks all or none
-    connect(all_, &QCheckBox::clicked, this, [this] {
-        const Qt::CheckState state = chosen().size() == names_->count() ? Qt::Unchecked : Qt::Checked;
-        for (int i = 0; i < names_->count(); ++i)
-            names_->item(i)->setCheckState(state);
-        showWhetherAll();
-    });
     const auto anyTicked = [this, ok] {
         ok->setEnabled(!chosen().isEmpty());
         showWhetherAll();
     };
+    connect(all_, &QCheckBox::clicked, this, [this, anyTicked] {
+        const Qt::CheckState state = chosen().size() == names_->count() ? Qt::Unchecked : Qt::Checked;
+        {
+            // Heard tick by tick, a thousand fields would be counted a thousand times over.
+            const QSignalBlocker quiet(names_);
+            for (int i = 0; i < names_->count(); ++i)
+                names_->item(i)->setCheckState(state);
+        }
+        anyTicked();
+    });
     connect(names_, &QListWidget::itemChanged, this, anyTicked);
     anyTicked();
 
