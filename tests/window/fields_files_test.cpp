@@ -1,0 +1,211 @@
+// The field's view's files in the window: the archive out and in, the
+// season's file of the fields ticked, and the printed report.
+
+#include "app/field_report_pdf.h"
+#include "app/season_fields_dialog.h"
+#include "fields_fixture.h"
+#include "records/archive.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace talvenor;
+using namespace talvenor::testing;
+
+class FieldsFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Exported, then read into an empty second store; a damaged file is
+    // refused with its reason and changes nothing.
+    void archiveOutAndIn()
+    {
+        QTemporaryDir data;
+        QString archive;
+        {
+            FieldsFixture w(data.filePath("eins.sqlite"));
+            w.enterFreshMassExample();
+            w.saveAs(QStringLiteral("Nord"));
+            FieldsWindow* fields = w.openFields();
+            w.dialog.answer = data.filePath("archiv.json");
+            QTest::mouseClick(button(fields, "FL_ArchivExport"), Qt::LeftButton);
+            QCOMPARE(w.dialog.suggestions.constLast(), QStringLiteral("talvenor-archiv.json"));
+            archive = *w.dialog.answer;
+            QVERIFY(QFile::exists(archive));
+        }
+        const QString file = data.filePath("zwei.sqlite");
+        FieldsFixture w(file, 9);
+        w.enterFreshMassExample();
+        w.saveAs(QStringLiteral("Süd"));
+        FieldsWindow* fields = w.openFields();
+        QTreeWidget* list = tree(fields, "FL_Felder");
+
+        QByteArray damaged = readFile(archive);
+        damaged.chop(damaged.size() / 3);
+        writeFile(data.filePath("kaputt.json"), damaged);
+        w.fieldDialogs.archive = data.filePath("kaputt.json");
+        QTest::mouseClick(button(fields, "FL_ArchivImport"), Qt::LeftButton);
+        QCOMPARE(w.reporter.messages.size(), 1);
+        QCOMPARE(fieldNames(fromFile(file)), QStringList{"Süd"});
+        QCOMPARE(column(list, 0), QStringList{"Süd"});
+        QVERIFY(!fields->findChild<QLabel*>("FL_Hinweis")->isVisible());
+
+        w.fieldDialogs.archive = archive;
+        QTest::mouseClick(button(fields, "FL_ArchivImport"), Qt::LeftButton);
+        QCOMPARE(fields->findChild<QLabel*>("FL_Hinweis")->text(), QStringLiteral("1 Feld und 1 Probe übernommen."));
+        QCOMPARE(fieldNames(fromFile(file)), (QStringList{"Nord", "Süd"}));
+        QCOMPARE(fromFile(file).sampleCount(), std::size_t{2});
+        QCOMPARE(column(list, 0), (QStringList{"Nord", "Süd"}));
+        // The same again adds nothing.
+        QTest::mouseClick(button(fields, "FL_ArchivImport"), Qt::LeftButton);
+        QCOMPARE(fields->findChild<QLabel*>("FL_Hinweis")->text(), QStringLiteral("0 Felder und 0 Proben übernommen."));
+        QCOMPARE(w.reporter.messages.size(), 1);
+
+        // The season's file has both fields' samples, in Windows-1252.
+        w.dialog.answer = data.filePath("saison.csv");
+        QTest::mouseClick(button(fields, "FL_Saison"), Qt::LeftButton);
+        QCOMPARE(w.dialog.suggestions.constLast(), QStringLiteral("Saison.csv"));
+        const QByteArray season = readFile(*w.dialog.answer);
+        QVERIFY(season.startsWith("Feld;Datum;Formular;"));
+        QCOMPARE(season.count("\r\n"), 3);
+        QVERIFY(season.contains("\r\nS\xfc"
+                                "d;20.08.2026;"));
+        QCOMPARE(w.fieldDialogs.asked.constLast(),
+                 QStringLiteral("Saison-Export | Diese Felder in den Saison-Export:"));
+        QCOMPARE(w.fieldDialogs.offered, (QStringList{"Nord", "Süd"}));
+
+        // Only the field chosen; nothing asked or written when cancelled.
+        w.fieldDialogs.seasonFields = QList<int>{1};
+        w.dialog.answer = data.filePath("sued.csv");
+        QTest::mouseClick(button(fields, "FL_Saison"), Qt::LeftButton);
+        const QByteArray south = readFile(*w.dialog.answer);
+        QCOMPARE(south.count("\r\n"), 2);
+        QVERIFY(south.contains("\r\nS\xfc"
+                               "d;20.08.2026;"));
+        w.fieldDialogs.seasonFields.reset();
+        const qsizetype asked = w.dialog.suggestions.size();
+        QTest::mouseClick(button(fields, "FL_Saison"), Qt::LeftButton);
+        QCOMPARE(w.dialog.suggestions.size(), asked);
+    }
+
+    // The season's question: every field ticked at first, Space unticks
+    // the current one, and with none ticked there is nothing to export.
+    void theSeasonDialogTicksEveryFieldAndNeedsOne()
+    {
+        SeasonFieldsDialog dialog(QStringLiteral("Saison-Export"), QStringLiteral("Felder:"),
+                                  {QStringLiteral("Nord"), QStringLiteral("Süd")});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("SD_SaisonFelder"));
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("SD_Exportieren"));
+        QCOMPARE(dialog.chosen(), (QList<int>{0, 1}));
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(dialog.chosen(), QList<int>{1});
+        QVERIFY(ok->isEnabled());
+        auto* all = dialog.findChild<QCheckBox*>(QStringLiteral("SD_AlleFelder"));
+        QCOMPARE(all->checkState(), Qt::PartiallyChecked);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(dialog.chosen().isEmpty());
+        QVERIFY(!ok->isEnabled());
+        QCOMPARE(all->checkState(), Qt::Unchecked);
+        // "Alle Felder" ticks all, and when all are ticked, none (a click on its box).
+        const QPoint box(6, all->height() / 2);
+        QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, box);
+        QCOMPARE(dialog.chosen(), (QList<int>{0, 1}));
+        QCOMPARE(all->checkState(), Qt::Checked);
+        QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, box);
+        QVERIFY(dialog.chosen().isEmpty());
+        QCOMPARE(all->checkState(), Qt::Unchecked);
+        QVERIFY(!ok->isEnabled());
+        QTest::keyClick(list, Qt::Key_Space);
+        QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, box);  // from part-ticked: all
+        QCOMPARE(dialog.chosen(), (QList<int>{0, 1}));
+        QVERIFY(ok->isEnabled());
+    }
+
+    // Two weeks of dry matter in one field, printed: the PDF read back as
+    // text has the field, the heading and the forecast.
+    void theReportIsAPdfWithTheForecast()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        QTemporaryDir data;
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        w.calculateDryMatter("700", "350");
+        w.saveAs(QStringLiteral("Nordschlag"));
+        w.today = {2026, 8, 27};
+        w.calculateDryMatter("700", "360");
+        w.saveAs(QStringLiteral("Nordschlag"));
+        FieldsWindow* fields = w.openFields();
+        auto* target = fields->findChild<QDoubleSpinBox*>("FL_Ziel");
+        QCOMPARE(target->value(), 32.0);
+        QCOMPARE(target->text(), QStringLiteral("32,0 %"));
+        // Half points, as on the page: the forecast follows.
+        const QString at32 = fields->findChild<QLabel*>("FL_Vorhersage")->text();
+        QTest::keyClick(target, Qt::Key_Up);
+        QCOMPARE(target->text(), QStringLiteral("32,5 %"));
+        QVERIFY(fields->findChild<QLabel*>("FL_Vorhersage")->text() != at32);
+        QTest::keyClick(target, Qt::Key_Down);
+        const QString forecast = fields->findChild<QLabel*>("FL_Vorhersage")->text();
+        QVERIFY2(forecast.startsWith("Erntevorhersage: "), qPrintable(forecast));
+        auto* advisor = fields->findChild<QLineEdit*>("FL_Berater");
+        QTest::mouseClick(advisor, Qt::LeftButton);
+        QTest::keyClicks(advisor, "Jansen");
+
+        w.dialog.answer = data.filePath("bericht.pdf");
+        QTest::mouseClick(button(fields, "FL_Bericht"), Qt::LeftButton);
+        QCOMPARE(w.dialog.suggestions.constLast(), QStringLiteral("Erntebericht Nordschlag.pdf"));
+        QVERIFY(w.reporter.messages.isEmpty());
+        QVERIFY(readFile(*w.dialog.answer).startsWith("%PDF-"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed: the report's text is not checked");
+        QProcess read;
+        read.start(pdftotext, {"-layout", *w.dialog.answer, "-"});
+        QVERIFY(read.waitForFinished(30000));
+        const QString text = QString::fromUtf8(read.readAllStandardOutput()).simplified();
+        QVERIFY2(text.contains("Erntebericht: Nordschlag"), qPrintable(text));
+        QVERIFY2(text.contains("Berater: Jansen"), qPrintable(text));
+        QVERIFY2(text.contains(forecast.mid(QStringLiteral("Erntevorhersage: ").size()).simplified()),
+                 qPrintable(text));
+        QVERIFY2(text.contains("27.08.2026"), qPrintable(text));
+    }
+
+    // More samples than one page holds: the newest are there, and a line
+    // says how many older ones are not.
+    void aLongReportKeepsTheNewestAndSaysWhatIsLeftOut()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed: the report's text is not checked");
+        FieldReport report;
+        report.title = "Erntebericht: Nordschlag";
+        for (int day = 1; day <= 60; ++day)
+            report.samples.push_back({.sampleId = std::to_string(day),
+                                      .date = "Tag " + std::to_string(day),
+                                      .panel = "Trockenmasse",
+                                      .figures = "30,0 % TM"});
+        QTemporaryDir data;
+        writeFile(data.filePath("lang.pdf"), fieldReportPdf(report, ChartDrawing{}));
+        QProcess read;
+        read.start(pdftotext, {"-layout", data.filePath("lang.pdf"), "-"});
+        QVERIFY(read.waitForFinished(30000));
+        const QString text = QString::fromUtf8(read.readAllStandardOutput());
+        QVERIFY2(text.contains("Tag 60"), qPrintable(text));
+        QVERIFY2(!text.contains("Tag 1 "), qPrintable(text));
+        static const QRegularExpression said(QStringLiteral("(\\d+) ältere Proben stehen nicht auf dieser Seite"));
+        const QRegularExpressionMatch match = said.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        const int leftOut = match.captured(1).toInt();
+        QVERIFY2(text.contains(QStringLiteral("Tag %1 ").arg(leftOut + 1)), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Tag %1 ").arg(leftOut)), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Trockenmasse")), 60 - leftOut);
+    }
+};
+
+QTEST_MAIN(FieldsFilesTest)
+#include "fields_files_test.moc"
