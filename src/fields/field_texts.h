@@ -5,7 +5,7 @@
 namespace talvenor {
 
 // The German words of the field's view and the samples, for both shells,
-// which ask for them by key (the page through web/binding.cpp).
+// which ask for them by key (the page through web/web_shell.h).
 enum class FieldText {
     SaveSample,  // the button that saves the visible panel as a sample
     Fields,  // the button that opens the field's view

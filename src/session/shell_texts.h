@@ -6,7 +6,7 @@ namespace talvenor {
 
 // The German words of the shells themselves, beside the control table's
 // captions and the core's messages: one table for the window and the page,
-// which asks for them by key (web/binding.cpp).
+// which asks for them by key (web/web_shell.h).
 enum class ShellText {
     Cleared,  // the notice after a clear on the phone
     Undo,  // its button

@@ -1,0 +1,98 @@
+#include "web_shell.h"
+
+#include "form/inventory.h"
+#include "page_values.h"
+
+#include <variant>
+
+namespace talvenor {
+
+val WebShell::type(const std::string& field, const std::string& text, double caret)
+{
+    const CleanEntry clean = session_.edit(field, text, static_cast<std::size_t>(caret));
+    val v = val::object();
+    v.set("text", clean.text);
+    v.set("caret", static_cast<double>(clean.caret));
+    return v;
+}
+
+val WebShell::key(const std::string& key, const std::string& focused, bool phone, int year, int month, int day)
+{
+    const Session::Key k = key == "Enter"    ? Session::Key::Enter
+                           : key == "Escape" ? Session::Key::Escape
+                                             : Session::Key::Other;
+    const auto outcome = session_.key(k, focused, phone ? Session::Keyboard::Phone : Session::Keyboard::Window,
+                                      [&] { return date(year, month, day); });
+    return outcome ? effectsOf(*outcome) : val::null();
+}
+
+val WebShell::click(const std::string& button, int year, int month, int day)
+{
+    return effectsOf(session_.click(button, [&] { return date(year, month, day); }));
+}
+
+val WebShell::restore(const std::string& snapshot)
+{
+    val effects = val::array();
+    const auto restored = session_.restore(snapshot);
+    if (const auto* refusal = std::get_if<std::string>(&restored))
+        effects.call<void>("push", error(*refusal));
+    else
+        for (const Effect& e : std::get<std::vector<Effect>>(restored))
+            push(effects, e);
+    return effects;
+}
+
+val WebShell::undoClear()
+{
+    val effects = val::array();
+    if (const auto undone = session_.undoClear())
+        for (const Effect& e : *undone)
+            push(effects, e);
+    return effects;
+}
+
+std::string WebShell::buttonRole(const std::string& button) const
+{
+    const ControlSpec* control = findControl(button);
+    if (!control)
+        return {};
+    return control->role == ButtonRole::Calculate ? "calculate" : control->role == ButtonRole::Clear ? "clear" : "";
+}
+
+std::string WebShell::menuPanel(const std::string& button) const
+{
+    const ControlSpec* control = findControl(button);
+    return control && control->opens ? panelName(*control->opens) : "";
+}
+
+val WebShell::openExport(const std::string& fileName, val bytes)
+{
+    const std::string data = bytesOf(bytes);
+    val effects = val::array();
+    const auto opened = session_.reopen(fileName, data);
+    if (const auto* refusal = std::get_if<std::string>(&opened))
+        effects.call<void>("push", error(*refusal));
+    else
+        for (const Effect& e : std::get<Outcome>(opened).effects)
+            push(effects, e);
+    return effects;
+}
+
+val WebShell::openFailed(const std::string& fileName, bool isFolder) const
+{
+    val effects = val::array();
+    effects.call<void>("push", error(isFolder ? exportIsFolderMessage(fileName) : exportUnreadableMessage(fileName)));
+    return effects;
+}
+
+val WebShell::registers() const
+{
+    val r = val::object();
+    r.set("Pflanzenzahl", session_.registers().pflanzenzahl);
+    r.set("Referenz_Nr", session_.registers().referenzNr);
+    r.set("Ertrag_Frisch", session_.registers().ertragFrisch);
+    return r;
+}
+
+}  // namespace talvenor

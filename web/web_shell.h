@@ -1,0 +1,173 @@
+#pragma once
+
+// The browser's shell over the core's Session: the page hands it button
+// names, keys, field texts and ticks, and applies the effects it returns.
+// Everything the program remembers and decides is in the session, the same
+// as the desktop's. The acts on fields and samples are in
+// web_shell_fields.cpp.
+
+#include "export/export_reader.h"
+#include "fields/field_texts.h"
+#include "fields/field_view.h"
+#include "form/panel.h"
+#include "records/archive.h"
+#include "records/records.h"
+#include "session/session.h"
+#include "session/shell_texts.h"
+
+#include <emscripten/val.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace talvenor {
+
+using emscripten::val;
+
+class WebShell {
+public:
+    // A field's text set without a caret (what was typed before the core was
+    // there): the text it must show, after its entry rule.
+    std::string edit(const std::string& field, const std::string& text) { return session_.edit(field, text); }
+
+    // The user changed a field's text, the caret at caret (UTF-16 code units):
+    // { text, caret } that the field must show.
+    val type(const std::string& field, const std::string& text, double caret);
+
+    void tick(const std::string& check, bool ticked) { session_.tick(check, ticked); }
+
+    // A key ("Enter", "Escape", any other) with the focus on control ("" for
+    // none), on the phone's keyboard or the window's: the effects, or null
+    // when the key is none of the program's and the browser keeps it.
+    val key(const std::string& key, const std::string& focused, bool phone, int year, int month, int day);
+
+    std::string visiblePanel() const { return panelName(session_.visiblePanel()); }
+
+    // A click: the effects on the page in order, a failure last.
+    val click(const std::string& button, int year, int month, int day);
+
+    // The session as text, and a session put back from such a text: the
+    // effects that show it, or one error effect and nothing changed.
+    std::string snapshot() const { return session_.snapshot(); }
+    val restore(const std::string& snapshot);
+
+    // "Rückgängig" after a clear: the effects that show the state from
+    // before it, none when there is nothing to undo. forgetUndo(): the
+    // offer is over.
+    val undoClear();
+    void forgetUndo() { session_.forgetUndo(); }
+
+    // Grows with every change of the session: the page keeps a snapshot
+    // when it has moved.
+    double revision() const { return static_cast<double>(session_.revision()); }
+
+    // What a button does on its panel, for the phone's arrangement:
+    // "calculate", "clear", or "" for any other.
+    std::string buttonRole(const std::string& button) const;
+
+    // The panel a menu button shows, "" for any other button.
+    std::string menuPanel(const std::string& button) const;
+
+    // ---- reopening an export ----
+
+    // How many bytes of a file to read: one more than the largest export
+    // tells a larger file.
+    double exportReadLimit() const { return static_cast<double>(largestExport + 1); }
+
+    // A file's first bytes (a Uint8Array), opened as the window opens it:
+    // its panel with its entries, or a message and nothing changed.
+    val openExport(const std::string& fileName, val bytes);
+
+    // The message for a file that could not be read at all.
+    val openFailed(const std::string& fileName, bool isFolder) const;
+
+    // A German word of the page beside the core's messages ("Undo": "Rückgängig").
+    std::string text(const std::string& key) const { return std::string(shellText(key)); }
+
+    // For tests and users' scripts: the three registers.
+    val registers() const;
+
+    // ---- fields and samples ----
+    //
+    // The records live here, in the core; the page keeps each one in
+    // IndexedDB under its id (site/records.js), in the archive's way of
+    // writing a record. The acts below return the records to write (or the
+    // ids to delete), so the store follows the memory one transaction per act.
+
+    // The ids' randomness: words from the browser's crypto.getRandomValues.
+    void seedRecords(val words);
+
+    // The stored records' texts (arrays of strings): the messages of those
+    // that could not be read, which stay out.
+    val loadRecords(val fields, val samples);
+
+    // The records read anew after another tab wrote them; as loadRecords.
+    val reloadRecords(val fields, val samples);
+
+    // The visible panel as a sample of the field so named (a new field for a
+    // new name) on that day: { message, records } or { error }.
+    val saveSample(const std::string& fieldName, int year, int month, int day);
+
+    val fieldRows() const;
+
+    val sampleRows(const std::string& fieldId) const;
+
+    std::string forecastLine(const std::string& fieldId, double target) const;
+
+    std::string chartSvg(const std::string& fieldId, double target, double width, double height) const;
+
+    // The forecast's target DM % as the field's view takes it: within 28–40.
+    double clampedTarget(double target) const;
+
+    // The field's page to print: { title, about, samples, forecast }; the
+    // advisor's name, where given, beside the date.
+    val report(const std::string& fieldId, double target, const std::string& advisor, int year, int month,
+               int day) const;
+
+    // A sample opened into its panel: the effects, as restore's.
+    val openSample(const std::string& sampleId);
+
+    // To the field so named (a new one for a new name): { message, records } or { error }.
+    val moveSample(const std::string& sampleId, const std::string& fieldName);
+
+    // { message } or { error }; the page deletes the sample's key.
+    val deleteSample(const std::string& sampleId);
+
+    // The sample deleted last, back: { fieldId, records } or { error }.
+    val undoDelete();
+
+    // The chosen fields' season file: { name, bytes } (Windows-1252).
+    val seasonCsv(val fieldIds) const;
+
+    std::string exportArchive() const { return writeArchive(records_); }
+    static std::string archiveName() { return archiveFileName; }
+
+    // An archive's bytes merged in: { message, records } or { error } with
+    // nothing changed.
+    val importArchive(val bytes);
+
+    // The lines below the fresh and the dry mass's yields.
+    val margins() const;
+
+    // A German word of the field's view ("SaveSample": "Probe speichern").
+    std::string fieldText(const std::string& key) const { return std::string(talvenor::fieldText(key)); }
+
+private:
+    // The id of the field so named, a new one added (and pushed to toWrite) for a new name.
+    std::string fieldNamed(const std::string& name, val& toWrite);
+
+    static val rowsValue(const std::vector<SampleRow>& rows);
+
+    static CivilDate date(int year, int month, int day)
+    {
+        return CivilDate{year, static_cast<unsigned>(month), static_cast<unsigned>(day)};
+    }
+
+    RegionalSettings settings_ = RegionalSettings::german();
+    Session session_{RegionalSettings::german()};
+    std::mt19937_64 random_;
+    Records records_{[this] { return random_(); }};
+};
+
+}  // namespace talvenor

@@ -1,0 +1,252 @@
+// The shell's acts on fields and samples: each returns what the page's
+// store must write, so the device follows the core one transaction per act.
+
+#include "fields/sample_part.h"
+#include "page_values.h"
+#include "season/forecast.h"
+#include "web_shell.h"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+namespace talvenor {
+
+void WebShell::seedRecords(val words)
+{
+    std::vector<std::uint32_t> seed(words["length"].as<std::size_t>());
+    for (std::size_t i = 0; i < seed.size(); ++i)
+        seed[i] = words[i].as<std::uint32_t>();
+    std::seed_seq sequence(seed.begin(), seed.end());
+    random_.seed(sequence);
+}
+
+val WebShell::loadRecords(val fields, val samples)
+{
+    val refused = val::array();
+    const auto each = [&](const val& texts, auto read, auto insert) {
+        const auto n = texts["length"].as<std::size_t>();
+        for (std::size_t i = 0; i < n; ++i) {
+            auto record = read(texts[i].as<std::string>());
+            if (const auto* why = std::get_if<std::string>(&record)) {
+                refused.call<void>("push", *why);
+                continue;
+            }
+            try {
+                insert(std::get<0>(record));
+            } catch (const Failure& f) {
+                refused.call<void>("push", f.message);
+            }
+        }
+    };
+    each(fields, readFieldRecord, [&](const Field& f) { records_.insertField(f); });
+    each(samples, readSampleRecord, [&](const Sample& s) { records_.insertSample(s); });
+    return refused;
+}
+
+val WebShell::reloadRecords(val fields, val samples)
+{
+    records_.forgetLoaded();
+    return loadRecords(fields, samples);
+}
+
+val WebShell::saveSample(const std::string& fieldName, int year, int month, int day)
+{
+    val toWrite = val::array();
+    std::string fieldId;
+    try {
+        fieldId = fieldNamed(fieldName, toWrite);
+    } catch (const Failure& f) {
+        return refusal(f.message);
+    }
+    Sample sample = sampleOfVisiblePanel(session_, date(year, month, day), settings_);
+    sample.fieldId = fieldId;
+    const std::string sampleId = records_.saveSample(sample);
+    toWrite.call<void>("push", storeRecord("proben", sampleId, writeSampleRecord(*records_.sample(sampleId))));
+    val v = val::object();
+    v.set("sampleId", sampleId);
+    v.set("fieldId", fieldId);
+    v.set("message", sampleSavedMessage(fieldName, date(year, month, day), settings_));
+    v.set("records", toWrite);
+    return v;
+}
+
+val WebShell::fieldRows() const
+{
+    val rows = val::array();
+    for (const FieldRow& r : talvenor::fieldRows(records_, settings_)) {
+        val row = val::object();
+        row.set("fieldId", r.fieldId);
+        row.set("name", r.name);
+        row.set("lastDate", r.lastDate);
+        row.set("dryMatter", r.dryMatter);
+        row.set("figures", r.figures);
+        rows.call<void>("push", row);
+    }
+    return rows;
+}
+
+val WebShell::sampleRows(const std::string& fieldId) const
+{
+    return rowsValue(talvenor::sampleRows(records_, fieldId, settings_));
+}
+
+std::string WebShell::forecastLine(const std::string& fieldId, double target) const
+{
+    return talvenor::forecastLine(records_, fieldId, clampedTarget(target), settings_);
+}
+
+std::string WebShell::chartSvg(const std::string& fieldId, double target, double width, double height) const
+{
+    return talvenor::chartSvg(drawChart(records_, fieldId, clampedTarget(target), width, height, settings_));
+}
+
+double WebShell::clampedTarget(double target) const
+{
+    return std::isnan(target) ? defaultDryMatterTarget
+                              : std::clamp(target, lowestDryMatterTarget, highestDryMatterTarget);
+}
+
+val WebShell::report(const std::string& fieldId, double target, const std::string& advisor, int year, int month,
+                     int day) const
+{
+    const FieldReport r =
+        fieldReport(records_, fieldId, clampedTarget(target), date(year, month, day), advisor, settings_);
+    val v = val::object();
+    v.set("title", r.title);
+    val about = val::array();
+    for (const std::string& line : r.about)
+        about.call<void>("push", line);
+    v.set("about", about);
+    v.set("samples", rowsValue(r.samples));
+    v.set("forecast", r.forecast);
+    return v;
+}
+
+val WebShell::openSample(const std::string& sampleId)
+{
+    val effects = val::array();
+    const Sample* sample = records_.sample(sampleId);
+    if (!sample) {
+        effects.call<void>("push", error("Die Probe gibt es nicht."));
+        return effects;
+    }
+    const auto opened = talvenor::openSample(session_, sample->snapshot);
+    if (const auto* why = std::get_if<std::string>(&opened))
+        effects.call<void>("push", error(*why));
+    else
+        for (const Effect& e : std::get<std::vector<Effect>>(opened))
+            push(effects, e);
+    return effects;
+}
+
+val WebShell::moveSample(const std::string& sampleId, const std::string& fieldName)
+{
+    val toWrite = val::array();
+    try {
+        const Sample* sample = records_.sample(sampleId);
+        if (!sample)
+            throw Failure{"Die Probe gibt es nicht."};
+        const std::string fieldId = fieldNamed(fieldName, toWrite);
+        records_.moveSample(sampleId, fieldId);
+    } catch (const Failure& f) {
+        return refusal(f.message);
+    }
+    const Sample& moved = *records_.sample(sampleId);
+    toWrite.call<void>("push", storeRecord("proben", sampleId, writeSampleRecord(moved)));
+    val v = val::object();
+    v.set("fieldId", moved.fieldId);
+    v.set("message", sampleMovedMessage(fieldName, moved.date, settings_));
+    v.set("records", toWrite);
+    return v;
+}
+
+val WebShell::deleteSample(const std::string& sampleId)
+{
+    try {
+        records_.deleteSample(sampleId);
+    } catch (const Failure& f) {
+        return refusal(f.message);
+    }
+    val v = val::object();
+    v.set("message", std::string(talvenor::fieldText(FieldText::SampleDeleted)));
+    return v;
+}
+
+val WebShell::undoDelete()
+{
+    try {
+        const Sample back = records_.undoDelete();
+        val v = val::object();
+        v.set("fieldId", back.fieldId);
+        val toWrite = val::array();
+        toWrite.call<void>("push", storeRecord("proben", back.id, writeSampleRecord(back)));
+        v.set("records", toWrite);
+        return v;
+    } catch (const Failure& f) {
+        return refusal(f.message);
+    }
+}
+
+val WebShell::seasonCsv(val fieldIds) const
+{
+    val v = val::object();
+    v.set("name", std::string(seasonCsvName));
+    v.set("bytes", bytesValue(talvenor::seasonCsv(records_, vecFromJSArray<std::string>(fieldIds), settings_)));
+    return v;
+}
+
+val WebShell::importArchive(val bytes)
+{
+    const auto read = readArchive(bytesOf(bytes));
+    if (const auto* why = std::get_if<std::string>(&read))
+        return refusal(*why);
+    const Archive& archive = std::get<Archive>(read);
+    const MergeCount count = mergeArchive(records_, archive);
+    // What is here now under the archive's ids: an id already known kept
+    // its own state, and writing that again changes nothing.
+    val toWrite = val::array();
+    for (const Field& f : archive.fields)
+        toWrite.call<void>("push", storeRecord("felder", f.id, writeFieldRecord(*records_.field(f.id))));
+    for (const Sample& s : archive.samples)
+        if (const Sample* here = records_.sample(s.id))
+            toWrite.call<void>("push", storeRecord("proben", s.id, writeSampleRecord(*here)));
+    val v = val::object();
+    v.set("message", mergeMessage(count));
+    v.set("records", toWrite);
+    return v;
+}
+
+val WebShell::margins() const
+{
+    val v = val::object();
+    v.set("P2_Spanne", marginText(session_.state(), Panel::Frischmasse, settings_));
+    v.set("P3_Spanne", marginText(session_.state(), Panel::Trockenmasse, settings_));
+    return v;
+}
+
+std::string WebShell::fieldNamed(const std::string& name, val& toWrite)
+{
+    for (const Field& f : records_.allFields())
+        if (f.name == name)
+            return f.id;
+    const std::string id = records_.addField(Field{.name = name});
+    toWrite.call<void>("push", storeRecord("felder", id, writeFieldRecord(*records_.field(id))));
+    return id;
+}
+
+val WebShell::rowsValue(const std::vector<SampleRow>& rows)
+{
+    val list = val::array();
+    for (const SampleRow& r : rows) {
+        val row = val::object();
+        row.set("sampleId", r.sampleId);
+        row.set("date", r.date);
+        row.set("panel", r.panel);
+        row.set("figures", r.figures);
+        list.call<void>("push", row);
+    }
+    return list;
+}
+
+}  // namespace talvenor
