@@ -3,18 +3,9 @@
 // chart and harvest forecast, and carries the records out and in (season
 // file, archive, printed report). Loaded on the first tap on either button,
 // with the stored records; every word, number and date comes from the core.
+import { button, element } from './elements.js';
 import { recordStore } from './records.js';
-
-const element = (tag, props = {}, children = []) => {
-  const el = Object.assign(document.createElement(tag), props);
-  el.append(...children);
-  return el;
-};
-const button = (id, text, onClick) => {
-  const el = element('button', { type: 'button', id, className: 'button', textContent: text });
-  el.addEventListener('click', onClick);
-  return el;
-};
+import { seasonFieldsDialog } from './season_dialog.js';
 
 export async function setUpFields(page) {
   const { shell, byId } = page;
@@ -122,6 +113,14 @@ export async function setUpFields(page) {
     focusAfterSave = document.activeElement;
     askForName();
   }
+
+  // ---- the season's file: the fields ticked, all at first ----
+  const { dialog: seasonDialog, ask: askForSeason } = seasonFieldsDialog({
+    shell,
+    word,
+    save: (file) => page.save(file.name, file.bytes, word('SeasonExport')),
+    after: () => byId('Saison_Export').focus(),
+  });
 
   // ---- "Felder" ----
   const status = element('p', { id: 'Felder_Meldung', className: 'fields-message' });
@@ -272,53 +271,6 @@ export async function setUpFields(page) {
     status.replaceChildren(element('span', { textContent: deleted.message }), undo);
     showFields();
     undo.focus();
-  }
-
-  // ---- the season's file: the fields ticked, all at first ----
-  const seasonChoices = element('fieldset', { className: 'season-fields' });
-  const seasonExport = element('button', { id: 'Saison_Exportieren', className: 'button', value: 'ok', textContent: word('Export') });
-  const seasonCancel = element('button', { id: 'Saison_Abbrechen', className: 'button', value: 'cancel', type: 'button', textContent: word('Cancel') });
-  const seasonDialog = element('dialog', { id: 'Saison_Dialog', className: 'fields-dialog' }, [
-    element('form', { method: 'dialog' }, [seasonChoices, element('div', { className: 'fields-actions' }, [seasonExport, seasonCancel])]),
-  ]);
-  // "Alle Felder" ticks all, or none when all are; it shows part-ticked while some are.
-  const everyField = element('input', { type: 'checkbox', id: 'Saison_Alle' });
-  const boxes = () => [...seasonChoices.querySelectorAll('input[value]')];
-  const ticked = () => boxes().filter((box) => box.checked).map((box) => box.value);
-  function showTicked() {
-    const count = ticked().length;
-    everyField.checked = count > 0 && count === boxes().length;
-    everyField.indeterminate = count > 0 && count < boxes().length;
-    seasonExport.disabled = count === 0;
-  }
-  seasonChoices.addEventListener('change', (event) => {
-    if (event.target === everyField) {
-      const all = ticked().length < boxes().length;
-      for (const box of boxes()) box.checked = all;
-    }
-    showTicked();
-  });
-  seasonCancel.addEventListener('click', () => seasonDialog.close('cancel'));
-  seasonDialog.addEventListener('close', () => {
-    if (seasonDialog.returnValue === 'ok') {
-      const file = shell.seasonCsv(ticked());
-      page.save(file.name, file.bytes, word('SeasonExport'));
-    }
-    byId('Saison_Export').focus();
-  });
-  function askForSeason() {
-    seasonChoices.replaceChildren(
-      element('legend', { textContent: word('SeasonFields') }),
-      element('label', { className: 'season-field season-all' }, [everyField, element('span', { textContent: word('AllFields') })]),
-      ...shell.fieldRows().map((row) => element('label', { className: 'season-field' }, [
-        element('input', { type: 'checkbox', value: row.fieldId, checked: true }),
-        element('span', { textContent: row.name }),
-      ])),
-    );
-    showTicked();
-    seasonDialog.returnValue = '';
-    seasonDialog.showModal();
-    seasonExport.focus();
   }
 
   // ---- the archive in ----
