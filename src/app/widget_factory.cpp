@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -71,6 +72,16 @@ QString captionOf(const QString& name)
 {
     const ControlSpec* control = findControl(name.toStdString());
     return control ? QString::fromStdString(control->initialText) : QString();
+}
+
+// Read by Qt's own PNG reader alone. Told the format, an image reader still
+// asks every image plugin whether it reads it first, and so loads them all
+// (the SVG one brings Qt SVG with it): a twentieth of the window's start.
+QPixmap pngFile(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 void fill(QWidget* widget, const QColor& background)
@@ -248,9 +259,8 @@ const QIcon& WidgetFactory::icon(ButtonKind kind, QStyle* style)
         const QString file = QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-%1-%2.png");
         QIcon glyph;
         if (QFile::exists(file.arg(name, QStringLiteral("16")))) {
-            // Read as PNG: QIcon::addFile would probe every image plugin first.
-            glyph.addPixmap(QPixmap(file.arg(name, QStringLiteral("16")), "PNG"));
-            glyph.addPixmap(QPixmap(file.arg(name, QStringLiteral("32")), "PNG"));
+            glyph.addPixmap(pngFile(file.arg(name, QStringLiteral("16"))));
+            glyph.addPixmap(pngFile(file.arg(name, QStringLiteral("32"))));
         } else {
             glyph = style->standardIcon(kind == ButtonKind::Ok       ? QStyle::SP_DialogOkButton
                                         : kind == ButtonKind::Cancel ? QStyle::SP_DialogCancelButton
