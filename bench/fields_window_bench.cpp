@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
@@ -82,11 +83,22 @@ Stage& stage()
     return made;
 }
 
+// A book lives as long as the program; its records freed at the end of an
+// iteration are no part of opening the window, so that is left out.
+void endUntimed(benchmark::State& state, std::optional<FieldBook>& book)
+{
+    state.PauseTiming();
+    book.reset();
+    state.ResumeTiming();
+}
+
 void OpenTheFieldsWindow(benchmark::State& state)
 {
+    std::optional<FieldBook> book;
     for (auto _ : state) {
-        FieldBook book(stage().filled.path, seeded(2));
-        stage().openAndPaint(book);
+        book.emplace(stage().filled.path, seeded(2));
+        stage().openAndPaint(*book);
+        endUntimed(state, book);
     }
 }
 BENCHMARK(OpenTheFieldsWindow)->Unit(benchmark::kMillisecond);
@@ -95,13 +107,15 @@ BENCHMARK(OpenTheFieldsWindow)->Unit(benchmark::kMillisecond);
 // grower who weighs first): only the window is built and painted.
 void OpenTheFieldsWindowAfterReadingAhead(benchmark::State& state)
 {
+    std::optional<FieldBook> book;
     for (auto _ : state) {
         state.PauseTiming();
-        FieldBook book(stage().filled.path, seeded(2));
-        book.readAhead();
-        book.records();  // waits for the reading and takes it over
+        book.emplace(stage().filled.path, seeded(2));
+        book->readAhead();
+        book->records();  // waits for the reading and takes it over
         state.ResumeTiming();
-        stage().openAndPaint(book);
+        stage().openAndPaint(*book);
+        endUntimed(state, book);
     }
 }
 BENCHMARK(OpenTheFieldsWindowAfterReadingAhead)->Unit(benchmark::kMillisecond);
