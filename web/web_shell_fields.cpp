@@ -1,5 +1,7 @@
-// The shell's acts on fields and samples: each returns what the page's
-// store must write, so the device follows the core one transaction per act.
+// The shell's acts on fields and samples. Those that change the records
+// return what the page's store must write (deleteSample leaves the key to
+// the page), so the device follows the core one transaction per act; the
+// rest read the records as rows, lines, a chart, a report or a file.
 
 #include "fields/sample_part.h"
 #include "page_values.h"

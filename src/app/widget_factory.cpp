@@ -76,7 +76,7 @@ QString captionOf(const QString& name)
 
 // Read by Qt's own PNG reader alone. Told the format, an image reader still
 // asks every image plugin whether it reads it first, and so loads them all
-// (the SVG one brings Qt SVG with it): a twentieth of the window's start.
+// (the SVG one brings Qt SVG with it): a thirtieth of the window's start.
 QPixmap pngFile(const QString& path)
 {
     QImageReader reader(path, "png");
