@@ -68,12 +68,14 @@ async function calculateExample(page) {
 }
 
 // A dialog's "close" event, on which the page acts, comes a task after the
-// tap or key that closed it: the test goes on once the page has acted.
+// tap or key that closed it: the test goes on once the page has acted, and
+// fails when the dialog has not closed within 20 s.
 async function untilClosed(page, dialogId, act) {
   await page.evaluate((id) => {
     const dialog = document.getElementById(id);
-    window.closedForTest = new Promise((resolve) => {
+    window.closedForTest = new Promise((resolve, reject) => {
       dialog.addEventListener('close', () => { setTimeout(resolve, 0); }, { once: true });
+      setTimeout(() => reject(new Error(`#${id} did not close`)), 20000);
     });
   }, dialogId);
   await act();
