@@ -1,11 +1,12 @@
 #include "records/sqlite_store.h"
 
+#include "records/sqlite_statement.h"
+
 #include "numbers/failure.h"
 
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace talvenor {
@@ -28,22 +29,6 @@ const char* const migrations[] = {
     "CREATE INDEX samples_by_field_date ON samples(field_id, date);",
 };
 static_assert(std::size(migrations) == SqliteStore::schemaVersion);
-
-std::string isoDate(const CivilDate& d)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(d.year), d.month, d.day);
-    return text;
-}
-
-CivilDate fromIsoDate(const std::string& text)
-{
-    long long y = 0;
-    unsigned m = 0, d = 0;
-    if (std::sscanf(text.c_str(), "%lld-%u-%u", &y, &m, &d) != 3)
-        return {};
-    return {y, m, d};
-}
 
 void makeFolder(const std::string& path)
 {
@@ -87,65 +72,6 @@ std::string reasonFor(sqlite3* db)
 }
 
 }  // namespace
-
-// A prepared statement that is finalized however the act ends.
-class SqliteStore::Statement {
-public:
-    Statement(const SqliteStore& store, const char* sql) : store_(store)
-    {
-        if (sqlite3_prepare_v2(store.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            store.fail("");
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void bind(int i, const std::string& text)
-    {
-        sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    void bind(int i, const std::optional<double>& x)
-    {
-        x ? sqlite3_bind_double(stmt_, i, *x) : sqlite3_bind_null(stmt_, i);
-    }
-    void bind(int i, const std::optional<std::int32_t>& x)
-    {
-        x ? sqlite3_bind_int(stmt_, i, *x) : sqlite3_bind_null(stmt_, i);
-    }
-    bool step()
-    {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            store_.fail("");
-        return false;
-    }
-    void run()
-    {
-        step();
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-    bool isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
-    std::string text(int i) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
-    }
-    std::optional<double> number(int i) const
-    {
-        return isNull(i) ? std::nullopt : std::optional(sqlite3_column_double(stmt_, i));
-    }
-    std::optional<std::int32_t> integer(int i) const
-    {
-        return isNull(i) ? std::nullopt : std::optional(static_cast<std::int32_t>(sqlite3_column_int(stmt_, i)));
-    }
-
-private:
-    const SqliteStore& store_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
 
 std::string recordsDatabasePath(const char* xdgDataHome, const char* home)
 {
@@ -251,11 +177,6 @@ constexpr const char* upsertSample =
     " grain_dt_ha=excluded.grain_dt_ha, ccm_dt_ha=excluded.ccm_dt_ha, dry_matter=excluded.dry_matter,"
     " plants=excluded.plants";
 
-constexpr const char* fieldColumns = "f.id, f.name, f.variety, f.sown, f.area_ha, f.latitude, f.longitude, f.notes";
-constexpr const char* sampleColumns =
-    "s.id, s.field_id, s.date, s.panel, s.snapshot, s.fresh_dt_ha, s.dry_dt_ha, s.grain_dt_ha, s.ccm_dt_ha,"
-    " s.dry_matter, s.plants";
-
 }  // namespace
 
 void SqliteStore::writeField(const Field& field, Statement& insert)
@@ -264,7 +185,7 @@ void SqliteStore::writeField(const Field& field, Statement& insert)
     insert.bind(2, field.name);
     insert.bind(3, field.variety);
     if (field.sown)
-        insert.bind(4, isoDate(*field.sown));
+        insert.bind(4, *field.sown);
     insert.bind(5, field.areaHectares);
     insert.bind(6, field.latitude);
     insert.bind(7, field.longitude);
@@ -276,7 +197,7 @@ void SqliteStore::writeSample(const Sample& sample, Statement& insert)
 {
     insert.bind(1, sample.id);
     insert.bind(2, sample.fieldId);
-    insert.bind(3, isoDate(sample.date));
+    insert.bind(3, sample.date);
     insert.bind(4, std::string(panelName(sample.panel)));
     insert.bind(5, sample.snapshot);
     insert.bind(6, sample.figures.freshYield);
@@ -329,78 +250,6 @@ void SqliteStore::removeSample(const std::string& sampleId)
     Statement remove(*this, "DELETE FROM samples WHERE id = ?1");
     remove.bind(1, sampleId);
     remove.run();
-}
-
-namespace {
-
-template <typename Row>
-Field fieldAt(const Row& row, int first)
-{
-    Field f;
-    f.id = row.text(first);
-    f.name = row.text(first + 1);
-    f.variety = row.text(first + 2);
-    if (!row.isNull(first + 3))
-        f.sown = fromIsoDate(row.text(first + 3));
-    f.areaHectares = row.number(first + 4);
-    f.latitude = row.number(first + 5);
-    f.longitude = row.number(first + 6);
-    f.notes = row.text(first + 7);
-    return f;
-}
-
-template <typename Row>
-Sample sampleAt(const Row& row, int first)
-{
-    Sample s;
-    s.id = row.text(first);
-    s.fieldId = row.text(first + 1);
-    s.date = fromIsoDate(row.text(first + 2));
-    s.panel = panelNamed(row.text(first + 3)).value_or(Panel::Frischmasse);
-    s.snapshot = row.text(first + 4);
-    s.figures.freshYield = row.number(first + 5);
-    s.figures.dryYield = row.number(first + 6);
-    s.figures.grainYield = row.number(first + 7);
-    s.figures.ccmYield = row.number(first + 8);
-    s.figures.dryMatter = row.number(first + 9);
-    s.figures.plants = row.integer(first + 10);
-    return s;
-}
-
-}  // namespace
-
-void SqliteStore::load(Records& records) const
-{
-    execute("BEGIN");  // one consistent reading of both tables
-    try {
-        Statement fields(*this, (std::string("SELECT ") + fieldColumns + " FROM fields f ORDER BY f.rowid").c_str());
-        while (fields.step())
-            records.insertField(fieldAt(fields, 0));
-        Statement samples(*this, (std::string("SELECT ") + sampleColumns + " FROM samples s ORDER BY s.rowid").c_str());
-        while (samples.step())
-            records.insertSample(sampleAt(samples, 0));
-        execute("COMMIT");
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-}
-
-std::vector<FieldSummary> SqliteStore::fieldsWithLastSample() const
-{
-    const std::string sql = std::string("SELECT ") + fieldColumns + ", " + sampleColumns +
-                            " FROM fields f LEFT JOIN samples s ON s.id = (SELECT id FROM samples"
-                            " WHERE field_id = f.id ORDER BY date DESC, rowid DESC LIMIT 1)"
-                            " ORDER BY f.name, f.rowid";
-    Statement query(*this, sql.c_str());
-    std::vector<FieldSummary> result;
-    while (query.step()) {
-        FieldSummary summary{fieldAt(query, 0), std::nullopt};
-        if (!query.isNull(8))
-            summary.last = sampleAt(query, 8);
-        result.push_back(std::move(summary));
-    }
-    return result;
 }
 
 }  // namespace talvenor
