@@ -1,11 +1,6 @@
-#include "app/after_first_frame.h"
-#include "app/system_services.h"
-#include "app/tf_main.h"
-#include "records/sqlite_store.h"
-#include "session/session_file.h"
+#include "app/desktop_start.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -37,36 +32,8 @@ int main(int argc, char* argv[])
     std::signal(SIGXFSZ, SIG_IGN);
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Talvenor"));
-    QApplication::setApplicationVersion(QStringLiteral(TALVENOR_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("de.talvenor.Talvenor"));
-    talvenor::installQtTranslations(app, QLocale::system());
-
-    talvenor::MessageBoxReporter reporter;
-    talvenor::FileSaveDialog saveDialog;
-    talvenor::SystemFieldDialogs fieldDialogs;
-    talvenor::Services services{talvenor::regionalSettingsFrom(QLocale::system()), &reporter, &saveDialog,
-                                &talvenor::systemToday,
-                                talvenor::sessionFilePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))};
-    // Opened when the fields are first used, not at start.
-    services.recordsFile = talvenor::recordsDatabasePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    services.fieldDialogs = &fieldDialogs;
-    services.random = talvenor::systemRandom();
-    talvenor::TF_Main F_Main(std::move(services));
-    reporter.setParent(&F_Main);
-    saveDialog.setParent(&F_Main);
-    fieldDialogs.setParent(&F_Main);
-    // Reading the icon's five PNGs was a sixteenth of the work before the
-    // first frame; the task bar can wait for it.
-    talvenor::afterFirstFrame(&F_Main, [] { QApplication::setWindowIcon(talvenor::windowIcon()); });
-    F_Main.show();
-    // Once the window is up: the entries of a run that ended abnormally,
-    // then "talvenor FILE.csv", also how a file manager's "Open with"
-    // starts it.
-    QTimer::singleShot(0, &F_Main, [&F_Main, arguments = QApplication::arguments()] {
-        F_Main.restoreSession();
-        if (arguments.size() > 1)
-            F_Main.openExport(arguments.at(1));
-    });
+    talvenor::DesktopStart start(app);
+    const QStringList arguments = QApplication::arguments();
+    start.show(arguments.size() > 1 ? std::optional(arguments.at(1)) : std::nullopt);
     return app.exec();
 }
