@@ -7,7 +7,7 @@
 //   open(url)        navigates and waits until the first field has the focus
 //   run(fn, ...args) runs fn in the page and returns its (awaited) JSON value
 //   click(id)        a real click on the element with that id
-//   type(id, text)   selects what the field holds and types text over it
+//   type(id, text)   clicks into the field, which selects what it holds, and types text over it
 //   reload()         reloads and waits as open does
 //   quit()
 // and, for tests of typing and focus, real input at viewport coordinates:
@@ -37,12 +37,6 @@ const revealElement = (id) => {
   return { left, top, right, bottom };
 };
 const centre = (r) => [Math.round((r.left + r.right) / 2), Math.round((r.top + r.bottom) / 2)];
-const selectField = (id) => {
-  const field = document.getElementById(id);
-  field.focus();
-  field.select();
-};
-
 // Polls fn until it returns a truthy value: at most `tries` times, 100 ms apart.
 export async function until(check, what, tries = 300) {
   for (let i = 0; i < tries; ++i) {
@@ -75,16 +69,17 @@ async function chromiumEngine({ touch = false } = {}) {
     return page.evaluate(() => window.tapDone);
   };
   const reveal = (id) => page.evaluate(revealElement, id);
+  const tap = async (id) => tapAt(...centre(await reveal(id)));
   return {
     name: touch ? 'chromium (touch)' : 'chromium',
     open: async (url) => { await page.goto(url); await page.waitForFunction(ready); },
     reload: async () => { await page.reload(); await page.waitForFunction(ready); },
     run: (fn, ...args) => page.evaluate(`(${fn})(...${JSON.stringify(args)})`),
     click: (id) => page.click(`#${id}`),
-    type: async (id, text) => { await page.evaluate(selectField, id); await page.keyboard.type(text); },
+    type: async (id, text) => { await tap(id); await page.keyboard.type(text); },
     reveal,
     tapAt,
-    tap: async (id) => tapAt(...centre(await reveal(id))),
+    tap,
     // A soft keyboard inserts text; it sends no key events for it.
     typeKeys: async (text) => {
       for (const character of text) {
@@ -109,16 +104,17 @@ async function firefoxEngine() {
   await page.bringToFront();
   const reveal = (id) => page.evaluate(revealElement, id);
   const tapAt = (x, y) => page.mouse.click(x, y);
+  const tap = async (id) => tapAt(...centre(await reveal(id)));
   return {
     name: 'firefox',
     open: async (url) => { await page.goto(url); await page.waitForFunction(ready); },
     reload: async () => { await page.reload(); await page.waitForFunction(ready); },
     run: (fn, ...args) => page.evaluate(`(${fn})(...${JSON.stringify(args)})`),
     click: (id) => page.click(`#${id}`),
-    type: async (id, text) => { await page.evaluate(selectField, id); await page.keyboard.type(text); },
+    type: async (id, text) => { await tap(id); await page.keyboard.type(text); },
     reveal,
     tapAt,
-    tap: async (id) => tapAt(...centre(await reveal(id))),
+    tap,
     typeKeys: (text) => page.keyboard.type(text),
     press: async (key) => {
       const shift = key.startsWith('Shift+');
@@ -178,6 +174,7 @@ async function webkitEngine() {
     ];
     await call('POST', session('/actions'), { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: pointer }] });
   };
+  const tap = async (id) => tapAt(...centre(await reveal(id)));
   return {
     name: 'webkit',
     open: async (url) => { await call('POST', session('/url'), { url }); await waitReady(); },
@@ -185,12 +182,12 @@ async function webkitEngine() {
     run,
     click: async (id) => { await call('POST', session(`/element/${await element(id)}/click`), {}); },
     type: async (id, text) => {
-      await run(selectField, id);
+      await tap(id);
       await call('POST', session('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions: keys(text) }] });
     },
     reveal,
     tapAt,
-    tap: async (id) => tapAt(...centre(await reveal(id))),
+    tap,
     // The window sized so that the page's viewport is width × height CSS px
     // (MiniBrowser's own bars take the rest); returns the viewport's size.
     resize: async (width, height) => {
