@@ -1,4 +1,5 @@
-// Talvenor's start-up as main() does it, left after the first frame.
+// Talvenor's start-up as main() does it from QApplication on, left after
+// the first frame.
 
 #include "first_frame.h"
 

@@ -31,7 +31,7 @@ private:
     MessageBoxReporter reporter_;
     FileSaveDialog saveDialog_;
     SystemFieldDialogs fieldDialogs_;
-    std::optional<TF_Main> window_;  // built once the program is named
+    std::optional<TF_Main> window_;  // built after the names and Qt's texts it is made with
 };
 
 }  // namespace talvenor

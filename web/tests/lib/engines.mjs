@@ -7,7 +7,8 @@
 //   open(url)        navigates and waits until the first field has the focus
 //   run(fn, ...args) runs fn in the page and returns its (awaited) JSON value
 //   click(id)        a real click on the element with that id
-//   type(id, text)   clicks into the field, which selects what it holds, and types text over it
+//   type(id, text)   clicks into a field not clicked into before, which selects what it
+//                    holds, and types text over it
 //   reload()         reloads and waits as open does
 //   quit()
 // and, for tests of typing and focus, real input at viewport coordinates:
