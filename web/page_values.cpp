@@ -110,4 +110,15 @@ val effectsOf(const Outcome& outcome)
     return effects;
 }
 
+val effectsOf(const std::variant<std::vector<Effect>, std::string>& restored)
+{
+    val effects = val::array();
+    if (const auto* refused = std::get_if<std::string>(&restored))
+        effects.call<void>("push", error(*refused));
+    else
+        for (const Effect& e : std::get<std::vector<Effect>>(restored))
+            push(effects, e);
+    return effects;
+}
+
 }  // namespace talvenor

@@ -8,6 +8,8 @@
 #include <emscripten/val.h>
 
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace talvenor {
 
@@ -23,6 +25,8 @@ void push(emscripten::val& effects, const Effect& e);
 
 // An outcome's effects on the page in order, its failure last.
 emscripten::val effectsOf(const Outcome& outcome);
+// A snapshot brought back: its effects in order, or the error that refused it.
+emscripten::val effectsOf(const std::variant<std::vector<Effect>, std::string>& restored);
 
 // A Uint8Array's bytes, and bytes as a Uint8Array of their own.
 std::string bytesOf(const emscripten::val& bytes);

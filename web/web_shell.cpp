@@ -33,14 +33,7 @@ val WebShell::click(const std::string& button, int year, int month, int day)
 
 val WebShell::restore(const std::string& snapshot)
 {
-    val effects = val::array();
-    const auto restored = session_.restore(snapshot);
-    if (const auto* refusal = std::get_if<std::string>(&restored))
-        effects.call<void>("push", error(*refusal));
-    else
-        for (const Effect& e : std::get<std::vector<Effect>>(restored))
-            push(effects, e);
-    return effects;
+    return effectsOf(session_.restore(snapshot));
 }
 
 val WebShell::undoClear()

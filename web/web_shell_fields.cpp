@@ -127,19 +127,13 @@ val WebShell::report(const std::string& fieldId, double target, const std::strin
 
 val WebShell::openSample(const std::string& sampleId)
 {
-    val effects = val::array();
     const Sample* sample = records_.sample(sampleId);
     if (!sample) {
+        val effects = val::array();
         effects.call<void>("push", error("Die Probe gibt es nicht."));
         return effects;
     }
-    const auto opened = talvenor::openSample(session_, sample->snapshot);
-    if (const auto* why = std::get_if<std::string>(&opened))
-        effects.call<void>("push", error(*why));
-    else
-        for (const Effect& e : std::get<std::vector<Effect>>(opened))
-            push(effects, e);
-    return effects;
+    return effectsOf(talvenor::openSample(session_, sample->snapshot));
 }
 
 val WebShell::moveSample(const std::string& sampleId, const std::string& fieldName)
