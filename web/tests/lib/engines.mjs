@@ -163,7 +163,6 @@ async function webkitEngine() {
   await call('POST', session('/window/rect'), { width: viewport.width, height: viewport.height + 100 });
   const run = (fn, ...args) => call('POST', session('/execute/sync'), { script: `return (${fn})(...arguments)`, args });
   const waitReady = () => until(() => run(ready), 'the page to be ready');
-  const element = async (id) => Object.values(await call('POST', session('/element'), { using: 'css selector', value: `#${id}` }))[0];
   const keys = (text) => [...text].flatMap((key) => [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }]);
   const reveal = (id) => run(revealElement, id);
   // A mouse, as the engine's own click; WebDriver wants whole pixels.
@@ -181,7 +180,9 @@ async function webkitEngine() {
     open: async (url) => { await call('POST', session('/url'), { url }); await waitReady(); },
     reload: async () => { await call('POST', session('/refresh'), {}); await waitReady(); },
     run,
-    click: async (id) => { await call('POST', session(`/element/${await element(id)}/click`), {}); },
+    // The same pointer as every tap: WebDriver's own element click, after
+    // pointer actions, at times failed with an empty "unknown error".
+    click: tap,
     type: async (id, text) => {
       await tap(id);
       await call('POST', session('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions: keys(text) }] });
