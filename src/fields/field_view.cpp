@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace talvenor {
 
@@ -35,6 +36,18 @@ std::string cell(const std::string& text)
     for (const char c : text)
         out += c == '"' ? std::string("\"\"") : std::string(1, c);
     return out + "\"";
+}
+
+// A cell of text someone typed, which a spreadsheet must not take for a
+// formula: names come from other devices through the archive, and Calc and
+// Excel run "=HYPERLINK(...)" even when quoted. An apostrophe before a
+// leading =, +, -, @, tab or carriage return keeps it text. The program's own
+// number cells do not come here: a negative yield stays a number.
+std::string typedCell(const std::string& text)
+{
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        return cell("'" + text);
+    return cell(text);
 }
 
 std::string number(const std::optional<double>& x, char separator)
@@ -253,7 +266,7 @@ std::string seasonCsv(const Records& records, const std::vector<std::string>& fi
             continue;
         for (const Sample& s : records.samplesOf(f.field.id)) {
             const KeyFigures& k = s.figures;
-            out += cell(f.field.name) + ";" + date(s.date, settings) + ";" + panelCaption(s.panel) + ";" +
+            out += typedCell(f.field.name) + ";" + date(s.date, settings) + ";" + panelCaption(s.panel) + ";" +
                    number(k.dryMatter, sep) + ";" + number(k.freshYield, sep) + ";" + number(k.dryYield, sep) + ";" +
                    number(k.grainYield, sep) + ";" + number(k.ccmYield, sep) + ";" +
                    (k.plants ? std::to_string(*k.plants) : std::string()) + "\r\n";
