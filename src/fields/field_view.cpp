@@ -1,6 +1,7 @@
 #include "fields/field_view.h"
 
 #include "export/windows1252.h"
+#include "fields/field_texts.h"
 #include "numbers/display.h"
 #include "season/forecast.h"
 #include "season/margin.h"
@@ -76,6 +77,28 @@ std::string escapeXml(const std::string& text)
             out += c;
         }
     }
+    return out;
+}
+
+// An axis label of whole percent: "5 %", "100 %".
+std::string wholePercent(std::int64_t percent)
+{
+    return integerDisplay(percent) + " %";
+}
+
+// The short date format without its year, for the chart's axis: "dd.MM.yyyy"
+// gives "dd.MM.", "M/d/yyyy" "M/d", "yyyy-MM-dd" "MM-dd". A German date keeps
+// the dot after the month, which marks it as a date.
+std::string dayMonthFormat(const std::string& format)
+{
+    std::string out;
+    for (const char c : format)
+        if (c != 'y')
+            out += c;
+    const auto token = [](char c) { return c == 'd' || c == 'M'; };
+    out.erase(out.begin(), std::find_if(out.begin(), out.end(), token));
+    while (!out.empty() && !token(out.back()) && out.back() != '.')
+        out.pop_back();
     return out;
 }
 
@@ -210,13 +233,24 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
     c.band = {c.plot.x, y(35), c.plot.width, y(30) - y(35)};
     for (double dm = low; dm <= high; dm += 5) {
         c.grid.push_back({c.plot.x, y(dm), c.plot.x + c.plot.width, y(dm), false});
-        c.labels.push_back(
-            {c.plot.x - 6, y(dm) + 4, withOneDecimal(dm, settings.decimalSeparator).substr(0, 2) + " %", true});
+        c.labels.push_back({c.plot.x - 6, y(dm) + 4, wholePercent(std::llround(dm)), true});
     }
+    // Without a sample there are no days to name: a note instead of dates.
+    if (points.empty())
+        c.labels.push_back({c.plot.x + 8, c.plot.y + c.plot.height / 2 + 4,
+                            std::string(fieldText(FieldText::ChartWithoutSamples)), false});
+    // A date starts about half its width (18) left of its day; the last one
+    // ends there instead, and at the latest at the chart's right edge, which
+    // the day itself may lie on.
     const std::int64_t step = std::max<std::int64_t>(7, ((last - first) / 5 + 6) / 7 * 7);
-    for (std::int64_t day = first; day <= last; day += step) {
-        const std::string d = dateDisplay(civilFromDays(day), settings.shortDateFormat).substr(0, 6);
-        c.labels.push_back({x(day) - 18, c.plot.y + c.plot.height + 18, d, false});
+    const std::string dayMonth = dayMonthFormat(settings.shortDateFormat);
+    for (std::int64_t day = first; !points.empty() && day <= last; day += step) {
+        const std::string d = dateDisplay(civilFromDays(day), dayMonth);
+        const double below = c.plot.y + c.plot.height + 18;
+        if (day + step > last)
+            c.labels.push_back({std::min(x(day) + 18, width - 2), below, d, true});
+        else
+            c.labels.push_back({std::max(x(day) - 18, 2.0), below, d, false});
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         c.dots.push_back({x(points[i].day), y(points[i].dryMatter)});
@@ -227,7 +261,9 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
     if (forecast && !points.empty())
         c.forecast =
             ChartDrawing::Line{x(points.back().day), y(points.back().dryMatter), x(forecast->day), y(target), true};
-    c.description = "Trockenmasse in % nach Datum, " + std::to_string(points.size()) + " Proben; Zielbereich 30–35 %.";
+    c.description = "Trockenmasse in % nach Datum, " +
+                    (points.size() == 1 ? std::string("1 Probe") : std::to_string(points.size()) + " Proben") +
+                    "; Zielbereich 30–35 %.";
     return c;
 }
 
