@@ -39,6 +39,7 @@ constexpr Entry table[] = {
     {FieldText::ColumnPanel, "ColumnPanel", "Formular"},
     {FieldText::NoFields, "NoFields", "Noch keine Felder: „Probe speichern“ legt das erste an."},
     {FieldText::NoSamples, "NoSamples", "Dieses Feld hat noch keine Probe."},
+    {FieldText::ChartWithoutSamples, "ChartWithoutSamples", "Noch keine Probe mit Trockenmasse"},
     {FieldText::Forecast, "Forecast", "Erntevorhersage"},
     {FieldText::Margin, "Margin", "Spanne des Ertrags"},
     {FieldText::Close, "Close", "Schließen"},

@@ -35,6 +35,7 @@ enum class FieldText {
     ColumnPanel,
     NoFields,
     NoSamples,
+    ChartWithoutSamples,  // in the chart's frame, where no sample has a DM share
     Forecast,
     Margin,  // the accessible name of the line below a yield
     Close,

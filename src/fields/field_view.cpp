@@ -1,12 +1,14 @@
 #include "fields/field_view.h"
 
 #include "export/windows1252.h"
+#include "fields/field_texts.h"
 #include "numbers/display.h"
 #include "season/forecast.h"
 #include "season/margin.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace talvenor {
 
@@ -37,6 +39,18 @@ std::string cell(const std::string& text)
     return out + "\"";
 }
 
+// A cell of text someone typed, which a spreadsheet must not take for a
+// formula: names come from other devices through the archive, and Calc and
+// Excel run "=HYPERLINK(...)" even when quoted. An apostrophe before a
+// leading =, +, -, @, tab or carriage return keeps it text. The program's own
+// number cells do not come here: a negative yield stays a number.
+std::string typedCell(const std::string& text)
+{
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        return cell("'" + text);
+    return cell(text);
+}
+
 std::string number(const std::optional<double>& x, char separator)
 {
     return x ? withOneDecimal(*x, separator) : std::string();
@@ -63,6 +77,28 @@ std::string escapeXml(const std::string& text)
             out += c;
         }
     }
+    return out;
+}
+
+// An axis label of whole percent: "5 %", "100 %".
+std::string wholePercent(std::int64_t percent)
+{
+    return integerDisplay(percent) + " %";
+}
+
+// The short date format without its year, for the chart's axis: "dd.MM.yyyy"
+// gives "dd.MM.", "M/d/yyyy" "M/d", "yyyy-MM-dd" "MM-dd". A German date keeps
+// the dot after the month, which marks it as a date.
+std::string dayMonthFormat(const std::string& format)
+{
+    std::string out;
+    for (const char c : format)
+        if (c != 'y')
+            out += c;
+    const auto token = [](char c) { return c == 'd' || c == 'M'; };
+    out.erase(out.begin(), std::find_if(out.begin(), out.end(), token));
+    while (!out.empty() && !token(out.back()) && out.back() != '.')
+        out.pop_back();
     return out;
 }
 
@@ -197,13 +233,24 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
     c.band = {c.plot.x, y(35), c.plot.width, y(30) - y(35)};
     for (double dm = low; dm <= high; dm += 5) {
         c.grid.push_back({c.plot.x, y(dm), c.plot.x + c.plot.width, y(dm), false});
-        c.labels.push_back(
-            {c.plot.x - 6, y(dm) + 4, withOneDecimal(dm, settings.decimalSeparator).substr(0, 2) + " %", true});
+        c.labels.push_back({c.plot.x - 6, y(dm) + 4, wholePercent(std::llround(dm)), true});
     }
+    // Without a sample there are no days to name: a note instead of dates.
+    if (points.empty())
+        c.labels.push_back({c.plot.x + 8, c.plot.y + c.plot.height / 2 + 4,
+                            std::string(fieldText(FieldText::ChartWithoutSamples)), false});
+    // A date starts about half its width (18) left of its day; the last one
+    // ends there instead, and at the latest at the chart's right edge, which
+    // the day itself may lie on.
     const std::int64_t step = std::max<std::int64_t>(7, ((last - first) / 5 + 6) / 7 * 7);
-    for (std::int64_t day = first; day <= last; day += step) {
-        const std::string d = dateDisplay(civilFromDays(day), settings.shortDateFormat).substr(0, 6);
-        c.labels.push_back({x(day) - 18, c.plot.y + c.plot.height + 18, d, false});
+    const std::string dayMonth = dayMonthFormat(settings.shortDateFormat);
+    for (std::int64_t day = first; !points.empty() && day <= last; day += step) {
+        const std::string d = dateDisplay(civilFromDays(day), dayMonth);
+        const double below = c.plot.y + c.plot.height + 18;
+        if (day + step > last)
+            c.labels.push_back({std::min(x(day) + 18, width - 2), below, d, true});
+        else
+            c.labels.push_back({std::max(x(day) - 18, 2.0), below, d, false});
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         c.dots.push_back({x(points[i].day), y(points[i].dryMatter)});
@@ -214,7 +261,9 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
     if (forecast && !points.empty())
         c.forecast =
             ChartDrawing::Line{x(points.back().day), y(points.back().dryMatter), x(forecast->day), y(target), true};
-    c.description = "Trockenmasse in % nach Datum, " + std::to_string(points.size()) + " Proben; Zielbereich 30–35 %.";
+    c.description = "Trockenmasse in % nach Datum, " +
+                    (points.size() == 1 ? std::string("1 Probe") : std::to_string(points.size()) + " Proben") +
+                    "; Zielbereich 30–35 %.";
     return c;
 }
 
@@ -253,7 +302,7 @@ std::string seasonCsv(const Records& records, const std::vector<std::string>& fi
             continue;
         for (const Sample& s : records.samplesOf(f.field.id)) {
             const KeyFigures& k = s.figures;
-            out += cell(f.field.name) + ";" + date(s.date, settings) + ";" + panelCaption(s.panel) + ";" +
+            out += typedCell(f.field.name) + ";" + date(s.date, settings) + ";" + panelCaption(s.panel) + ";" +
                    number(k.dryMatter, sep) + ";" + number(k.freshYield, sep) + ";" + number(k.dryYield, sep) + ";" +
                    number(k.grainYield, sep) + ";" + number(k.ccmYield, sep) + ";" +
                    (k.plants ? std::to_string(*k.plants) : std::string()) + "\r\n";

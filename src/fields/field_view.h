@@ -83,7 +83,9 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
 std::string chartSvg(const ChartDrawing& chart);
 
 // The samples of the chosen fields (none chosen: the heading alone) as one
-// semicolon-separated Windows-1252 file, a row per sample, CRLF.
+// semicolon-separated Windows-1252 file, a row per sample, CRLF. A name
+// beginning with =, +, -, @, a tab or a carriage return gets an apostrophe
+// before it, so that a spreadsheet shows it as text and runs no formula.
 std::string seasonCsv(const Records& records, const std::vector<std::string>& fieldIds,
                       const RegionalSettings& settings);
 inline constexpr const char* seasonCsvName = "Saison.csv";
