@@ -255,6 +255,8 @@ KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSett
         const std::string text = textOf(state, *c);
         if (text != c->initialText)
             k.dryMatter = shownNumber(text, settings.decimalSeparator);
+        if (k.dryMatter && *k.dryMatter > 100)
+            k.dryMatter.reset();
         break;
     }
     case Panel::Frischmasse:
@@ -273,6 +275,26 @@ KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSett
         break;
     }
     return k;
+}
+
+std::vector<KeyFigures> possibleKeyFigures(const SessionState& state, Panel panel)
+{
+    // Any character of the results that is not a digit may be the one; most
+    // are not, and give no figure at all.
+    std::string separators;
+    for (const char* result : {"P1_Ergebnis3", "P2_Ergebnis", "P3_Ergebnis", "P4Frisch", "P4CCM"})
+        for (const char c : textOf(state, *findControl(result)))
+            if ((c < '0' || c > '9') && c > ' ' && c < 0x7F && separators.find(c) == std::string::npos)
+                separators += c;
+    if (separators.empty())
+        separators = ",";
+    std::vector<KeyFigures> figures;
+    for (const char c : separators) {
+        RegionalSettings settings;
+        settings.decimalSeparator = c;
+        figures.push_back(keyFigures(state, panel, settings));
+    }
+    return figures;
 }
 
 std::string marginText(const SessionState& state, Panel panel, const RegionalSettings& settings)
