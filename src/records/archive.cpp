@@ -200,24 +200,26 @@ Archive readArchiveJson(const json& root)
     std::map<std::string, std::string> fieldNames;
     for (const auto& f : fields) {
         try {
-            archive.fields.push_back(readField(f));
+            Field field = readField(f);
+            if (!fieldIds.insert(field.id).second)
+                throw Damaged{"seine Kennung kommt doppelt vor"};
+            fieldNames.emplace(field.id, field.name);
+            archive.fields.push_back(std::move(field));
         } catch (const Damaged& d) {
             throw Damaged{fieldPlace(archive.fields.size(), f) + ": " + d.detail};
         }
-        if (!fieldIds.insert(archive.fields.back().id).second)
-            throw Damaged{"eine Feld-Kennung kommt doppelt vor"};
-        fieldNames.emplace(archive.fields.back().id, archive.fields.back().name);
     }
     for (const auto& s : samples) {
         try {
-            archive.samples.push_back(readSample(s));
+            Sample sample = readSample(s);
+            if (!sampleIds.insert(sample.id).second)
+                throw Damaged{"ihre Kennung kommt doppelt vor"};
+            if (!fieldIds.contains(sample.fieldId))
+                throw Damaged{"ihr Feld steht nicht in der Datei"};
+            archive.samples.push_back(std::move(sample));
         } catch (const Damaged& d) {
             throw Damaged{samplePlace(archive.samples.size(), s, fieldNames) + ": " + d.detail};
         }
-        if (!sampleIds.insert(archive.samples.back().id).second)
-            throw Damaged{"eine Proben-Kennung kommt doppelt vor"};
-        if (!fieldIds.contains(archive.samples.back().fieldId))
-            throw Damaged{"eine Probe nennt ein fehlendes Feld"};
     }
     // What a store could not read, carried as it was; not read any further.
     if (const auto kept = root.find("unlesbar"); kept != root.end()) {
@@ -277,6 +279,8 @@ std::string shown(double x)
         return "keine Zahl";
     if (std::isinf(x))
         return x < 0 ? "minus unendlich" : "unendlich";
+    if (std::fabs(x) < 1e15 && x == std::floor(x))
+        return std::to_string(static_cast<long long>(x));
     return json(x).dump();
 }
 
