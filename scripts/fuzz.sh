@@ -26,7 +26,7 @@ declare -A runs=(
   [extended]=40000
   [export_reader]=15000
   [snapshot_reader]=30000
-  [archive_reader]=20000
+  [archive_reader]=55000
 )
 targets=(entry_rules conversions number_display calculators export_lines extended export_reader snapshot_reader
   archive_reader)

@@ -83,8 +83,7 @@ std::string unreadableRecordsNote(std::size_t fields, std::size_t samples)
         what += (what.empty() ? "" : " und ") + n(samples, "Probe", "Proben");
     if (fields + samples > 1)
         return what + " können nicht gelesen werden; sie bleiben gespeichert und gehen ins Archiv.";
-    return what + " kann nicht gelesen werden; " + (fields ? "es" : "sie") +
-           " bleibt gespeichert und geht ins Archiv.";
+    return what + " kann nicht gelesen werden; " + (fields ? "es" : "sie") + " bleibt gespeichert und geht ins Archiv.";
 }
 
 }  // namespace talvenor

@@ -39,8 +39,7 @@ std::string shownOrNote(Write write)
     try {
         return write();
     } catch (const Failure&) {
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return std::string(fieldText(FieldText::CannotShow));
 }
 

@@ -284,6 +284,12 @@ std::string shown(double x)
     return json(x).dump();
 }
 
+// The ranges' ends are whole numbers, written out in full.
+std::string bound(double x)
+{
+    return std::to_string(static_cast<long long>(x));
+}
+
 const std::string damagedMessage = "Die Archivdatei ist beschädigt und wurde nicht übernommen: ";
 
 // One record of the archive's lists, read as the archive reads it; kept
@@ -372,8 +378,8 @@ std::optional<std::string> fieldProblem(const Field& field)
         if (std::isfinite(x) && (n.lowIncluded ? x >= n.low : x > n.low) && x <= n.high)
             continue;
         return std::string("„") + n.key + "“ ist " + shown(x) + ", erlaubt " +
-               (n.lowIncluded ? "sind " + shown(n.low) + " bis " : "ist mehr als " + shown(n.low) + " bis ") +
-               shown(n.high);
+               (n.lowIncluded ? "sind " + bound(n.low) + " bis " : "ist mehr als " + bound(n.low) + " und höchstens ") +
+               bound(n.high);
     }
     return std::nullopt;
 }
@@ -406,8 +412,8 @@ std::optional<std::string> sampleProblem(const Sample& sample)
         const double x = *n.value;
         if (std::isfinite(x) && x >= n.low && (n.highIncluded ? x <= n.high : x < n.high))
             continue;
-        return std::string("„") + n.key + "“ ist " + shown(x) + ", erlaubt sind " + shown(n.low) + " bis " +
-               (n.highIncluded ? "" : "unter ") + shown(n.high);
+        return std::string("„") + n.key + "“ ist " + shown(x) + ", erlaubt sind " + bound(n.low) + " bis " +
+               (n.highIncluded ? "" : "unter ") + bound(n.high);
     }
 
     const auto part = readPanelPart(sample.snapshot, SessionState{});

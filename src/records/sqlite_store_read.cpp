@@ -17,9 +17,8 @@ constexpr const char* sampleColumns =
     "s.id, s.field_id, s.date, s.panel, s.snapshot, s.fresh_dt_ha, s.dry_dt_ha, s.grain_dt_ha, s.ccm_dt_ha,"
     " s.dry_matter, s.plants";
 constexpr const char* fieldNames[] = {"id", "name", "variety", "sown", "area_ha", "latitude", "longitude", "notes"};
-constexpr const char* sampleNames[] = {"id",        "field_id",  "date",        "panel",
-                                       "snapshot",  "fresh_dt_ha", "dry_dt_ha", "grain_dt_ha",
-                                       "ccm_dt_ha", "dry_matter", "plants"};
+constexpr const char* sampleNames[] = {"id",        "field_id",    "date",      "panel",      "snapshot", "fresh_dt_ha",
+                                       "dry_dt_ha", "grain_dt_ha", "ccm_dt_ha", "dry_matter", "plants"};
 
 // Why a row is not one the program wrote; thrown while it is read.
 struct Unreadable {
@@ -30,8 +29,8 @@ template <typename Row>
 void expect(const Row& row, int i, const char* name, bool text, bool nullable)
 {
     const int type = row.type(i);
-    const bool fits = (type == SQLITE_NULL && nullable) || (text ? type == SQLITE_TEXT
-                                                                 : type == SQLITE_FLOAT || type == SQLITE_INTEGER);
+    const bool fits = (type == SQLITE_NULL && nullable) ||
+                      (text ? type == SQLITE_TEXT : type == SQLITE_FLOAT || type == SQLITE_INTEGER);
     if (!fits)
         throw Unreadable{std::string("„") + name + "“ hat die falsche Art"};
 }
@@ -172,11 +171,9 @@ std::vector<FieldSummary> SqliteStore::fieldsWithLastSample() const
             if (!query.isNull(8))
                 try {
                     summary.last = sampleAt(query, 8);
-                } catch (const Unreadable&) {
-                }
+                } catch (const Unreadable&) {}
             result.push_back(std::move(summary));
-        } catch (const Unreadable&) {
-        }
+        } catch (const Unreadable&) {}
     }
     return result;
 }

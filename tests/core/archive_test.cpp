@@ -123,8 +123,8 @@ TEST(Archive, RefusesASampleOfAMissingFieldOrADoubleId)
 {
     Sample orphan = testing::freshMassSample("00000000-0000-4000-8000-000000000002", {2026, 9, 1}, "597,3", 14);
     orphan.id = "00000000-0000-4000-8000-000000000001";
-    const std::string orphanSample = R"({"format": "talvenor-archiv", "version": 1, "felder": [], "proben": [)" +
-                                     writeSampleRecord(orphan) + "]}";
+    const std::string orphanSample =
+        R"({"format": "talvenor-archiv", "version": 1, "felder": [], "proben": [)" + writeSampleRecord(orphan) + "]}";
     const auto missing = readArchive(orphanSample);
     ASSERT_TRUE(std::holds_alternative<std::string>(missing));
     EXPECT_EQ(std::get<std::string>(missing), "Die Archivdatei ist beschädigt und wurde nicht übernommen: Probe 1 vom "
@@ -230,9 +230,9 @@ TEST(Archive, RefusesValuesTheProgramCannotHaveWritten)
         {replaced("\"tm_prozent\": 31.4", "\"tm_prozent\": 1E999"),
          damaged + "die Zahl 1E999 (Zeile " + line("\"tm_prozent\"") + ") ist zu groß."},
         {replaced("\"frischmasse_dt_ha\": 597.3", "\"frischmasse_dt_ha\": -597.3"),
-         damaged + fresh + "„frischmasse_dt_ha“ ist -597.3, erlaubt sind 0 bis unter 1e+15."},
+         damaged + fresh + "„frischmasse_dt_ha“ ist -597.3, erlaubt sind 0 bis unter 1000000000000000."},
         {replaced("\"frischmasse_dt_ha\": 597.3", "\"frischmasse_dt_ha\": 1e15"),
-         damaged + fresh + "„frischmasse_dt_ha“ ist 1e+15, erlaubt sind 0 bis unter 1e+15."},
+         damaged + fresh + "„frischmasse_dt_ha“ ist 1e+15, erlaubt sind 0 bis unter 1000000000000000."},
         {replaced("\"frischmasse_dt_ha\": 597.3", "\"frischmasse_dt_ha\": 597.4"),
          damaged + fresh + "„frischmasse_dt_ha“ ist 597.4, „sitzung“ zeigt aber 597.3."},
         {replaced("\"pflanzen\": 14", "\"pflanzen\": 21"),
@@ -240,9 +240,9 @@ TEST(Archive, RefusesValuesTheProgramCannotHaveWritten)
         {replaced("\"pflanzen\": 14", "\"pflanzen\": 13"),
          damaged + fresh + "„pflanzen“ ist 13, „sitzung“ zeigt aber 14."},
         {replaced("\"flaeche_ha\": 12.75", "\"flaeche_ha\": -5"),
-         damaged + "Feld 1 („Nordschlag“): „flaeche_ha“ ist -5, erlaubt ist mehr als 0 bis 100000."},
+         damaged + "Feld 1 („Nordschlag“): „flaeche_ha“ ist -5, erlaubt ist mehr als 0 und höchstens 100000."},
         {replaced("\"flaeche_ha\": 12.75", "\"flaeche_ha\": 1e300"),
-         damaged + "Feld 1 („Nordschlag“): „flaeche_ha“ ist 1e+300, erlaubt ist mehr als 0 bis 100000."},
+         damaged + "Feld 1 („Nordschlag“): „flaeche_ha“ ist 1e+300, erlaubt ist mehr als 0 und höchstens 100000."},
         {replaced("\"breite\": 52.123456", "\"breite\": 1000"),
          damaged + "Feld 1 („Nordschlag“): „breite“ ist 1000, erlaubt sind -90 bis 90."},
         {replaced("\"laenge\": 9.87654321", "\"laenge\": -180.5"),
@@ -255,8 +255,7 @@ TEST(Archive, RefusesValuesTheProgramCannotHaveWritten)
         {replaced("\"sitzung\": \"Talvenor-Probe 1", "\"sitzung\": \"Kaputt"),
          damaged + fresh + "„sitzung“ ist keine lesbare Probe: Zeile 1 ist keine Probe von Talvenor."},
         {replaced("P2_Ergebnis 597,3 dt/ha", "P2_Ergebnis 598,3 dt/ha"),
-         damaged + fresh +
-             "„sitzung“ ist keine lesbare Probe: Zeile " +
+         damaged + fresh + "„sitzung“ ist keine lesbare Probe: Zeile " +
              std::to_string(std::count(part.begin(), part.end(), '\n')) +
              " passt nicht zur Prüfsumme: die Probe wurde verändert oder ist unvollständig."},
         {replaced("\"formular\": \"Formular_Frischmasse\"", "\"formular\": \"Formular_Kornertrag\""),
@@ -334,7 +333,8 @@ TEST(Archive, SingleRecordsAreCheckedAsTheArchivesAre)
     const struct {
         std::string text, message;
     } cases[] = {
-        {replaced(sample, "\"tm_prozent\":31.4", "\"tm_prozent\":1E999"), damaged + "die Zahl 1E999 (Zeile 1) ist zu groß."},
+        {replaced(sample, "\"tm_prozent\":31.4", "\"tm_prozent\":1E999"),
+         damaged + "die Zahl 1E999 (Zeile 1) ist zu groß."},
         {replaced(sample, "\"tm_prozent\":31.4", "\"tm_prozent\":1e300"),
          damaged + "„tm_prozent“ ist 1e+300, erlaubt sind 0 bis 100."},
         {replaced(sample, "\"tm_prozent\":31.4", "\"tm_prozent\":-1e-300"),

@@ -195,7 +195,8 @@ TEST(FieldView, SaysHowManyStoredRecordsCannotBeRead)
 {
     const UnreadableRecord field{false, "{}", ""}, sample{true, "{}", ""};
     EXPECT_EQ(unreadableNote({}), "");
-    EXPECT_EQ(unreadableNote({sample}), "1 Probe kann nicht gelesen werden; sie bleibt gespeichert und geht ins Archiv.");
+    EXPECT_EQ(unreadableNote({sample}),
+              "1 Probe kann nicht gelesen werden; sie bleibt gespeichert und geht ins Archiv.");
     EXPECT_EQ(unreadableNote({field}), "1 Feld kann nicht gelesen werden; es bleibt gespeichert und geht ins Archiv.");
     EXPECT_EQ(unreadableNote({sample, field, sample}),
               "1 Feld und 2 Proben können nicht gelesen werden; sie bleiben gespeichert und gehen ins Archiv.");

@@ -131,18 +131,21 @@ TEST_F(SqliteStoreTest, BringsAVersionOneFileUpToDate)
 {
     std::filesystem::create_directories(folder + "/talvenor");
     // The schema as version 1 of the program wrote it.
-    rawSql(path,
-           std::string("CREATE TABLE fields (id TEXT PRIMARY KEY, name TEXT NOT NULL, variety TEXT NOT NULL, sown TEXT,"
-                       " area_ha REAL, latitude REAL, longitude REAL, notes TEXT NOT NULL);"
-           "CREATE TABLE samples (id TEXT PRIMARY KEY, field_id TEXT NOT NULL REFERENCES fields(id),"
-           " date TEXT NOT NULL, panel TEXT NOT NULL, snapshot TEXT NOT NULL, fresh_dt_ha REAL, dry_dt_ha REAL,"
-           " grain_dt_ha REAL, ccm_dt_ha REAL, dry_matter REAL, plants INTEGER);"
-           "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000f', 'Alt', '', NULL, NULL, NULL, NULL, '');"
-           "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000001', '00000000-0000-4000-8000-00000000000f',"
-           " '2026-09-01', 'Formular_Trockenmasse', ") +
-               quoted(testing::sampleShowing(Panel::Trockenmasse, {{"P3_Ergebnis", "150,5 dt/ha"}}, 12).snapshot) +
-               ", NULL, 150.5, NULL, NULL, NULL, 12);"
-               "PRAGMA user_version=1;");
+    rawSql(
+        path,
+        std::string(
+            "CREATE TABLE fields (id TEXT PRIMARY KEY, name TEXT NOT NULL, variety TEXT NOT NULL, sown TEXT,"
+            " area_ha REAL, latitude REAL, longitude REAL, notes TEXT NOT NULL);"
+            "CREATE TABLE samples (id TEXT PRIMARY KEY, field_id TEXT NOT NULL REFERENCES fields(id),"
+            " date TEXT NOT NULL, panel TEXT NOT NULL, snapshot TEXT NOT NULL, fresh_dt_ha REAL, dry_dt_ha REAL,"
+            " grain_dt_ha REAL, ccm_dt_ha REAL, dry_matter REAL, plants INTEGER);"
+            "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000f', 'Alt', '', NULL, NULL, NULL, NULL, '');"
+            "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000001', "
+            "'00000000-0000-4000-8000-00000000000f',"
+            " '2026-09-01', 'Formular_Trockenmasse', ") +
+            quoted(testing::sampleShowing(Panel::Trockenmasse, {{"P3_Ergebnis", "150,5 dt/ha"}}, 12).snapshot) +
+            ", NULL, 150.5, NULL, NULL, NULL, 12);"
+            "PRAGMA user_version=1;");
     EXPECT_EQ(SqliteStore(path).userVersion(), 2);
     const Records r = loaded();
     ASSERT_EQ(r.sampleCount(), 1u);
@@ -198,21 +201,39 @@ TEST_F(SqliteStoreTest, ReadsTheRestAroundRowsThatCannotBeRead)
     }
     const Sample good = sampleOn(north, {2026, 9, 5}, 30);
     const std::string field = "'00000000-0000-4000-8000-00000000000f'";
-    rawSql(path, "INSERT INTO fields VALUES (" + field + ", '   ', '', NULL, NULL, NULL, NULL, '');"
-                 "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000e', 'Süd', '', NULL, 'viel',"
-                 " NULL, NULL, '');"
-                 "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000d', 'Ost', '', NULL, -5, 1000,"
-                 " NULL, '');"
-                 "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000001', " + field + ", '2026-09-02',"
-                 " 'Formular_Erntetermin', " + quoted(good.snapshot) + ", NULL, NULL, NULL, NULL, 30, NULL);"
-                 "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000002', '" + north + "', '2026-09-03',"
-                 " 'Formular_Erntetermin', " + quoted(good.snapshot) + ", NULL, NULL, NULL, NULL, 1e300, NULL);"
-                 "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000003', '" + north + "', '2026-09-04',"
-                 " 'Formular_Kornertrag', " + quoted(good.snapshot) + ", NULL, NULL, NULL, NULL, 30, NULL);"
-                 "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000004', '" + north + "', '2026-09-05',"
-                 " 'Formular_Erntetermin', 'kaputt', NULL, NULL, NULL, NULL, NULL, NULL);"
-                 "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000005', '" + north + "', '2026-09-05',"
-                 " 'Formular_Erntetermin', " + quoted(good.snapshot) + ", NULL, NULL, NULL, NULL, 30, NULL);");
+    rawSql(path, "INSERT INTO fields VALUES (" + field +
+                     ", '   ', '', NULL, NULL, NULL, NULL, '');"
+                     "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000e', 'Süd', '', NULL, 'viel',"
+                     " NULL, NULL, '');"
+                     "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000d', 'Ost', '', NULL, -5, 1000,"
+                     " NULL, '');"
+                     "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000001', " +
+                     field +
+                     ", '2026-09-02',"
+                     " 'Formular_Erntetermin', " +
+                     quoted(good.snapshot) +
+                     ", NULL, NULL, NULL, NULL, 30, NULL);"
+                     "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000002', '" +
+                     north +
+                     "', '2026-09-03',"
+                     " 'Formular_Erntetermin', " +
+                     quoted(good.snapshot) +
+                     ", NULL, NULL, NULL, NULL, 1e300, NULL);"
+                     "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000003', '" +
+                     north +
+                     "', '2026-09-04',"
+                     " 'Formular_Kornertrag', " +
+                     quoted(good.snapshot) +
+                     ", NULL, NULL, NULL, NULL, 30, NULL);"
+                     "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000004', '" +
+                     north +
+                     "', '2026-09-05',"
+                     " 'Formular_Erntetermin', 'kaputt', NULL, NULL, NULL, NULL, NULL, NULL);"
+                     "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000005', '" +
+                     north +
+                     "', '2026-09-05',"
+                     " 'Formular_Erntetermin', " +
+                     quoted(good.snapshot) + ", NULL, NULL, NULL, NULL, 30, NULL);");
     Records r{seeded(5)};
     const std::vector<UnreadableRecord> unreadable = SqliteStore(path).load(r);
     EXPECT_EQ(r.fieldCount(), 1u);
@@ -221,7 +242,7 @@ TEST_F(SqliteStoreTest, ReadsTheRestAroundRowsThatCannotBeRead)
     const std::vector<std::string> reasons = {
         "„name“ ist leer",
         "„area_ha“ hat die falsche Art",
-        "„flaeche_ha“ ist -5, erlaubt ist mehr als 0 bis 100000",
+        "„flaeche_ha“ ist -5, erlaubt ist mehr als 0 und höchstens 100000",
         "Das Feld der Probe gibt es nicht.",
         "„tm_prozent“ ist 1e+300, erlaubt sind 0 bis 100",
         "„formular“ ist Formular_Kornertrag, „sitzung“ aber Formular_Erntetermin",

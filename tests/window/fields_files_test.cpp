@@ -126,7 +126,7 @@ private slots:
              damaged + "Probe 1 vom 20.08.2026 im Feld „Nord“: „tm_prozent“ ist 1e+300, erlaubt sind 0 bis 100."},
             {dryMatter, key + "1E999", damaged + "die Zahl 1E999 (Zeile %1) ist zu groß."},
             {"\"notizen\"", "\"flaeche_ha\": -5, \"notizen\"",
-             damaged + "Feld 1 („Nord“): „flaeche_ha“ ist -5, erlaubt ist mehr als 0 bis 100000."},
+             damaged + "Feld 1 („Nord“): „flaeche_ha“ ist -5, erlaubt ist mehr als 0 und höchstens 100000."},
         };
         FieldsFixture w(file, 9);
         w.enterFreshMassExample();
