@@ -2,8 +2,8 @@
 
 #include "export/windows1252.h"
 #include "fields/field_texts.h"
-#include "numbers/failure.h"
 #include "numbers/display.h"
+#include "numbers/failure.h"
 #include "season/forecast.h"
 #include "season/margin.h"
 

@@ -46,8 +46,8 @@ std::variant<std::vector<Effect>, std::string> openSample(Session& session, std:
 KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSettings& settings);
 
 // The figures a part read back can have been saved with: one for each
-// decimal separator its results may have been shown with, as the device
-// that saved it is not known. The part's own separator comes first.
+// character of its results that may have been the decimal separator of the
+// device that saved it, which the part does not name; the first met first.
 std::vector<KeyFigures> possibleKeyFigures(const SessionState& state, Panel panel);
 
 // The line below a mass panel's yield: "± 30,3 dt/ha (95 %) · für ±5 %:
