@@ -157,8 +157,13 @@ std::string fieldPlace(std::size_t index, const json& f)
 {
     std::string place = "Feld " + std::to_string(index + 1);
     if (f.is_object())
-        if (const auto name = f.find("name"); name != f.end() && name->is_string())
-            place += " („" + name->get<std::string>() + "“)";
+        if (const auto name = f.find("name"); name != f.end() && name->is_string()) {
+            // A name that is itself the fault is not repeated: a control
+            // character would cut or garble the message where it is shown.
+            const std::string text = name->get<std::string>();
+            if (validUtf8(text) && !hasControlCharacter(text))
+                place += " („" + text + "“)";
+        }
     return place;
 }
 

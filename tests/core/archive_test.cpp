@@ -249,7 +249,7 @@ TEST(Archive, RefusesValuesTheProgramCannotHaveWritten)
          damaged + "Feld 1 („Nordschlag“): „laenge“ ist -180.5, erlaubt sind -180 bis 180."},
         {replaced("\"name\": \"Südhang\"", "\"name\": \"   \""), damaged + "Feld 2 („   “): „name“ ist leer."},
         {replaced("\"name\": \"Südhang\"", "\"name\": \"S\\u0000d\""),
-         damaged + "Feld 2 („S" + std::string(1, '\0') + "d“): „name“ enthält ein Steuerzeichen."},
+         damaged + "Feld 2: „name“ enthält ein Steuerzeichen."},
         {replaced("\"sorte\": \"LG 31.207\"", "\"sorte\": \"LG\\u0085\""),
          damaged + "Feld 1 („Nordschlag“): „sorte“ enthält ein Steuerzeichen."},
         {replaced("\"sitzung\": \"Talvenor-Probe 1", "\"sitzung\": \"Kaputt"),
