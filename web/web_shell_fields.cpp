@@ -35,19 +35,25 @@ val WebShell::loadRecords(val fields, val samples)
     const auto each = [&](const val& texts, bool isSample, auto read, auto insert) {
         const auto n = texts["length"].as<std::size_t>();
         for (std::size_t i = 0; i < n; ++i) {
-            // A value another program put there need not even be a text.
+            // A value another program put there need not even be a text:
+            // kept as JSON where it has one, else as JavaScript writes it.
             const val value = texts[i];
-            const std::string text =
-                value.isString() ? value.as<std::string>() : val::global("String")(value).as<std::string>();
-            auto record = read(text);
+            val text = value;
+            if (!value.isString()) {
+                text = val::global("JSON").call<val>("stringify", value);
+                if (!text.isString())
+                    text = val::global("String")(value);
+            }
+            const std::string bytes = text.as<std::string>();
+            auto record = read(bytes);
             if (const auto* why = std::get_if<std::string>(&record)) {
-                keep(isSample, text, *why);
+                keep(isSample, bytes, *why);
                 continue;
             }
             try {
                 insert(std::get<0>(record));
             } catch (const Failure& f) {
-                keep(isSample, text, f.message);
+                keep(isSample, bytes, f.message);
             }
         }
     };

@@ -304,7 +304,16 @@ const std::string damagedRecordMessage = "Ein gesicherter Eintrag ist beschädig
 // Why the bytes are no JSON the reader takes: cut short or malformed (with
 // the byte), or a number beyond a double (nlohmann's out_of_range, with the
 // number and its line). Empty where they parse.
-std::string parsed(std::string_view bytes, json& root)
+// A number beyond a double, where the bytes hold it.
+struct Overflow {
+    std::string number;
+    std::size_t at = 0;
+};
+
+// Why the bytes are no JSON the reader takes: cut short or malformed (with
+// the byte), or a number beyond a double (nlohmann's out_of_range, with the
+// number and its line). Empty where they parse.
+std::string parsed(std::string_view bytes, json& root, Overflow* overflow = nullptr)
 {
     try {
         root = json::parse(bytes.begin(), bytes.end());
@@ -320,14 +329,54 @@ std::string parsed(std::string_view bytes, json& root)
             return "eine Zahl ist zu groß";
         const std::string number = what.substr(open + 1, close - open - 1);
         const auto at = bytes.find(number);
-        const std::string line =
-            at == std::string_view::npos
-                ? std::string()
-                : " (Zeile " + std::to_string(1 + std::count(bytes.begin(), bytes.begin() + at, '\n')) + ")";
-        return "die Zahl " + number + line + " ist zu groß";
+        if (at == std::string_view::npos)
+            return "die Zahl " + number + " ist zu groß";
+        if (overflow)
+            *overflow = {number, at};
+        return "die Zahl " + number + " (Zeile " +
+               std::to_string(1 + std::count(bytes.begin(), bytes.begin() + at, '\n')) + ") ist zu groß";
     } catch (const json::exception&) {
         return "kein gültiges JSON";
     }
+}
+
+// The field or sample that holds a number beyond a double, and its key:
+// the number is put back as a text no archive holds, the file parsed again,
+// and that text looked for. None where it is not a record's value.
+std::optional<std::string> overflowPlace(std::string_view bytes, const Overflow& overflow)
+{
+    const std::string marker = "\x01talvenor-zahl\x01";
+    const std::string patched = std::string(bytes.substr(0, overflow.at)) + "\"\\u0001talvenor-zahl\\u0001\"" +
+                                std::string(bytes.substr(overflow.at + overflow.number.size()));
+    json root;
+    if (!parsed(patched, root).empty() || !root.is_object())
+        return std::nullopt;
+    const auto holding = [&](const json& record) -> std::optional<std::string> {
+        if (record.is_object())
+            for (const auto& [key, value] : record.items())
+                if (value.is_string() && value.get<std::string>() == marker)
+                    return key;
+        return std::nullopt;
+    };
+    const auto said = [&](const std::string& place, const std::string& key) {
+        return place + ": „" + key + "“ ist " + overflow.number + " und damit zu groß";
+    };
+    std::map<std::string, std::string> fieldNames;
+    if (const auto fields = root.find("felder"); fields != root.end() && fields->is_array())
+        for (std::size_t i = 0; i < fields->size(); ++i) {
+            const json& f = (*fields)[i];
+            if (const auto key = holding(f))
+                return said(fieldPlace(i, f), *key);
+            if (f.is_object() && f.contains("id") && f["id"].is_string() && f.contains("name") &&
+                f["name"].is_string() && validUtf8(f["name"].get<std::string>()) &&
+                !hasControlCharacter(f["name"].get<std::string>()))
+                fieldNames.emplace(f["id"].get<std::string>(), f["name"].get<std::string>());
+        }
+    if (const auto samples = root.find("proben"); samples != root.end() && samples->is_array())
+        for (std::size_t i = 0; i < samples->size(); ++i)
+            if (const auto key = holding((*samples)[i]))
+                return said(samplePlace(i, (*samples)[i], fieldNames), *key);
+    return std::nullopt;
 }
 
 template <typename Record>
@@ -492,8 +541,13 @@ std::variant<Archive, std::string> readArchive(std::string_view bytes)
     if (const auto tooLarge = archiveSizeRefusal(bytes.size()))
         return *tooLarge;
     json root;
-    if (const std::string why = parsed(bytes, root); !why.empty())
+    Overflow overflow;
+    if (const std::string why = parsed(bytes, root, &overflow); !why.empty()) {
+        if (!overflow.number.empty())
+            if (const auto place = overflowPlace(bytes, overflow))
+                return damaged + *place + ".";
         return damaged + why + ".";
+    }
     if (!root.is_object() || !root.contains("format") || root["format"] != archiveFormatName)
         return std::string("Die Datei ist kein Talvenor-Archiv.");
     try {

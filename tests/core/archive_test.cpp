@@ -228,7 +228,12 @@ TEST(Archive, RefusesValuesTheProgramCannotHaveWritten)
         {replaced("\"tm_prozent\": 31.4", "\"tm_prozent\": 250"),
          damaged + dry + "„tm_prozent“ ist 250, erlaubt sind 0 bis 100."},
         {replaced("\"tm_prozent\": 31.4", "\"tm_prozent\": 1E999"),
-         damaged + "die Zahl 1E999 (Zeile " + line("\"tm_prozent\"") + ") ist zu groß."},
+         damaged + dry + "„tm_prozent“ ist 1E999 und damit zu groß."},
+        {replaced("\"breite\": 52.123456", "\"breite\": -2e400"),
+         damaged + "Feld 1 („Nordschlag“): „breite“ ist -2e400 und damit zu groß."},
+        // Where the number is no record's value, its line is named.
+        {replaced("\"version\": 1", "\"version\": 1, \"x\": [1e999]"),
+         damaged + "die Zahl 1e999 (Zeile " + line("\"version\"") + ") ist zu groß."},
         {replaced("\"frischmasse_dt_ha\": 597.3", "\"frischmasse_dt_ha\": -597.3"),
          damaged + fresh + "„frischmasse_dt_ha“ ist -597.3, erlaubt sind 0 bis unter 1000000000000000."},
         {replaced("\"frischmasse_dt_ha\": 597.3", "\"frischmasse_dt_ha\": 1e15"),

@@ -124,7 +124,8 @@ private slots:
         } cases[] = {
             {dryMatter, key + "1e300",
              damaged + "Probe 1 vom 20.08.2026 im Feld „Nord“: „tm_prozent“ ist 1e+300, erlaubt sind 0 bis 100."},
-            {dryMatter, key + "1E999", damaged + "die Zahl 1E999 (Zeile %1) ist zu groß."},
+            {dryMatter, key + "1E999",
+             damaged + "Probe 1 vom 20.08.2026 im Feld „Nord“: „tm_prozent“ ist 1E999 und damit zu groß."},
             {"\"notizen\"", "\"flaeche_ha\": -5, \"notizen\"",
              damaged + "Feld 1 („Nord“): „flaeche_ha“ ist -5, erlaubt ist mehr als 0 und höchstens 100000."},
         };
@@ -134,13 +135,12 @@ private slots:
         for (const auto& c : cases) {
             QByteArray hostile = good;
             hostile.replace(c.from, c.to);
-            const int line = good.left(good.indexOf(c.from)).count('\n') + 1;
             writeFile(data.filePath("feindlich.json"), hostile);
             FieldsWindow* fields = w.openFields();
             w.reporter.messages.clear();
             w.fieldDialogs.archive = data.filePath("feindlich.json");
             QTest::mouseClick(button(fields, "FL_ArchivImport"), Qt::LeftButton);
-            QCOMPARE(w.reporter.messages, QStringList{c.message.contains("%1") ? c.message.arg(line) : c.message});
+            QCOMPARE(w.reporter.messages, QStringList{c.message});
             QCOMPARE(fieldNames(fromFile(file)), QStringList{"Süd"});
             QCOMPARE(fromFile(file).sampleCount(), std::size_t{1});
             fields->close();

@@ -103,7 +103,8 @@ describe('hostile archives and stored records on a phone', () => {
       },
       {
         text: inserted(good, '"formular": "Formular_Frischmasse",', '"tm_prozent": 1E999,'),
-        reason: /^die Zahl 1E999 \(Zeile \d+\) ist zu groß\.$/,
+        reason: '„tm_prozent“ ist 1E999 und damit zu groß.',
+        where: sample,
       },
       {
         text: inserted(good, '"name": "Nordschlag",', '"flaeche_ha": -5,'),
@@ -119,12 +120,9 @@ describe('hostile archives and stored records on a phone', () => {
       const message = await page.textContent('#Fehler_Text');
       assert.ok(message.startsWith(damaged), message);
       let rest = message.slice(damaged.length);
-      if (c.where) {
-        assert.match(rest, c.where);
-        rest = rest.replace(c.where, '');
-      }
-      if (typeof c.reason === 'string') assert.equal(rest, c.reason);
-      else assert.match(rest, c.reason);
+      assert.match(rest, c.where);
+      rest = rest.replace(c.where, '');
+      assert.equal(rest, c.reason);
       await shot(page, 'archiv-feindlich');
       await page.tap('#Fehler_OK');
       await page.waitForSelector('#Fehler:not([open])', { state: 'attached' });
@@ -145,11 +143,11 @@ describe('hostile archives and stored records on a phone', () => {
     const before = await waitForStored(page, 1, 1);
     const good = Object.values(before.proben)[0];
     // Another program's records in the page's store: a number beyond a
-    // double, a value that is no text at all, and a sample of a field that is not there.
+    // double, a value that is no text (an object), and a sample of a field that is not there.
     const hostile = {
       '00000000-0000-4000-8000-000000000001': good.replace(/"id":"[^"]*"/, '"id":"00000000-0000-4000-8000-000000000001"')
         .replace('"formular"', '"tm_prozent":1E999,"formular"'),
-      '00000000-0000-4000-8000-000000000002': 42,
+      '00000000-0000-4000-8000-000000000002': { tm_prozent: 250 },
       '00000000-0000-4000-8000-000000000003': good.replace(/"id":"[^"]*"/, '"id":"00000000-0000-4000-8000-000000000003"')
         .replace(/"feld":"[^"]*"/, '"feld":"00000000-0000-4000-8000-0000000000ff"'),
     };
@@ -179,7 +177,7 @@ describe('hostile archives and stored records on a phone', () => {
     assert.equal(archive.proben.length, 1);
     assert.deepEqual(archive.unlesbar.map((u) => u.art), ['probe', 'probe', 'probe']);
     assert.deepEqual(new Set(archive.unlesbar.map((u) => u.text)),
-      new Set([hostile['00000000-0000-4000-8000-000000000001'], '42', hostile['00000000-0000-4000-8000-000000000003']]));
+      new Set([hostile['00000000-0000-4000-8000-000000000001'], '{"tm_prozent":250}', hostile['00000000-0000-4000-8000-000000000003']]));
     // Kept on the device, untouched.
     const after = await stored(page);
     assert.equal(Object.keys(after.proben).length, 4);
