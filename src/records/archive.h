@@ -49,6 +49,8 @@ std::string writeArchive(const Records& records, const std::vector<UnreadableRec
 // value is checked against what the program itself writes (fieldProblem,
 // sampleProblem); one that is not refuses the whole file, naming the field
 // or sample by its place in the file, its date and field, and the value.
+// Bytes over largestArchiveBytes get archiveSizeRefusal's message; the
+// list "unlesbar" is taken as it is, each entry's "art" and "text" checked.
 std::variant<Archive, std::string> readArchive(std::string_view bytes);
 
 // The bounds of what the program writes: the calculators show no yield of
