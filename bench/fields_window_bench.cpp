@@ -6,6 +6,7 @@
 #include "app/field_book.h"
 #include "app/fields_window.h"
 #include "records/sqlite_store.h"
+#include "support/sample_examples.h"
 
 #include <QApplication>
 #include <QImage>
@@ -43,14 +44,11 @@ struct Filled {
         for (int f = 0; f < fieldCount; ++f)
             ids.push_back(records.addField({.name = "Feld " + std::to_string(f)}));
         for (int i = 0; i < sampleCount; ++i) {
-            Sample s{.fieldId = ids[i % fieldCount],
-                     .date = addDays({2026, 8, 1}, i % 60),
-                     .panel = i % 2 ? Panel::Erntetermin : Panel::Frischmasse,
-                     .snapshot = std::string(1500, 'x')};
-            s.figures.freshYield = 550 + i % 100;
-            s.figures.dryMatter = 25 + (i % 80) / 10.0;
-            s.figures.plants = 14;
-            records.saveSample(s);
+            // As the program saves them, so that the store's reader takes them.
+            const CivilDate date = addDays({2026, 8, 1}, i % 60);
+            records.saveSample(
+                i % 2 ? testing::dryMatterSample(ids[i % fieldCount], date, 25 + (i % 80) / 10.0)
+                      : testing::freshMassSample(ids[i % fieldCount], date, std::to_string(550 + i % 100) + ",0", 14));
         }
         SqliteStore(path).putAll(records.allFields(), records.allSamples());
     }

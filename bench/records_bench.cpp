@@ -3,6 +3,7 @@
 // view does when it opens; saving one sample is "Probe speichern".
 #include "fields/field_view.h"
 #include "records/sqlite_store.h"
+#include "support/sample_examples.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,17 +24,12 @@ talvenor::RandomWords seeded(std::uint64_t seed)
     return [engine = std::mt19937_64(seed)]() mutable { return engine(); };
 }
 
+// Samples as the program saves them, so that the store's reader takes them.
 Sample sampleOf(const std::string& fieldId, int i)
 {
-    Sample s{.fieldId = fieldId,
-             .date = addDays({2026, 8, 1}, i % 60),
-             .panel = i % 2 ? Panel::Trockenmasse : Panel::Frischmasse,
-             // About the size of a panel's part of the session snapshot.
-             .snapshot = std::string(1500, 'x')};
-    s.figures.freshYield = 550 + i % 100;
-    s.figures.dryMatter = 25 + (i % 80) / 10.0;
-    s.figures.plants = 14;
-    return s;
+    const CivilDate date = addDays({2026, 8, 1}, i % 60);
+    return i % 2 ? testing::dryMatterSample(fieldId, date, 25 + (i % 80) / 10.0)
+                 : testing::freshMassSample(fieldId, date, std::to_string(550 + i % 100) + ",0", 14);
 }
 
 // One database for all benchmarks, filled once.

@@ -98,12 +98,17 @@ public:
     // The ids' randomness: words from the browser's crypto.getRandomValues.
     void seedRecords(val words);
 
-    // The stored records' texts (arrays of strings): the messages of those
-    // that could not be read, which stay out.
+    // The stored records' texts (arrays of strings). Those that cannot be
+    // read stay out of the records but are kept as they are, for
+    // unreadableNote and the archive; returns no messages any more (an
+    // empty array), as the note says it once for all.
     val loadRecords(val fields, val samples);
 
     // The records read anew after another tab wrote them; as loadRecords.
     val reloadRecords(val fields, val samples);
+
+    // "1 Probe kann nicht gelesen werden; …", or "" where all were read.
+    std::string unreadableNote() const { return talvenor::unreadableNote(unreadable_); }
 
     // The visible panel as a sample of the field so named (a new field for a
     // new name) on that day: { message, records } or { error }.
@@ -140,7 +145,7 @@ public:
     // The chosen fields' season file: { name, bytes } (Windows-1252).
     val seasonCsv(val fieldIds) const;
 
-    std::string exportArchive() const { return writeArchive(records_); }
+    std::string exportArchive() const { return writeArchive(records_, unreadable_); }
     static std::string archiveName() { return archiveFileName; }
 
     // An archive's bytes merged in: { message, records } or { error } with
@@ -168,6 +173,7 @@ private:
     Session session_{RegionalSettings::german()};
     std::mt19937_64 random_;
     Records records_{[this] { return random_(); }};
+    std::vector<UnreadableRecord> unreadable_;
 };
 
 }  // namespace talvenor

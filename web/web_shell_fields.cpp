@@ -25,30 +25,47 @@ void WebShell::seedRecords(val words)
 
 val WebShell::loadRecords(val fields, val samples)
 {
-    val refused = val::array();
-    const auto each = [&](const val& texts, auto read, auto insert) {
+    // Read again after another tab wrote, a record is kept once.
+    const auto keep = [&](bool isSample, const std::string& text, const std::string& why) {
+        for (const UnreadableRecord& u : unreadable_)
+            if (u.isSample == isSample && u.text == text)
+                return;
+        unreadable_.push_back({isSample, text, why});
+    };
+    const auto each = [&](const val& texts, bool isSample, auto read, auto insert) {
         const auto n = texts["length"].as<std::size_t>();
         for (std::size_t i = 0; i < n; ++i) {
-            auto record = read(texts[i].as<std::string>());
+            // A value another program put there need not even be a text:
+            // kept as JSON where it has one, else as JavaScript writes it.
+            const val value = texts[i];
+            val text = value;
+            if (!value.isString()) {
+                text = val::global("JSON").call<val>("stringify", value);
+                if (!text.isString())
+                    text = val::global("String")(value);
+            }
+            const std::string bytes = text.as<std::string>();
+            auto record = read(bytes);
             if (const auto* why = std::get_if<std::string>(&record)) {
-                refused.call<void>("push", *why);
+                keep(isSample, bytes, *why);
                 continue;
             }
             try {
                 insert(std::get<0>(record));
             } catch (const Failure& f) {
-                refused.call<void>("push", f.message);
+                keep(isSample, bytes, f.message);
             }
         }
     };
-    each(fields, readFieldRecord, [&](const Field& f) { records_.insertField(f); });
-    each(samples, readSampleRecord, [&](const Sample& s) { records_.insertSample(s); });
-    return refused;
+    each(fields, false, readFieldRecord, [&](const Field& f) { records_.insertField(f); });
+    each(samples, true, readSampleRecord, [&](const Sample& s) { records_.insertSample(s); });
+    return val::array();
 }
 
 val WebShell::reloadRecords(val fields, val samples)
 {
     records_.forgetLoaded();
+    unreadable_.clear();
     return loadRecords(fields, samples);
 }
 

@@ -23,7 +23,7 @@ void FieldBook::readAhead()
         ahead_ = std::async(std::launch::async, [path = path_, random = random_] {
             Read read{std::make_unique<SqliteStore>(path), std::make_unique<Records>(random)};
             read.version = read.store->dataVersion();
-            read.store->load(*read.records);
+            read.unreadable = read.store->load(*read.records);
             return read;
         });
     } catch (const std::system_error&) {
@@ -39,6 +39,7 @@ void FieldBook::adoptReadAhead()
         Read read = ahead_.get();
         store_ = std::move(read.store);
         records_ = std::move(read.records);
+        unreadable_ = std::move(read.unreadable);
         seen_ = read.version;
     } catch (...) {
         // Read again now: the failure met then is the one reported.
@@ -64,13 +65,13 @@ Records& FieldBook::loaded()
         if (records_ && store_ && store_->dataVersion() != seen_) {
             records_->forgetLoaded();
             seen_ = store_->dataVersion();
-            store_->load(*records_);
+            unreadable_ = store_->load(*records_);
         }
         if (!records_) {
             auto fresh = std::make_unique<Records>(random_);
             SqliteStore& file = store();
             seen_ = file.dataVersion();
-            file.load(*fresh);
+            unreadable_ = file.load(*fresh);
             records_ = std::move(fresh);
         }
     } catch (...) {

@@ -40,6 +40,9 @@ public:
     // must neither wait for the file nor show a message. Null before the
     // first reading and after a failure.
     const Records* recordsAsRead() const { return records_.get(); }
+    // The rows of the file that could not be read at the last reading: kept
+    // there, and carried into the archive as they are.
+    const std::vector<UnreadableRecord>& unreadable() const { return unreadable_; }
 
     // The field of that name, made where there is none yet; returns its id.
     std::string fieldNamed(const std::string& name);
@@ -57,6 +60,7 @@ private:
         std::unique_ptr<SqliteStore> store;
         std::unique_ptr<Records> records;
         std::int64_t version = 0;
+        std::vector<UnreadableRecord> unreadable = {};
     };
     void adoptReadAhead();
     Records& loaded();
@@ -70,6 +74,7 @@ private:
     RandomWords random_;
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<Records> records_;
+    std::vector<UnreadableRecord> unreadable_;
     std::int64_t seen_ = 0;  // the file's data version when records_ was read
     std::future<Read> ahead_;
 };

@@ -179,6 +179,7 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     connect(print_, &QPushButton::clicked, this, &FieldsWindow::printReport);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     refresh();
+    notice(unreadableNote(book_.unreadable()));
 }
 
 const Records* FieldsWindow::records() const

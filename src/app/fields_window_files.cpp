@@ -64,7 +64,7 @@ void FieldsWindow::exportArchive()
 {
     if (const Records* all = records())
         saveBytes(QString::fromLatin1(archiveFormatName) + QStringLiteral(".json"), FieldText::ExportArchive,
-                  FieldText::ArchiveFiles, writeArchive(*all));
+                  FieldText::ArchiveFiles, writeArchive(*all, book_.unreadable()));
 }
 
 void FieldsWindow::importArchive()

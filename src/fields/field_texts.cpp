@@ -49,6 +49,7 @@ constexpr Entry table[] = {
     {FieldText::ArchiveFiles, "ArchiveFiles", "Talvenor-Archiv (*.json)"},
     {FieldText::ReportFiles, "ReportFiles", "PDF-Bericht (*.pdf)"},
     {FieldText::SeasonFiles, "SeasonFiles", "Excel_csv (*.csv)"},
+    {FieldText::CannotShow, "CannotShow", "Diese Probe kann nicht angezeigt werden."},
 };
 
 }  // namespace
@@ -67,6 +68,23 @@ std::string_view fieldText(std::string_view key)
         if (e.key == key)
             return e.german;
     return {};
+}
+
+std::string unreadableRecordsNote(std::size_t fields, std::size_t samples)
+{
+    if (fields + samples == 0)
+        return {};
+    const auto n = [](std::size_t k, const char* one, const char* many) {
+        return std::to_string(k) + " " + (k == 1 ? one : many);
+    };
+    std::string what;
+    if (fields > 0)
+        what = n(fields, "Feld", "Felder");
+    if (samples > 0)
+        what += (what.empty() ? "" : " und ") + n(samples, "Probe", "Proben");
+    if (fields + samples > 1)
+        return what + " können nicht gelesen werden; sie bleiben gespeichert und gehen ins Archiv.";
+    return what + " kann nicht gelesen werden; " + (fields ? "es" : "sie") + " bleibt gespeichert und geht ins Archiv.";
 }
 
 }  // namespace talvenor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace talvenor {
@@ -44,10 +46,16 @@ enum class FieldText {
     ArchiveFiles,  // the file dialogs' type of the archive
     ReportFiles,  // the save dialog's type of the printed report
     SeasonFiles,  // the save dialog's type of the season's export
+    CannotShow,  // in place of a sample's figures that cannot be shown
 };
 
 std::string_view fieldText(FieldText text);
 // The text of a key such as "SaveSample"; "" for an unknown key.
 std::string_view fieldText(std::string_view key);
+
+// Above the field's view where stored records cannot be read: "1 Probe kann
+// nicht gelesen werden; sie bleibt gespeichert und geht ins Archiv."; empty
+// for none.
+std::string unreadableRecordsNote(std::size_t fields, std::size_t samples);
 
 }  // namespace talvenor

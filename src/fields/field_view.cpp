@@ -3,11 +3,13 @@
 #include "export/windows1252.h"
 #include "fields/field_texts.h"
 #include "numbers/display.h"
+#include "numbers/failure.h"
 #include "season/forecast.h"
 #include "season/margin.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <string_view>
 
 namespace talvenor {
@@ -19,13 +21,27 @@ std::string date(const CivilDate& d, const RegionalSettings& settings)
     return dateDisplay(d, settings.shortDateFormat);
 }
 
+// Only shares the readers take: the chart's scale and the forecast are
+// bounded by them.
 std::vector<DryMatterPoint> dryMatterPoints(const std::vector<Sample>& samples)
 {
     std::vector<DryMatterPoint> points;
     for (const Sample& s : samples)
-        if (s.figures.dryMatter)
+        if (s.figures.dryMatter && *s.figures.dryMatter >= 0 && *s.figures.dryMatter <= 100)
             points.push_back({daysFromCivil(s.date), *s.figures.dryMatter});
     return points;
+}
+
+// A line of a list that cannot be written says so in its place, so the
+// other lines are still shown.
+template <typename Write>
+std::string shownOrNote(Write write)
+{
+    try {
+        return write();
+    } catch (const Failure&) {
+    } catch (const std::exception&) {}
+    return std::string(fieldText(FieldText::CannotShow));
 }
 
 // A CSV cell: quoted where the text holds the separator, a quote or a line break.
@@ -154,10 +170,10 @@ std::vector<FieldRow> fieldRows(const Records& records, const RegionalSettings& 
     for (const FieldSummary& f : records.fieldsWithLastSample()) {
         FieldRow row{f.field.id, f.field.name, {}, {}, {}};
         if (f.last) {
-            row.lastDate = date(f.last->date, settings);
+            row.lastDate = shownOrNote([&] { return date(f.last->date, settings); });
             if (f.last->figures.dryMatter)
                 row.dryMatter = withOneDecimal(*f.last->figures.dryMatter, settings.decimalSeparator) + " %";
-            row.figures = figuresText(f.last->figures, settings.decimalSeparator);
+            row.figures = shownOrNote([&] { return figuresText(f.last->figures, settings.decimalSeparator); });
         }
         rows.push_back(std::move(row));
     }
@@ -168,9 +184,16 @@ std::vector<SampleRow> sampleRows(const Records& records, const std::string& fie
 {
     std::vector<SampleRow> rows;
     for (const Sample& s : records.samplesOf(fieldId))
-        rows.push_back(
-            {s.id, date(s.date, settings), panelCaption(s.panel), figuresText(s.figures, settings.decimalSeparator)});
+        rows.push_back({s.id, shownOrNote([&] { return date(s.date, settings); }), panelCaption(s.panel),
+                        shownOrNote([&] { return figuresText(s.figures, settings.decimalSeparator); })});
     return rows;
+}
+
+std::string unreadableNote(const std::vector<UnreadableRecord>& unreadable)
+{
+    const auto samples = static_cast<std::size_t>(
+        std::count_if(unreadable.begin(), unreadable.end(), [](const UnreadableRecord& u) { return u.isSample; }));
+    return unreadableRecordsNote(unreadable.size() - samples, samples);
 }
 
 std::string sampleSavedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "numbers/regional_settings.h"
+#include "records/archive.h"
 #include "records/records.h"
 
 #include <optional>
@@ -17,6 +18,9 @@ std::string panelCaption(Panel panel);
 
 // "597,3 dt/ha · 14 Pflanzen", "TM 31,5 %", "Korn 120,5 · CCM 140,2 dt/ha"
 std::string figuresText(const KeyFigures& figures, char decimalSeparator);
+
+// unreadableRecordsNote for the records a store could not read.
+std::string unreadableNote(const std::vector<UnreadableRecord>& unreadable);
 
 // One line of the field list: the field and its latest sample.
 struct FieldRow {

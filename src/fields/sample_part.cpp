@@ -128,8 +128,12 @@ std::vector<double> plantMasses(const SessionState& state, int panelNumber)
 {
     std::vector<double> masses;
     for (int plant = 1; plant <= plantCount; ++plant) {
+        // The state's own text first: a search of the whole control table
+        // for each of the hundred cells is what reading a season would wait on.
         const auto cell = [&](int column) {
-            return textOf(state, *findControl(gridFieldName(panelNumber, plant, column)));
+            const std::string name = gridFieldName(panelNumber, plant, column);
+            const auto it = state.texts.find(name);
+            return it != state.texts.end() ? it->second : textOf(state, *findControl(name));
         };
         const std::string first = cell(1);
         if (first.empty() || first == "0")
@@ -255,6 +259,8 @@ KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSett
         const std::string text = textOf(state, *c);
         if (text != c->initialText)
             k.dryMatter = shownNumber(text, settings.decimalSeparator);
+        if (k.dryMatter && *k.dryMatter > 100)
+            k.dryMatter.reset();
         break;
     }
     case Panel::Frischmasse:
@@ -273,6 +279,29 @@ KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSett
         break;
     }
     return k;
+}
+
+std::vector<KeyFigures> possibleKeyFigures(const SessionState& state, Panel panel)
+{
+    // A separator stands between two digits of a result.
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string separators;
+    for (const char* result : {"P1_Ergebnis3", "P2_Ergebnis", "P3_Ergebnis", "P4Frisch", "P4CCM"}) {
+        const std::string text = textOf(state, *findControl(result));
+        for (std::size_t i = 1; i + 1 < text.size(); ++i)
+            if (!digit(text[i]) && digit(text[i - 1]) && digit(text[i + 1]) &&
+                separators.find(text[i]) == std::string::npos)
+                separators += text[i];
+    }
+    if (separators.empty())
+        separators = ",";
+    std::vector<KeyFigures> figures;
+    for (const char c : separators) {
+        RegionalSettings settings;
+        settings.decimalSeparator = c;
+        figures.push_back(keyFigures(state, panel, settings));
+    }
+    return figures;
 }
 
 std::string marginText(const SessionState& state, Panel panel, const RegionalSettings& settings)

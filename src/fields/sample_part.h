@@ -41,8 +41,14 @@ Sample sampleOfVisiblePanel(const Session& session, const CivilDate& day, const 
 // that cannot be read.
 std::variant<std::vector<Effect>, std::string> openSample(Session& session, std::string_view part);
 
-// The figures of a panel's results that the field's view lists.
+// The figures of a panel's results that the field's view lists. A DM share
+// above 100 % (a dried weight above the fresh one) is no share, and none.
 KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSettings& settings);
+
+// The figures a part read back can have been saved with: one for each
+// character of its results that may have been the decimal separator of the
+// device that saved it, which the part does not name; the first met first.
+std::vector<KeyFigures> possibleKeyFigures(const SessionState& state, Panel panel);
 
 // The line below a mass panel's yield: "± 30,3 dt/ha (95 %) · für ±5 %:
 // 15 Pflanzen" from the spread of the weighed plants, or the German reason

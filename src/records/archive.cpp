@@ -1,8 +1,17 @@
 #include "records/archive.h"
 
+#include "fields/sample_part.h"
+#include "form/inventory.h"
+#include "numbers/failure.h"
+#include "season/margin.h"
+#include "text/utf8.h"
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace talvenor {
@@ -108,6 +117,8 @@ Field readField(const json& f)
     field.latitude = number(f, "breite");
     field.longitude = number(f, "laenge");
     field.notes = text(f, "notizen", false);
+    if (const auto problem = fieldProblem(field))
+        throw Damaged{*problem};
     return field;
 }
 
@@ -135,7 +146,42 @@ Sample readSample(const json& s)
             throw Damaged{"„pflanzen“ ist keine Anzahl"};
         k.plants = static_cast<std::int32_t>(*plants);
     }
+    if (const auto problem = sampleProblem(sample))
+        throw Damaged{*problem};
     return sample;
+}
+
+// "Feld 2 („Nord“)", "Probe 3 vom 01.09.2026 im Feld „Nord“": where in the
+// file the refused record is, with what of it could be read.
+std::string fieldPlace(std::size_t index, const json& f)
+{
+    std::string place = "Feld " + std::to_string(index + 1);
+    if (f.is_object())
+        if (const auto name = f.find("name"); name != f.end() && name->is_string()) {
+            // A name that is itself the fault is not repeated: a control
+            // character would cut or garble the message where it is shown.
+            const std::string text = name->get<std::string>();
+            if (validUtf8(text) && !hasControlCharacter(text))
+                place += " („" + text + "“)";
+        }
+    return place;
+}
+
+std::string samplePlace(std::size_t index, const json& s, const std::map<std::string, std::string>& fieldNames)
+{
+    std::string place = "Probe " + std::to_string(index + 1);
+    if (!s.is_object())
+        return place;
+    if (const auto day = s.find("datum"); day != s.end() && day->is_string())
+        if (const auto d = parseIsoDate(day->get<std::string>())) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%02u.%02u.%04lld", d->day, d->month, static_cast<long long>(d->year));
+            place += std::string(" vom ") + text;
+        }
+    if (const auto field = s.find("feld"); field != s.end() && field->is_string())
+        if (const auto name = fieldNames.find(field->get<std::string>()); name != fieldNames.end())
+            place += " im Feld „" + name->second + "“";
+    return place;
 }
 
 Archive readArchiveJson(const json& root)
@@ -156,17 +202,42 @@ Archive readArchiveJson(const json& root)
     const json& samples = member(root, "proben");
     if (!fields.is_array() || !samples.is_array())
         throw Damaged{"„felder“ und „proben“ müssen Listen sein"};
+    std::map<std::string, std::string> fieldNames;
     for (const auto& f : fields) {
-        archive.fields.push_back(readField(f));
-        if (!fieldIds.insert(archive.fields.back().id).second)
-            throw Damaged{"eine Feld-Kennung kommt doppelt vor"};
+        try {
+            Field field = readField(f);
+            if (!fieldIds.insert(field.id).second)
+                throw Damaged{"seine Kennung kommt doppelt vor"};
+            fieldNames.emplace(field.id, field.name);
+            archive.fields.push_back(std::move(field));
+        } catch (const Damaged& d) {
+            throw Damaged{fieldPlace(archive.fields.size(), f) + ": " + d.detail};
+        }
     }
     for (const auto& s : samples) {
-        archive.samples.push_back(readSample(s));
-        if (!sampleIds.insert(archive.samples.back().id).second)
-            throw Damaged{"eine Proben-Kennung kommt doppelt vor"};
-        if (!fieldIds.contains(archive.samples.back().fieldId))
-            throw Damaged{"eine Probe nennt ein fehlendes Feld"};
+        try {
+            Sample sample = readSample(s);
+            if (!sampleIds.insert(sample.id).second)
+                throw Damaged{"ihre Kennung kommt doppelt vor"};
+            if (!fieldIds.contains(sample.fieldId))
+                throw Damaged{"ihr Feld steht nicht in der Datei"};
+            archive.samples.push_back(std::move(sample));
+        } catch (const Damaged& d) {
+            throw Damaged{samplePlace(archive.samples.size(), s, fieldNames) + ": " + d.detail};
+        }
+    }
+    // What a store could not read, carried as it was; not read any further.
+    if (const auto kept = root.find("unlesbar"); kept != root.end()) {
+        if (!kept->is_array())
+            throw Damaged{"„unlesbar“ muss eine Liste sein"};
+        for (const auto& u : *kept) {
+            if (!u.is_object())
+                throw Damaged{"ein unlesbarer Eintrag ist kein Objekt"};
+            const std::string kind = text(u, "art");
+            if (kind != "feld" && kind != "probe")
+                throw Damaged{"„art“ eines unlesbaren Eintrags ist unbekannt"};
+            archive.unreadable.push_back({kind == "probe", text(u, "text"), {}});
+        }
     }
     return archive;
 }
@@ -206,21 +277,114 @@ std::string dumped(const json& root, int indent)
     return root.dump(indent, '\t', false, json::error_handler_t::replace) + "\n";
 }
 
+// A value as the file writes it (1e+300, -5.0), for the messages.
+std::string shown(double x)
+{
+    if (std::isnan(x))
+        return "keine Zahl";
+    if (std::isinf(x))
+        return x < 0 ? "minus unendlich" : "unendlich";
+    if (std::fabs(x) < 1e15 && x == std::floor(x))
+        return std::to_string(static_cast<long long>(x));
+    return json(x).dump();
+}
+
+// The ranges' ends are whole numbers, written out in full.
+std::string bound(double x)
+{
+    return std::to_string(static_cast<long long>(x));
+}
+
 const std::string damagedMessage = "Die Archivdatei ist beschädigt und wurde nicht übernommen: ";
 
 // One record of the archive's lists, read as the archive reads it; kept
 // apart from an archive, it is one entry of a store.
 const std::string damagedRecordMessage = "Ein gesicherter Eintrag ist beschädigt: ";
 
+// Why the bytes are no JSON the reader takes: cut short or malformed (with
+// the byte), or a number beyond a double (nlohmann's out_of_range, with the
+// number and its line). Empty where they parse.
+// A number beyond a double, where the bytes hold it.
+struct Overflow {
+    std::string number;
+    std::size_t at = 0;
+};
+
+// Why the bytes are no JSON the reader takes: cut short or malformed (with
+// the byte), or a number beyond a double (nlohmann's out_of_range, with the
+// number and its line). Empty where they parse.
+std::string parsed(std::string_view bytes, json& root, Overflow* overflow = nullptr)
+{
+    try {
+        root = json::parse(bytes.begin(), bytes.end());
+        return {};
+    } catch (const json::parse_error& e) {
+        return "kein gültiges JSON (bei Byte " + std::to_string(e.byte) + ")";
+    } catch (const json::out_of_range& e) {
+        // "… number overflow parsing '1E999'"
+        const std::string what = e.what();
+        const auto open = what.find('\'');
+        const auto close = what.rfind('\'');
+        if (open == std::string::npos || close <= open)
+            return "eine Zahl ist zu groß";
+        const std::string number = what.substr(open + 1, close - open - 1);
+        const auto at = bytes.find(number);
+        if (at == std::string_view::npos)
+            return "die Zahl " + number + " ist zu groß";
+        if (overflow)
+            *overflow = {number, at};
+        return "die Zahl " + number + " (Zeile " +
+               std::to_string(1 + std::count(bytes.begin(), bytes.begin() + at, '\n')) + ") ist zu groß";
+    } catch (const json::exception&) {
+        return "kein gültiges JSON";
+    }
+}
+
+// The field or sample that holds a number beyond a double, and its key:
+// the number is put back as a text no archive holds, the file parsed again,
+// and that text looked for. None where it is not a record's value.
+std::optional<std::string> overflowPlace(std::string_view bytes, const Overflow& overflow)
+{
+    const std::string marker = "\x01talvenor-zahl\x01";
+    const std::string patched = std::string(bytes.substr(0, overflow.at)) + "\"\\u0001talvenor-zahl\\u0001\"" +
+                                std::string(bytes.substr(overflow.at + overflow.number.size()));
+    json root;
+    if (!parsed(patched, root).empty() || !root.is_object())
+        return std::nullopt;
+    const auto holding = [&](const json& record) -> std::optional<std::string> {
+        if (record.is_object())
+            for (const auto& [key, value] : record.items())
+                if (value.is_string() && value.get<std::string>() == marker)
+                    return key;
+        return std::nullopt;
+    };
+    const auto said = [&](const std::string& place, const std::string& key) {
+        return place + ": „" + key + "“ ist " + overflow.number + " und damit zu groß";
+    };
+    std::map<std::string, std::string> fieldNames;
+    if (const auto fields = root.find("felder"); fields != root.end() && fields->is_array())
+        for (std::size_t i = 0; i < fields->size(); ++i) {
+            const json& f = (*fields)[i];
+            if (const auto key = holding(f))
+                return said(fieldPlace(i, f), *key);
+            if (f.is_object() && f.contains("id") && f["id"].is_string() && f.contains("name") &&
+                f["name"].is_string() && validUtf8(f["name"].get<std::string>()) &&
+                !hasControlCharacter(f["name"].get<std::string>()))
+                fieldNames.emplace(f["id"].get<std::string>(), f["name"].get<std::string>());
+        }
+    if (const auto samples = root.find("proben"); samples != root.end() && samples->is_array())
+        for (std::size_t i = 0; i < samples->size(); ++i)
+            if (const auto key = holding((*samples)[i]))
+                return said(samplePlace(i, (*samples)[i], fieldNames), *key);
+    return std::nullopt;
+}
+
 template <typename Record>
 std::variant<Record, std::string> readRecord(std::string_view bytes, Record (*read)(const json&))
 {
     json root;
-    try {
-        root = json::parse(bytes.begin(), bytes.end());
-    } catch (const json::parse_error& e) {
-        return damagedRecordMessage + "kein gültiges JSON (bei Byte " + std::to_string(e.byte) + ").";
-    }
+    if (const std::string why = parsed(bytes, root); !why.empty())
+        return damagedRecordMessage + why + ".";
     try {
         return read(root);
     } catch (const Damaged& d) {
@@ -232,26 +396,157 @@ std::variant<Record, std::string> readRecord(std::string_view bytes, Record (*re
 
 }  // namespace
 
-std::string writeArchive(const Records& records)
+std::optional<std::string> fieldProblem(const Field& field)
+{
+    if (!isUuid(field.id))
+        return "„id“ ist keine gültige Kennung";
+    const struct {
+        const char* key;
+        const std::string& value;
+        bool lineBreaks;
+    } texts[] = {{"name", field.name, false}, {"sorte", field.variety, false}, {"notizen", field.notes, true}};
+    for (const auto& t : texts) {
+        if (!validUtf8(t.value))
+            return std::string("„") + t.key + "“ ist kein gültiger UTF-8-Text";
+        if (hasControlCharacter(t.value, t.lineBreaks))
+            return std::string("„") + t.key + "“ enthält ein Steuerzeichen";
+    }
+    if (isBlankName(field.name))
+        return std::string("„name“ ist leer");
+    if (field.sown && !parseIsoDate(isoDate(*field.sown)))
+        return std::string("„saat“ ist kein Datum");
+    const struct {
+        const char* key;
+        const std::optional<double>& value;
+        double low, high;
+        bool lowIncluded;
+    } numbers[] = {
+        {"flaeche_ha", field.areaHectares, 0, largestAreaHectares, false},
+        {"breite", field.latitude, -90, 90, true},
+        {"laenge", field.longitude, -180, 180, true},
+    };
+    for (const auto& n : numbers) {
+        if (!n.value)
+            continue;
+        const double x = *n.value;
+        if (std::isfinite(x) && (n.lowIncluded ? x >= n.low : x > n.low) && x <= n.high)
+            continue;
+        return std::string("„") + n.key + "“ ist " + shown(x) + ", erlaubt " +
+               (n.lowIncluded ? "sind " + bound(n.low) + " bis " : "ist mehr als " + bound(n.low) + " und höchstens ") +
+               bound(n.high);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> sampleProblem(const Sample& sample)
+{
+    if (!isUuid(sample.id))
+        return "„id“ ist keine gültige Kennung";
+    if (!isUuid(sample.fieldId))
+        return "„feld“ ist keine gültige Kennung";
+    if (!parseIsoDate(isoDate(sample.date)))
+        return "„datum“ ist kein Datum";
+    const KeyFigures& k = sample.figures;
+    const struct {
+        const char* key;
+        std::optional<double> value;
+        double low, high;
+        bool highIncluded;
+    } numbers[] = {
+        {"frischmasse_dt_ha", k.freshYield, 0, largestYield, false},
+        {"trockenmasse_dt_ha", k.dryYield, 0, largestYield, false},
+        {"korn_dt_ha", k.grainYield, 0, largestYield, false},
+        {"ccm_dt_ha", k.ccmYield, 0, largestYield, false},
+        {"tm_prozent", k.dryMatter, 0, 100, true},
+        {"pflanzen", k.plants ? std::optional<double>(*k.plants) : std::nullopt, 0, plantCount, true},
+    };
+    for (const auto& n : numbers) {
+        if (!n.value)
+            continue;
+        const double x = *n.value;
+        if (std::isfinite(x) && x >= n.low && (n.highIncluded ? x <= n.high : x < n.high))
+            continue;
+        return std::string("„") + n.key + "“ ist " + shown(x) + ", erlaubt sind " + bound(n.low) + " bis " +
+               (n.highIncluded ? "" : "unter ") + bound(n.high);
+    }
+
+    const auto part = readPanelPart(sample.snapshot, SessionState{});
+    if (const auto* why = std::get_if<std::string>(&part)) {
+        // "Die Probe kann nicht gelesen werden: Zeile 1 ist …" as the detail's tail.
+        const std::string prefix = "Die Probe kann nicht gelesen werden: ";
+        std::string detail = why->starts_with(prefix) ? why->substr(prefix.size()) : *why;
+        if (detail.ends_with('.'))
+            detail.pop_back();
+        return "„sitzung“ ist keine lesbare Probe: " + detail;
+    }
+    const SessionState& state = std::get<SessionState>(part);
+    if (state.visible != sample.panel)
+        return std::string("„formular“ ist ") + panelName(sample.panel) + ", „sitzung“ aber " +
+               panelName(state.visible);
+    const std::vector<KeyFigures> possible = possibleKeyFigures(state, sample.panel);
+    if (std::find(possible.begin(), possible.end(), k) != possible.end())
+        return std::nullopt;
+    // Named by the first figure that differs from what the part shows.
+    const KeyFigures& shownThere = possible.front();
+    const auto plants = [](const std::optional<std::int32_t>& p) {
+        return p ? std::optional<double>(*p) : std::nullopt;
+    };
+    const struct {
+        const char* key;
+        std::optional<double> here, there;
+    } figures[] = {
+        {"frischmasse_dt_ha", k.freshYield, shownThere.freshYield},
+        {"trockenmasse_dt_ha", k.dryYield, shownThere.dryYield},
+        {"korn_dt_ha", k.grainYield, shownThere.grainYield},
+        {"ccm_dt_ha", k.ccmYield, shownThere.ccmYield},
+        {"tm_prozent", k.dryMatter, shownThere.dryMatter},
+        {"pflanzen", plants(k.plants), plants(shownThere.plants)},
+    };
+    for (const auto& f : figures)
+        if (f.here != f.there)
+            return std::string("„") + f.key + "“ ist " + (f.here ? shown(*f.here) : "nicht angegeben") +
+                   ", „sitzung“ zeigt aber " + (f.there ? shown(*f.there) : "keinen Wert");
+    return "die Zahlen passen nicht zu „sitzung“";
+}
+
+std::optional<std::string> archiveSizeRefusal(std::uint64_t fileBytes)
+{
+    if (fileBytes <= largestArchiveBytes)
+        return std::nullopt;
+    const double mebibytes = static_cast<double>(fileBytes) / (1024.0 * 1024.0);
+    return "Die Archivdatei ist zu groß und wurde nicht übernommen: " + withOneDecimal(mebibytes, ',') +
+           " MiB; ein Archiv darf höchstens " + std::to_string(largestArchiveBytes >> 20) + " MiB groß sein.";
+}
+
+std::string writeArchive(const Records& records, const std::vector<UnreadableRecord>& unreadable)
 {
     json fields = json::array(), samples = json::array();
     for (const Field& field : records.allFields())
         fields.push_back(fieldJson(field));
     for (const Sample& sample : records.allSamples())
         samples.push_back(sampleJson(sample));
-    const json root = {
-        {"format", archiveFormatName}, {"version", archiveVersion}, {"felder", fields}, {"proben", samples}};
+    json root = {{"format", archiveFormatName}, {"version", archiveVersion}, {"felder", fields}, {"proben", samples}};
+    if (!unreadable.empty()) {
+        json kept = json::array();
+        for (const UnreadableRecord& u : unreadable)
+            kept.push_back({{"art", u.isSample ? "probe" : "feld"}, {"text", u.text}});
+        root["unlesbar"] = std::move(kept);
+    }
     return dumped(root, 1);
 }
 
 std::variant<Archive, std::string> readArchive(std::string_view bytes)
 {
     const std::string& damaged = damagedMessage;
+    if (const auto tooLarge = archiveSizeRefusal(bytes.size()))
+        return *tooLarge;
     json root;
-    try {
-        root = json::parse(bytes.begin(), bytes.end());
-    } catch (const json::parse_error& e) {
-        return damaged + "kein gültiges JSON (bei Byte " + std::to_string(e.byte) + ").";
+    Overflow overflow;
+    if (const std::string why = parsed(bytes, root, &overflow); !why.empty()) {
+        if (!overflow.number.empty())
+            if (const auto place = overflowPlace(bytes, overflow))
+                return damaged + *place + ".";
+        return damaged + why + ".";
     }
     if (!root.is_object() || !root.contains("format") || root["format"] != archiveFormatName)
         return std::string("Die Datei ist kein Talvenor-Archiv.");
@@ -273,6 +568,7 @@ MergeCount mergeArchive(Records& records, const Archive& archive)
         count.fields += records.insertField(field);
     for (const Sample& sample : archive.samples)
         count.samples += records.insertSample(sample);
+    count.unreadable = archive.unreadable.size();
     return count;
 }
 
@@ -281,7 +577,13 @@ std::string mergeMessage(const MergeCount& count)
     const auto n = [](std::size_t k, const char* one, const char* many) {
         return std::to_string(k) + " " + (k == 1 ? one : many);
     };
-    return n(count.fields, "Feld", "Felder") + " und " + n(count.samples, "Probe", "Proben") + " übernommen.";
+    std::string message =
+        n(count.fields, "Feld", "Felder") + " und " + n(count.samples, "Probe", "Proben") + " übernommen.";
+    if (count.unreadable == 1)
+        message += " 1 unlesbarer Eintrag des Archivs wurde nicht übernommen.";
+    else if (count.unreadable > 1)
+        message += " " + std::to_string(count.unreadable) + " unlesbare Einträge des Archivs wurden nicht übernommen.";
+    return message;
 }
 
 std::string writeFieldRecord(const Field& field)

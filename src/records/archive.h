@@ -2,6 +2,8 @@
 
 #include "records/records.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,20 +18,60 @@ inline constexpr int archiveVersion = 1;
 // The name a new archive is offered under.
 inline constexpr const char* archiveFileName = "Talvenor-Archiv.json";
 
+// The largest archive read. A shell asks archiveSizeRefusal with the
+// file's size before it reads the file; none where it may be read, else a
+// German message that says how large the file is and how large it may be.
+inline constexpr std::uint64_t largestArchiveBytes = std::uint64_t{256} << 20;
+std::optional<std::string> archiveSizeRefusal(std::uint64_t fileBytes);
+
+// A record the store holds but cannot read: kept as it is, never merged
+// into the records, and written into every archive (its list "unlesbar"),
+// so that nothing the user had is lost while the rest is used.
+struct UnreadableRecord {
+    bool isSample = false;  // a field otherwise
+    std::string text;  // as stored
+    std::string reason;  // German; empty for one an archive carried
+    bool operator==(const UnreadableRecord&) const = default;
+};
+
 struct Archive {
     std::vector<Field> fields;
     std::vector<Sample> samples;
+    std::vector<UnreadableRecord> unreadable;
 };
 
-std::string writeArchive(const Records& records);
+// The list "unlesbar" is written only where there are unreadable records,
+// so an archive without them has the bytes it always had.
+std::string writeArchive(const Records& records, const std::vector<UnreadableRecord>& unreadable = {});
 
 // Reads the whole file before anything is merged: a damaged file, another
-// file or one from a newer version gives a German message instead.
+// file or one from a newer version gives a German message instead. Every
+// value is checked against what the program itself writes (fieldProblem,
+// sampleProblem); one that is not refuses the whole file, naming the field
+// or sample by its place in the file, its date and field, and the value.
+// Bytes over largestArchiveBytes get archiveSizeRefusal's message; the
+// list "unlesbar" is taken as it is, each entry's "art" and "text" checked.
 std::variant<Archive, std::string> readArchive(std::string_view bytes);
+
+// The bounds of what the program writes: the calculators show no yield of
+// 10^15 dt/ha or more (a result has at most 15 digits), and no field is
+// larger than 100 000 ha (1000 km²).
+inline constexpr double largestYield = 1e15;  // dt/ha, itself excluded
+inline constexpr double largestAreaHectares = 100000;
+
+// Why a record read from outside (an archive, a store) is not one the
+// program can have written, in German and naming the archive's key and
+// the value; none where it is sound. A sample's "sitzung" must be read by
+// the sample's own reader (readPanelPart), name the sample's panel, and
+// give its figures (possibleKeyFigures).
+std::optional<std::string> fieldProblem(const Field& field);
+std::optional<std::string> sampleProblem(const Sample& sample);
 
 struct MergeCount {
     std::size_t fields = 0;
     std::size_t samples = 0;
+    // Records the archive carried as unreadable: not merged.
+    std::size_t unreadable = 0;
     bool operator==(const MergeCount&) const = default;
 };
 
@@ -38,7 +80,8 @@ struct MergeCount {
 // adds nothing the second time.
 MergeCount mergeArchive(Records& records, const Archive& archive);
 
-// "3 Felder und 41 Proben übernommen."
+// "3 Felder und 41 Proben übernommen.", and where the archive carried
+// unreadable records, that they were not.
 std::string mergeMessage(const MergeCount& count);
 
 // One field or one sample as the archive writes it in its lists: a store

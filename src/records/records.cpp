@@ -15,12 +15,28 @@ bool validDate(const CivilDate& d)
     return d.month >= 1 && d.month <= 12 && d.day >= 1 && civilFromDays(daysFromCivil(d)) == d;
 }
 
-bool isBlank(const std::string& text)
+}  // namespace
+
+bool isBlankName(std::string_view name)
 {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+    return name.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
-}  // namespace
+bool hasControlCharacter(std::string_view text, bool lineBreaks)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (lineBreaks && (c == '\t' || c == '\n' || c == '\r'))
+            continue;
+        if (c < 0x20 || c == 0x7F)
+            return true;
+        // U+0080–U+009F are C2 80 to C2 9F in UTF-8.
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80)
+            return true;
+    }
+    return false;
+}
 
 std::string uuidV4(const RandomWords& random)
 {
@@ -56,8 +72,10 @@ bool isUuid(const std::string& text)
 
 void Records::checkName(const std::string& name, const std::string& exceptId) const
 {
-    if (isBlank(name))
+    if (isBlankName(name))
         throw Failure{"Das Feld braucht einen Namen."};
+    if (hasControlCharacter(name))
+        throw Failure{"Der Name des Felds darf keine Steuerzeichen enthalten."};
     for (const auto& [id, entry] : fields_)
         if (id != exceptId && entry.second.name == name)
             throw Failure{"Ein Feld namens „" + name + "“ gibt es schon."};

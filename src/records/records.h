@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace talvenor {
@@ -18,6 +19,13 @@ using RandomWords = std::function<std::uint64_t()>;
 // A random (version 4) UUID in lower-case text, "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx".
 std::string uuidV4(const RandomWords& random);
 bool isUuid(const std::string& text);
+
+// A field's name is taken where it is not blank and holds no control
+// character; typed or read from a file, the same rule.
+bool isBlankName(std::string_view name);
+// C0 controls (NUL among them), DEL and the C1 controls (U+0080–U+009F);
+// tabs and line breaks pass where `lineBreaks` is set, as in notes.
+bool hasControlCharacter(std::string_view text, bool lineBreaks = false);
 
 struct Field {
     std::string id = {};

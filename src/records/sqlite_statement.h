@@ -61,6 +61,8 @@ public:
         sqlite3_clear_bindings(stmt_);
     }
     bool isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+    int type(int i) const { return sqlite3_column_type(stmt_, i); }
+    std::int64_t integer64(int i) const { return sqlite3_column_int64(stmt_, i); }
     std::string text(int i) const
     {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/archive.h"
 #include "records/records.h"
 
 #include <cstddef>
@@ -43,7 +44,10 @@ public:
     std::int64_t dataVersion() const;
 
     // Inserts every field, then every sample, in the order they were saved.
-    void load(Records& records) const;
+    // A row the program cannot have written (fieldProblem, sampleProblem,
+    // a sample of such a field) is left in the file and returned as it is,
+    // so that the rest is read and it still goes into an archive.
+    std::vector<UnreadableRecord> load(Records& records) const;
 
     void putField(const Field& field);
     void putSample(const Sample& sample);

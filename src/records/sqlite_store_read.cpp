@@ -1,6 +1,12 @@
 #include "records/sqlite_store.h"
 
+#include "numbers/failure.h"
+#include "records/archive.h"
 #include "records/sqlite_statement.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
 
 namespace talvenor {
 
@@ -10,10 +16,31 @@ constexpr const char* fieldColumns = "f.id, f.name, f.variety, f.sown, f.area_ha
 constexpr const char* sampleColumns =
     "s.id, s.field_id, s.date, s.panel, s.snapshot, s.fresh_dt_ha, s.dry_dt_ha, s.grain_dt_ha, s.ccm_dt_ha,"
     " s.dry_matter, s.plants";
+constexpr const char* fieldNames[] = {"id", "name", "variety", "sown", "area_ha", "latitude", "longitude", "notes"};
+constexpr const char* sampleNames[] = {"id",        "field_id",    "date",      "panel",      "snapshot", "fresh_dt_ha",
+                                       "dry_dt_ha", "grain_dt_ha", "ccm_dt_ha", "dry_matter", "plants"};
+
+// Why a row is not one the program wrote; thrown while it is read.
+struct Unreadable {
+    std::string reason;
+};
+
+template <typename Row>
+void expect(const Row& row, int i, const char* name, bool text, bool nullable)
+{
+    const int type = row.type(i);
+    const bool fits = (type == SQLITE_NULL && nullable) ||
+                      (text ? type == SQLITE_TEXT : type == SQLITE_FLOAT || type == SQLITE_INTEGER);
+    if (!fits)
+        throw Unreadable{std::string("„") + name + "“ hat die falsche Art"};
+}
 
 template <typename Row>
 Field fieldAt(const Row& row, int first)
 {
+    const bool text[] = {true, true, true, true, false, false, false, true};
+    for (int i = 0; i < 8; ++i)
+        expect(row, first + i, fieldNames[i], text[i], i >= 3 && i <= 6);
     Field f;
     f.id = row.text(first);
     f.name = row.text(first + 1);
@@ -24,44 +51,108 @@ Field fieldAt(const Row& row, int first)
     f.latitude = row.number(first + 5);
     f.longitude = row.number(first + 6);
     f.notes = row.text(first + 7);
+    if (const auto problem = fieldProblem(f))
+        throw Unreadable{*problem};
     return f;
 }
 
 template <typename Row>
 Sample sampleAt(const Row& row, int first)
 {
+    for (int i = 0; i < 11; ++i)
+        expect(row, first + i, sampleNames[i], i < 5, i >= 5);
+    if (row.type(first + 10) == SQLITE_FLOAT)
+        throw Unreadable{"„plants“ ist keine Anzahl"};
     Sample s;
     s.id = row.text(first);
     s.fieldId = row.text(first + 1);
     s.date = row.date(first + 2);
-    s.panel = panelNamed(row.text(first + 3)).value_or(Panel::Frischmasse);
+    const auto panel = panelNamed(row.text(first + 3));
+    if (!panel)
+        throw Unreadable{"„panel“ ist unbekannt"};
+    s.panel = *panel;
     s.snapshot = row.text(first + 4);
     s.figures.freshYield = row.number(first + 5);
     s.figures.dryYield = row.number(first + 6);
     s.figures.grainYield = row.number(first + 7);
     s.figures.ccmYield = row.number(first + 8);
     s.figures.dryMatter = row.number(first + 9);
-    s.figures.plants = row.integer(first + 10);
+    if (!row.isNull(first + 10)) {
+        const std::int64_t plants = row.integer64(first + 10);
+        if (plants < 0 || plants > 2147483647)
+            throw Unreadable{"„plants“ ist keine Anzahl"};
+        s.figures.plants = static_cast<std::int32_t>(plants);
+    }
+    if (const auto problem = sampleProblem(s))
+        throw Unreadable{*problem};
     return s;
+}
+
+// The row as it is in the file, column by column, for the archive to carry:
+// a text that is no UTF-8 is written with U+FFFD, a blob as hex digits.
+template <typename Row, std::size_t N>
+std::string rawRow(const Row& row, const char* const (&names)[N])
+{
+    nlohmann::json object = nlohmann::json::object();
+    for (std::size_t i = 0; i < N; ++i) {
+        const int column = static_cast<int>(i);
+        switch (row.type(column)) {
+        case SQLITE_INTEGER:
+            object[names[i]] = row.integer64(column);
+            break;
+        case SQLITE_FLOAT:
+            object[names[i]] = *row.number(column);
+            break;
+        case SQLITE_TEXT:
+            object[names[i]] = row.text(column);
+            break;
+        case SQLITE_BLOB: {
+            static constexpr char digits[] = "0123456789abcdef";
+            std::string hex;
+            for (const unsigned char b : row.text(column))
+                hex += std::string{digits[b >> 4], digits[b & 15]};
+            object[names[i]] = hex;
+            break;
+        }
+        default:
+            object[names[i]] = nullptr;
+        }
+    }
+    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
 
-void SqliteStore::load(Records& records) const
+std::vector<UnreadableRecord> SqliteStore::load(Records& records) const
 {
+    std::vector<UnreadableRecord> unreadable;
     execute("BEGIN");  // one consistent reading of both tables
     try {
         Statement fields(*this, (std::string("SELECT ") + fieldColumns + " FROM fields f ORDER BY f.rowid").c_str());
-        while (fields.step())
-            records.insertField(fieldAt(fields, 0));
+        while (fields.step()) {
+            try {
+                records.insertField(fieldAt(fields, 0));
+            } catch (const Unreadable& u) {
+                unreadable.push_back({false, rawRow(fields, fieldNames), u.reason});
+            }
+        }
         Statement samples(*this, (std::string("SELECT ") + sampleColumns + " FROM samples s ORDER BY s.rowid").c_str());
-        while (samples.step())
-            records.insertSample(sampleAt(samples, 0));
+        while (samples.step()) {
+            try {
+                records.insertSample(sampleAt(samples, 0));
+            } catch (const Unreadable& u) {
+                unreadable.push_back({true, rawRow(samples, sampleNames), u.reason});
+            } catch (const Failure& f) {
+                // Its field is one that could not be read.
+                unreadable.push_back({true, rawRow(samples, sampleNames), f.message});
+            }
+        }
         execute("COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    return unreadable;
 }
 
 std::vector<FieldSummary> SqliteStore::fieldsWithLastSample() const
@@ -73,10 +164,16 @@ std::vector<FieldSummary> SqliteStore::fieldsWithLastSample() const
     Statement query(*this, sql.c_str());
     std::vector<FieldSummary> result;
     while (query.step()) {
-        FieldSummary summary{fieldAt(query, 0), std::nullopt};
-        if (!query.isNull(8))
-            summary.last = sampleAt(query, 8);
-        result.push_back(std::move(summary));
+        // A row the program cannot have written is left out here; load()
+        // reports it.
+        try {
+            FieldSummary summary{fieldAt(query, 0), std::nullopt};
+            if (!query.isNull(8))
+                try {
+                    summary.last = sampleAt(query, 8);
+                } catch (const Unreadable&) {}
+            result.push_back(std::move(summary));
+        } catch (const Unreadable&) {}
     }
     return result;
 }

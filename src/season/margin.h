@@ -7,7 +7,9 @@
 
 namespace talvenor {
 
-// x rounded half away from zero to one decimal: "30,3".
+// x rounded half away from zero to one decimal: "30,3", "-0,5". Any
+// double gives a text, never a failure: one too large for tenths is written
+// with all its digits, a non-finite one as "∞", "-∞" or "–".
 std::string withOneDecimal(double x, char decimalSeparator);
 
 // The t distribution's 97.5 % quantile for the given degrees of freedom

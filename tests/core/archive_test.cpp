@@ -1,7 +1,10 @@
 #include "records/archive.h"
 
+#include "support/sample_examples.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace talvenor {
@@ -23,19 +26,9 @@ Records filled(std::uint64_t seed)
                                    .latitude = 52.123456,
                                    .longitude = 9.87654321,
                                    .notes = "Südrand \"nass\"\nZeile 2"});
-    const auto south = r.addField({.name = "Südhang"});
-    Sample s{.fieldId = north,
-             .date = {2026, 9, 1},
-             .panel = Panel::Frischmasse,
-             .snapshot = "Talvenor-Sitzung 1\nE2_1_1 620\nPrüfsumme 00\n"};
-    s.figures.freshYield = 597.3;
-    s.figures.plants = 14;
-    r.saveSample(s);
-    s.fieldId = south;
-    s.panel = Panel::Trockenmasse;
-    s.date = {2026, 9, 5};
-    s.figures = {.dryYield = 0.1 + 0.2, .dryMatter = 31.4};
-    r.saveSample(s);
+    const auto south = r.addField({.name = "Südhang", .areaHectares = 0.1 + 0.2});
+    r.saveSample(testing::freshMassSample(north, {2026, 9, 1}, "597,3", 14));
+    r.saveSample(testing::dryMatterSample(south, {2026, 9, 5}, 31.4));
     return r;
 }
 
@@ -109,12 +102,15 @@ TEST(Archive, RefusesDamagedForeignAndNewerFiles)
         {replaced("\"version\": 1", "\"version\": 2"),
          "Das Archiv stammt aus einer neueren Version von Talvenor (Format 2) und kann hier nicht gelesen werden."},
         {replaced("\"version\": 1", "\"version\": \"1\""), damaged + "„version“ ist keine ganze Zahl."},
-        {replaced("\"datum\": \"2026-09-01\"", "\"datum\": \"2026-02-30\""), damaged + "„datum“ ist kein Datum."},
+        {replaced("\"datum\": \"2026-09-01\"", "\"datum\": \"2026-02-30\""),
+         damaged + "Probe 1 im Feld „Nordschlag“: „datum“ ist kein Datum."},
         {replaced("\"formular\": \"Formular_Frischmasse\"", "\"formular\": \"X\""),
-         damaged + "„formular“ ist unbekannt."},
-        {replaced("\"pflanzen\": 14", "\"pflanzen\": 14.5"), damaged + "„pflanzen“ ist keine Anzahl."},
-        {replaced("\"name\": \"Nordschlag\",", ""), damaged + "„name“ fehlt."},
-        {replaced("\"feld\": \"", "\"feld\": \"x"), damaged + "„feld“ ist keine gültige Kennung."},
+         damaged + "Probe 1 vom 01.09.2026 im Feld „Nordschlag“: „formular“ ist unbekannt."},
+        {replaced("\"pflanzen\": 14", "\"pflanzen\": 14.5"),
+         damaged + "Probe 1 vom 01.09.2026 im Feld „Nordschlag“: „pflanzen“ ist keine Anzahl."},
+        {replaced("\"name\": \"Nordschlag\",", ""), damaged + "Feld 1: „name“ fehlt."},
+        {replaced("\"feld\": \"", "\"feld\": \"x"),
+         damaged + "Probe 1 vom 01.09.2026: „feld“ ist keine gültige Kennung."},
     };
     for (const auto& c : cases) {
         const auto result = readArchive(c.text);
@@ -125,14 +121,14 @@ TEST(Archive, RefusesDamagedForeignAndNewerFiles)
 
 TEST(Archive, RefusesASampleOfAMissingFieldOrADoubleId)
 {
+    Sample orphan = testing::freshMassSample("00000000-0000-4000-8000-000000000002", {2026, 9, 1}, "597,3", 14);
+    orphan.id = "00000000-0000-4000-8000-000000000001";
     const std::string orphanSample =
-        R"({"format": "talvenor-archiv", "version": 1, "felder": [], "proben": [{)"
-        R"("id": "00000000-0000-4000-8000-000000000001", "feld": "00000000-0000-4000-8000-000000000002",)"
-        R"("datum": "2026-09-01", "formular": "Formular_Frischmasse", "sitzung": ""}]})";
+        R"({"format": "talvenor-archiv", "version": 1, "felder": [], "proben": [)" + writeSampleRecord(orphan) + "]}";
     const auto missing = readArchive(orphanSample);
     ASSERT_TRUE(std::holds_alternative<std::string>(missing));
-    EXPECT_EQ(std::get<std::string>(missing),
-              "Die Archivdatei ist beschädigt und wurde nicht übernommen: eine Probe nennt ein fehlendes Feld.");
+    EXPECT_EQ(std::get<std::string>(missing), "Die Archivdatei ist beschädigt und wurde nicht übernommen: Probe 1 vom "
+                                              "01.09.2026: ihr Feld steht nicht in der Datei.");
 
     Records r = filled(9);
     const std::string text = writeArchive(r);
@@ -144,8 +140,8 @@ TEST(Archive, RefusesASampleOfAMissingFieldOrADoubleId)
     doubled.replace(at + 7, secondField.size(), firstField);
     const auto result = readArchive(doubled);
     ASSERT_TRUE(std::holds_alternative<std::string>(result));
-    EXPECT_EQ(std::get<std::string>(result),
-              "Die Archivdatei ist beschädigt und wurde nicht übernommen: eine Feld-Kennung kommt doppelt vor.");
+    EXPECT_EQ(std::get<std::string>(result), "Die Archivdatei ist beschädigt und wurde nicht übernommen: Feld 2 "
+                                             "(„Südhang“): seine Kennung kommt doppelt vor.");
 }
 
 // The store keeps each record under its own key in the archive's way of
@@ -197,6 +193,166 @@ TEST(Archive, SingleRecordsAreTheArchivesEntries)
         ASSERT_NE(refusal, nullptr) << c.text;
         EXPECT_EQ(*refusal, c.message) << c.text;
     }
+}
+
+}  // namespace
+}  // namespace talvenor
+
+namespace talvenor {
+namespace {
+
+// Files from another device with values the program never writes: each is
+// refused whole, naming the record and the value, and nothing is merged.
+TEST(Archive, RefusesValuesTheProgramCannotHaveWritten)
+{
+    const Records mine = filled(21);
+    const std::string good = writeArchive(mine);
+    const std::string damaged = "Die Archivdatei ist beschädigt und wurde nicht übernommen: ";
+    const std::string fresh = "Probe 1 vom 01.09.2026 im Feld „Nordschlag“: ";
+    const std::string dry = "Probe 2 vom 05.09.2026 im Feld „Südhang“: ";
+    const std::string part = mine.allSamples()[0].snapshot;  // the last line is its checksum
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const auto line = [&](const std::string& key) {
+        return std::to_string(1 + std::count(good.begin(), good.begin() + good.find(key), '\n'));
+    };
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {replaced("\"tm_prozent\": 31.4", "\"tm_prozent\": 1e300"),
+         damaged + dry + "„tm_prozent“ ist 1e+300, erlaubt sind 0 bis 100."},
+        {replaced("\"tm_prozent\": 31.4", "\"tm_prozent\": 250"),
+         damaged + dry + "„tm_prozent“ ist 250, erlaubt sind 0 bis 100."},
+        {replaced("\"tm_prozent\": 31.4", "\"tm_prozent\": 1E999"),
+         damaged + dry + "„tm_prozent“ ist 1E999 und damit zu groß."},
+        {replaced("\"breite\": 52.123456", "\"breite\": -2e400"),
+         damaged + "Feld 1 („Nordschlag“): „breite“ ist -2e400 und damit zu groß."},
+        // Where the number is no record's value, its line is named.
+        {replaced("\"version\": 1", "\"version\": 1, \"x\": [1e999]"),
+         damaged + "die Zahl 1e999 (Zeile " + line("\"version\"") + ") ist zu groß."},
+        {replaced("\"frischmasse_dt_ha\": 597.3", "\"frischmasse_dt_ha\": -597.3"),
+         damaged + fresh + "„frischmasse_dt_ha“ ist -597.3, erlaubt sind 0 bis unter 1000000000000000."},
+        {replaced("\"frischmasse_dt_ha\": 597.3", "\"frischmasse_dt_ha\": 1e15"),
+         damaged + fresh + "„frischmasse_dt_ha“ ist 1e+15, erlaubt sind 0 bis unter 1000000000000000."},
+        {replaced("\"frischmasse_dt_ha\": 597.3", "\"frischmasse_dt_ha\": 597.4"),
+         damaged + fresh + "„frischmasse_dt_ha“ ist 597.4, „sitzung“ zeigt aber 597.3."},
+        {replaced("\"pflanzen\": 14", "\"pflanzen\": 21"),
+         damaged + fresh + "„pflanzen“ ist 21, erlaubt sind 0 bis 20."},
+        {replaced("\"pflanzen\": 14", "\"pflanzen\": 13"),
+         damaged + fresh + "„pflanzen“ ist 13, „sitzung“ zeigt aber 14."},
+        {replaced("\"flaeche_ha\": 12.75", "\"flaeche_ha\": -5"),
+         damaged + "Feld 1 („Nordschlag“): „flaeche_ha“ ist -5, erlaubt ist mehr als 0 und höchstens 100000."},
+        {replaced("\"flaeche_ha\": 12.75", "\"flaeche_ha\": 1e300"),
+         damaged + "Feld 1 („Nordschlag“): „flaeche_ha“ ist 1e+300, erlaubt ist mehr als 0 und höchstens 100000."},
+        {replaced("\"breite\": 52.123456", "\"breite\": 1000"),
+         damaged + "Feld 1 („Nordschlag“): „breite“ ist 1000, erlaubt sind -90 bis 90."},
+        {replaced("\"laenge\": 9.87654321", "\"laenge\": -180.5"),
+         damaged + "Feld 1 („Nordschlag“): „laenge“ ist -180.5, erlaubt sind -180 bis 180."},
+        {replaced("\"name\": \"Südhang\"", "\"name\": \"   \""), damaged + "Feld 2 („   “): „name“ ist leer."},
+        {replaced("\"name\": \"Südhang\"", "\"name\": \"S\\u0000d\""),
+         damaged + "Feld 2: „name“ enthält ein Steuerzeichen."},
+        {replaced("\"sorte\": \"LG 31.207\"", "\"sorte\": \"LG\\u0085\""),
+         damaged + "Feld 1 („Nordschlag“): „sorte“ enthält ein Steuerzeichen."},
+        {replaced("\"sitzung\": \"Talvenor-Probe 1", "\"sitzung\": \"Kaputt"),
+         damaged + fresh + "„sitzung“ ist keine lesbare Probe: Zeile 1 ist keine Probe von Talvenor."},
+        {replaced("P2_Ergebnis 597,3 dt/ha", "P2_Ergebnis 598,3 dt/ha"),
+         damaged + fresh + "„sitzung“ ist keine lesbare Probe: Zeile " +
+             std::to_string(std::count(part.begin(), part.end(), '\n')) +
+             " passt nicht zur Prüfsumme: die Probe wurde verändert oder ist unvollständig."},
+        {replaced("\"formular\": \"Formular_Frischmasse\"", "\"formular\": \"Formular_Kornertrag\""),
+         damaged + fresh + "„formular“ ist Formular_Kornertrag, „sitzung“ aber Formular_Frischmasse."},
+    };
+    for (const auto& c : cases) {
+        Records records = filled(22);
+        const std::string before = writeArchive(records);
+        const auto result = readArchive(c.text);
+        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.message;
+        EXPECT_EQ(std::get<std::string>(result), c.message);
+        EXPECT_EQ(writeArchive(records), before);
+    }
+}
+
+TEST(Archive, SaysHowLargeAFileMayBe)
+{
+    EXPECT_EQ(archiveSizeRefusal(largestArchiveBytes), std::nullopt);
+    EXPECT_EQ(archiveSizeRefusal(0), std::nullopt);
+    EXPECT_EQ(archiveSizeRefusal(largestArchiveBytes + 1),
+              "Die Archivdatei ist zu groß und wurde nicht übernommen: 256,0 MiB; ein Archiv darf höchstens 256 "
+              "MiB groß sein.");
+    EXPECT_EQ(archiveSizeRefusal(std::uint64_t{3} << 30),
+              "Die Archivdatei ist zu groß und wurde nicht übernommen: 3072,0 MiB; ein Archiv darf höchstens 256 "
+              "MiB groß sein.");
+}
+
+// What a store could not read goes into the archive as it was; read back,
+// it is carried, not merged, and the message says so.
+TEST(Archive, CarriesUnreadableRecordsAsTheyAre)
+{
+    const Records mine = filled(23);
+    EXPECT_EQ(writeArchive(mine, {}), writeArchive(mine));
+    EXPECT_EQ(writeArchive(mine).find("unlesbar"), std::string::npos);
+    const std::vector<UnreadableRecord> kept = {
+        {true, R"({"id":"x","tm_prozent":1E999})", "Ein gesicherter Eintrag ist beschädigt: …"},
+        {false, std::string("\xff\x00kaputt", 8), "…"},
+    };
+    const std::string text = writeArchive(mine, kept);
+    const Archive archive = read(text);
+    ASSERT_EQ(archive.unreadable.size(), 2u);
+    EXPECT_EQ(archive.unreadable[0], (UnreadableRecord{true, kept[0].text, ""}));
+    EXPECT_EQ(archive.unreadable[1], (UnreadableRecord{false, "\xef\xbf\xbd" + std::string(1, '\0') + "kaputt", ""}));
+    EXPECT_EQ(archive.fields, mine.allFields());
+
+    Records other{seeded(24)};
+    const MergeCount count = mergeArchive(other, archive);
+    EXPECT_EQ(count, (MergeCount{2, 2, 2}));
+    EXPECT_EQ(mergeMessage(count),
+              "2 Felder und 2 Proben übernommen. 2 unlesbare Einträge des Archivs wurden nicht übernommen.");
+    EXPECT_EQ(mergeMessage({0, 0, 1}), "0 Felder und 0 Proben übernommen. 1 unlesbarer Eintrag des Archivs wurde "
+                                       "nicht übernommen.");
+    // Written again, the records and the carried ones read the same.
+    EXPECT_EQ(read(writeArchive(other, archive.unreadable)).unreadable, archive.unreadable);
+
+    std::string wrongKind = text;
+    wrongKind.replace(wrongKind.find("\"art\": \"probe\""), 14, "\"art\": \"x\"");
+    EXPECT_EQ(std::get<std::string>(readArchive(wrongKind)),
+              "Die Archivdatei ist beschädigt und wurde nicht übernommen: „art“ eines unlesbaren Eintrags ist "
+              "unbekannt.");
+}
+
+// A stored record is checked as an archive's entry is, and a number beyond
+// a double is a refusal, not an exception.
+TEST(Archive, SingleRecordsAreCheckedAsTheArchivesAre)
+{
+    const Records r = filled(25);
+    const std::string sample = writeSampleRecord(r.allSamples()[1]);
+    const std::string damaged = "Ein gesicherter Eintrag ist beschädigt: ";
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {replaced(sample, "\"tm_prozent\":31.4", "\"tm_prozent\":1E999"),
+         damaged + "die Zahl 1E999 (Zeile 1) ist zu groß."},
+        {replaced(sample, "\"tm_prozent\":31.4", "\"tm_prozent\":1e300"),
+         damaged + "„tm_prozent“ ist 1e+300, erlaubt sind 0 bis 100."},
+        {replaced(sample, "\"tm_prozent\":31.4", "\"tm_prozent\":-1e-300"),
+         damaged + "„tm_prozent“ ist -1e-300, erlaubt sind 0 bis 100."},
+    };
+    for (const auto& c : cases) {
+        const auto back = readSampleRecord(c.text);
+        ASSERT_TRUE(std::holds_alternative<std::string>(back)) << c.text;
+        EXPECT_EQ(std::get<std::string>(back), c.message);
+    }
+    const std::string field = writeFieldRecord(r.allFields()[0]);
+    EXPECT_EQ(std::get<std::string>(readFieldRecord(replaced(field, "\"flaeche_ha\":12.75", "\"flaeche_ha\":-1E999"))),
+              damaged + "die Zahl -1E999 (Zeile 1) ist zu groß.");
 }
 
 }  // namespace

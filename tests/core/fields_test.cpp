@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace talvenor {
 namespace {
 
@@ -323,6 +325,68 @@ TEST(FieldView, SeasonFileKeepsNamesFromRunningAsFormulas)
     // The program's own numbers are numbers, a negative one too.
     EXPECT_EQ(seasonRowOf("Nord", {.freshYield = -12.0, .dryMatter = 28.0}),
               "Nord;03.09.2026;Frischmasse;28,0;-12,0;;;;\r\n");
+}
+
+}  // namespace
+}  // namespace talvenor
+
+namespace talvenor {
+namespace {
+
+// Records that no reader takes any more but that an older version may have
+// kept: every view of them gives its texts and shapes, none throws, and the
+// chart's scale stays within 0–100 %.
+TEST(FieldView, ShowsEvenImpossibleValuesWithoutFailing)
+{
+    std::uint64_t next = 1;
+    Records r([&next] { return next++ * 0x9e3779b97f4a7c15u; });
+    const std::string nord = r.addField({.name = "Nord", .areaHectares = 1e300});
+    r.saveSample({.fieldId = nord, .date = {2026, 9, 1}, .panel = Panel::Erntetermin, .figures = {.dryMatter = 1e300}});
+    r.saveSample({.fieldId = nord,
+                  .date = {2026, 9, 2},
+                  .panel = Panel::Frischmasse,
+                  .figures = {.freshYield = -597.3, .plants = 14}});
+    r.saveSample({.fieldId = nord, .date = {2026, 9, 3}, .panel = Panel::Erntetermin, .figures = {.dryMatter = 30}});
+    const auto rows = fieldRows(r, german);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].figures, "TM 30,0 %");
+    const auto samples = sampleRows(r, nord, german);
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_TRUE(samples[0].figures.starts_with("TM 1000000000000000052504760255204420248704468581108159"));
+    EXPECT_EQ(samples[1].figures, "-597,3 dt/ha · 14 Pflanzen");
+    const ChartDrawing chart = drawChart(r, nord, 32, 400, 240, german);
+    EXPECT_EQ(chart.dots.size(), 1u);
+    EXPECT_LE(chart.grid.size(), 21u);
+    const FieldReport report = fieldReport(r, nord, 32, {2026, 9, 4}, "", german);
+    ASSERT_GE(report.about.size(), 1u);
+    EXPECT_TRUE(report.about[0].starts_with("Fläche: 1000000000000000052504760"));
+    EXPECT_NE(seasonCsv(r, {nord}, german).find("-597,3"), std::string::npos);
+}
+
+TEST(FieldView, SaysHowManyStoredRecordsCannotBeRead)
+{
+    const UnreadableRecord field{false, "{}", ""}, sample{true, "{}", ""};
+    EXPECT_EQ(unreadableNote({}), "");
+    EXPECT_EQ(unreadableNote({sample}),
+              "1 Probe kann nicht gelesen werden; sie bleibt gespeichert und geht ins Archiv.");
+    EXPECT_EQ(unreadableNote({field}), "1 Feld kann nicht gelesen werden; es bleibt gespeichert und geht ins Archiv.");
+    EXPECT_EQ(unreadableNote({sample, field, sample}),
+              "1 Feld und 2 Proben können nicht gelesen werden; sie bleiben gespeichert und gehen ins Archiv.");
+}
+
+// A share above 100 % (dried heavier than fresh) is shown on the panel but
+// is no figure of the sample, so that its archive can be read again.
+TEST(Sample, NoDryMatterAboveAHundredPercent)
+{
+    SessionState state = SessionState::initial();
+    state.texts["P1_Ergebnis3"] = "250";
+    EXPECT_EQ(keyFigures(state, Panel::Erntetermin, german).dryMatter, std::nullopt);
+    state.texts["P1_Ergebnis3"] = "100";
+    EXPECT_EQ(keyFigures(state, Panel::Erntetermin, german).dryMatter, 100.0);
+    // The part's own separator, whichever it was.
+    state.texts["P1_Ergebnis3"] = "31.5";
+    const auto possible = possibleKeyFigures(state, Panel::Erntetermin);
+    EXPECT_NE(std::find(possible.begin(), possible.end(), KeyFigures{.dryMatter = 31.5}), possible.end());
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ TEST_F(RecordsTest, FieldsAreNamedUniquely)
     } refused[] = {
         {north, "Südhang", "Ein Feld namens „Südhang“ gibt es schon."},
         {north, "  ", "Das Feld braucht einen Namen."},
+        {north, std::string("A\0B", 3), "Der Name des Felds darf keine Steuerzeichen enthalten."},
+        {north, "Nord\tschlag", "Der Name des Felds darf keine Steuerzeichen enthalten."},
+        {north, "Nord\u0085", "Der Name des Felds darf keine Steuerzeichen enthalten."},
         {"fehlt", "Neu", "Das Feld gibt es nicht."},
     };
     for (const auto& r : refused) {

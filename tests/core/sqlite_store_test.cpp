@@ -1,6 +1,7 @@
 #include "records/sqlite_store.h"
 
 #include "numbers/failure.h"
+#include "support/sample_examples.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -23,11 +24,16 @@ RandomWords seeded(std::uint64_t seed)
 
 Sample sampleOn(const std::string& fieldId, CivilDate date, double dryMatter)
 {
-    Sample s{.fieldId = fieldId, .date = date, .panel = Panel::Trockenmasse, .snapshot = "Talvenor-Sitzung 1\nE3 ä\n"};
-    s.figures.dryYield = 181.2;
-    s.figures.dryMatter = dryMatter;
-    s.figures.plants = 14;
-    return s;
+    return testing::dryMatterSample(fieldId, date, dryMatter);
+}
+
+// Text as an SQL literal.
+std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (const char c : text)
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
 }
 
 // Runs SQL on the file directly, as an older program or another tool would.
@@ -125,16 +131,21 @@ TEST_F(SqliteStoreTest, BringsAVersionOneFileUpToDate)
 {
     std::filesystem::create_directories(folder + "/talvenor");
     // The schema as version 1 of the program wrote it.
-    rawSql(path,
-           "CREATE TABLE fields (id TEXT PRIMARY KEY, name TEXT NOT NULL, variety TEXT NOT NULL, sown TEXT,"
-           " area_ha REAL, latitude REAL, longitude REAL, notes TEXT NOT NULL);"
-           "CREATE TABLE samples (id TEXT PRIMARY KEY, field_id TEXT NOT NULL REFERENCES fields(id),"
-           " date TEXT NOT NULL, panel TEXT NOT NULL, snapshot TEXT NOT NULL, fresh_dt_ha REAL, dry_dt_ha REAL,"
-           " grain_dt_ha REAL, ccm_dt_ha REAL, dry_matter REAL, plants INTEGER);"
-           "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000f', 'Alt', '', NULL, NULL, NULL, NULL, '');"
-           "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000001', '00000000-0000-4000-8000-00000000000f',"
-           " '2026-09-01', 'Formular_Trockenmasse', 'x', NULL, 150.5, NULL, NULL, 29.5, 12);"
-           "PRAGMA user_version=1;");
+    rawSql(
+        path,
+        std::string(
+            "CREATE TABLE fields (id TEXT PRIMARY KEY, name TEXT NOT NULL, variety TEXT NOT NULL, sown TEXT,"
+            " area_ha REAL, latitude REAL, longitude REAL, notes TEXT NOT NULL);"
+            "CREATE TABLE samples (id TEXT PRIMARY KEY, field_id TEXT NOT NULL REFERENCES fields(id),"
+            " date TEXT NOT NULL, panel TEXT NOT NULL, snapshot TEXT NOT NULL, fresh_dt_ha REAL, dry_dt_ha REAL,"
+            " grain_dt_ha REAL, ccm_dt_ha REAL, dry_matter REAL, plants INTEGER);"
+            "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000f', 'Alt', '', NULL, NULL, NULL, NULL, '');"
+            "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000001', "
+            "'00000000-0000-4000-8000-00000000000f',"
+            " '2026-09-01', 'Formular_Trockenmasse', ") +
+            quoted(testing::sampleShowing(Panel::Trockenmasse, {{"P3_Ergebnis", "150,5 dt/ha"}}, 12).snapshot) +
+            ", NULL, 150.5, NULL, NULL, NULL, 12);"
+            "PRAGMA user_version=1;");
     EXPECT_EQ(SqliteStore(path).userVersion(), 2);
     const Records r = loaded();
     ASSERT_EQ(r.sampleCount(), 1u);
@@ -175,6 +186,82 @@ TEST_F(SqliteStoreTest, RefusesANewerSchemaAndAForeignFile)
     } catch (const Failure& f) {
         EXPECT_EQ(f.message, "Die Felddatenbank „" + path + "“ meldet einen Fehler: Die Datei ist keine Datenbank.");
     }
+}
+
+// Rows the program cannot have written (another tool, a damaged disk, an
+// older version's archive): each is left in the file and returned as it
+// is, the rest is read, and an archive of everything carries them.
+TEST_F(SqliteStoreTest, ReadsTheRestAroundRowsThatCannotBeRead)
+{
+    const auto north = records.addField({.name = "Nordschlag"});
+    {
+        SqliteStore store(path);
+        store.putField(*records.field(north));
+        store.putSample(*records.sample(records.saveSample(sampleOn(north, {2026, 9, 1}, 28))));
+    }
+    const Sample good = sampleOn(north, {2026, 9, 5}, 30);
+    const std::string field = "'00000000-0000-4000-8000-00000000000f'";
+    rawSql(path, "INSERT INTO fields VALUES (" + field +
+                     ", '   ', '', NULL, NULL, NULL, NULL, '');"
+                     "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000e', 'Süd', '', NULL, 'viel',"
+                     " NULL, NULL, '');"
+                     "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000d', 'Ost', '', NULL, -5, 1000,"
+                     " NULL, '');"
+                     "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000001', " +
+                     field +
+                     ", '2026-09-02',"
+                     " 'Formular_Erntetermin', " +
+                     quoted(good.snapshot) +
+                     ", NULL, NULL, NULL, NULL, 30, NULL);"
+                     "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000002', '" +
+                     north +
+                     "', '2026-09-03',"
+                     " 'Formular_Erntetermin', " +
+                     quoted(good.snapshot) +
+                     ", NULL, NULL, NULL, NULL, 1e300, NULL);"
+                     "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000003', '" +
+                     north +
+                     "', '2026-09-04',"
+                     " 'Formular_Kornertrag', " +
+                     quoted(good.snapshot) +
+                     ", NULL, NULL, NULL, NULL, 30, NULL);"
+                     "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000004', '" +
+                     north +
+                     "', '2026-09-05',"
+                     " 'Formular_Erntetermin', 'kaputt', NULL, NULL, NULL, NULL, NULL, NULL);"
+                     "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000005', '" +
+                     north +
+                     "', '2026-09-05',"
+                     " 'Formular_Erntetermin', " +
+                     quoted(good.snapshot) + ", NULL, NULL, NULL, NULL, 30, NULL);");
+    Records r{seeded(5)};
+    const std::vector<UnreadableRecord> unreadable = SqliteStore(path).load(r);
+    EXPECT_EQ(r.fieldCount(), 1u);
+    ASSERT_EQ(r.sampleCount(), 2u);
+    EXPECT_EQ(r.allSamples()[1].id, "00000000-0000-4000-8000-000000000005");
+    const std::vector<std::string> reasons = {
+        "„name“ ist leer",
+        "„area_ha“ hat die falsche Art",
+        "„flaeche_ha“ ist -5, erlaubt ist mehr als 0 und höchstens 100000",
+        "Das Feld der Probe gibt es nicht.",
+        "„tm_prozent“ ist 1e+300, erlaubt sind 0 bis 100",
+        "„formular“ ist Formular_Kornertrag, „sitzung“ aber Formular_Erntetermin",
+        "„sitzung“ ist keine lesbare Probe: Zeile 1 ist keine Probe von Talvenor",
+    };
+    ASSERT_EQ(unreadable.size(), reasons.size());
+    for (std::size_t i = 0; i < reasons.size(); ++i) {
+        EXPECT_EQ(unreadable[i].reason, reasons[i]);
+        EXPECT_EQ(unreadable[i].isSample, i >= 3);
+    }
+    EXPECT_EQ(unreadable[1].text, R"({"area_ha":"viel","id":"00000000-0000-4000-8000-00000000000e","latitude":null,)"
+                                  R"("longitude":null,"name":"Süd","notes":"","sown":null,"variety":""})");
+    // Nothing was changed in the file; the archive carries every row.
+    Records again{seeded(6)};
+    EXPECT_EQ(SqliteStore(path).load(again), unreadable);
+    const auto archive = readArchive(writeArchive(r, unreadable));
+    ASSERT_TRUE(std::holds_alternative<Archive>(archive)) << std::get<std::string>(archive);
+    ASSERT_EQ(std::get<Archive>(archive).unreadable.size(), reasons.size());
+    EXPECT_EQ(std::get<Archive>(archive).unreadable[1].text, unreadable[1].text);
 }
 
 // The child writes one transaction and is killed with SIGKILL after a fixed

@@ -37,7 +37,8 @@ int main(int argc, char* argv[])
             std::cout << mergeMessage(book.merge(std::get<Archive>(archive))) << '\n';
         } else {
             FieldBook book(argv[2], random);
-            std::ofstream(argv[3], std::ios::binary) << writeArchive(book.records());
+            const Records& records = book.records();
+            std::ofstream(argv[3], std::ios::binary) << writeArchive(records, book.unreadable());
         }
     } catch (const Failure& failure) {
         std::cerr << failure.message << '\n';

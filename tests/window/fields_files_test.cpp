@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 using namespace talvenor;
 using namespace talvenor::testing;
 
@@ -91,6 +93,102 @@ private slots:
         const qsizetype asked = w.dialog.suggestions.size();
         QTest::mouseClick(button(fields, "FL_Saison"), Qt::LeftButton);
         QCOMPARE(w.dialog.suggestions.size(), asked);
+    }
+
+    // Archives with values the program never writes: each is refused whole
+    // with the German reason naming the sample or field and the value; the
+    // file and the list stay as they were, and the list still opens.
+    void hostileArchivesAreRefusedAndTheListStillOpens()
+    {
+        QTemporaryDir data;
+        QString archive;
+        {
+            FieldsFixture w(data.filePath("eins.sqlite"));
+            w.calculateDryMatter("700", "350");
+            w.saveAs(QStringLiteral("Nord"));
+            FieldsWindow* fields = w.openFields();
+            w.dialog.answer = data.filePath("archiv.json");
+            QTest::mouseClick(button(fields, "FL_ArchivExport"), Qt::LeftButton);
+            archive = *w.dialog.answer;
+        }
+        const QByteArray good = readFile(archive);
+        const QByteArray key = "\"tm_prozent\": ";
+        const qsizetype at = good.indexOf(key);
+        QVERIFY2(at > 0, good.constData());
+        const QByteArray dryMatter = good.mid(at, good.indexOf('\n', at) - at);  // "tm_prozent": 28.6
+        const QString file = data.filePath("zwei.sqlite");
+        const QString damaged = QStringLiteral("Die Archivdatei ist beschädigt und wurde nicht übernommen: ");
+        const struct {
+            QByteArray from, to;
+            QString message;
+        } cases[] = {
+            {dryMatter, key + "1e300",
+             damaged + "Probe 1 vom 20.08.2026 im Feld „Nord“: „tm_prozent“ ist 1e+300, erlaubt sind 0 bis 100."},
+            {dryMatter, key + "1E999",
+             damaged + "Probe 1 vom 20.08.2026 im Feld „Nord“: „tm_prozent“ ist 1E999 und damit zu groß."},
+            {"\"notizen\"", "\"flaeche_ha\": -5, \"notizen\"",
+             damaged + "Feld 1 („Nord“): „flaeche_ha“ ist -5, erlaubt ist mehr als 0 und höchstens 100000."},
+        };
+        FieldsFixture w(file, 9);
+        w.enterFreshMassExample();
+        w.saveAs(QStringLiteral("Süd"));
+        for (const auto& c : cases) {
+            QByteArray hostile = good;
+            hostile.replace(c.from, c.to);
+            writeFile(data.filePath("feindlich.json"), hostile);
+            FieldsWindow* fields = w.openFields();
+            w.reporter.messages.clear();
+            w.fieldDialogs.archive = data.filePath("feindlich.json");
+            QTest::mouseClick(button(fields, "FL_ArchivImport"), Qt::LeftButton);
+            QCOMPARE(w.reporter.messages, QStringList{c.message});
+            QCOMPARE(fieldNames(fromFile(file)), QStringList{"Süd"});
+            QCOMPARE(fromFile(file).sampleCount(), std::size_t{1});
+            fields->close();
+            fields = w.openFields();
+            QCOMPARE(column(tree(fields, "FL_Felder"), 0), QStringList{"Süd"});
+            fields->close();
+        }
+    }
+
+    // A row of the file that the program cannot have written (another tool,
+    // an older version): the rest opens, a note says so, and the archive
+    // carries the row as it is.
+    void anUnreadableRowLeavesTheRestAndGoesIntoTheArchive()
+    {
+        QTemporaryDir data;
+        const QString file = data.filePath("felder.sqlite");
+        {
+            FieldsFixture w(file);
+            w.calculateDryMatter("700", "350");
+            w.saveAs(QStringLiteral("Nord"));
+            w.calculateDryMatter("700", "360");
+            w.saveAs(QStringLiteral("Nord"));
+        }
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "UPDATE samples SET dry_matter = 1e300 WHERE rowid = 1", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+
+        FieldsFixture w(file, 9);
+        FieldsWindow* fields = w.openFields();
+        QCOMPARE(column(tree(fields, "FL_Felder"), 0), QStringList{"Nord"});
+        auto* note = fields->findChild<QLabel*>("FL_Hinweis");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(),
+                 QStringLiteral("1 Probe kann nicht gelesen werden; sie bleibt gespeichert und geht ins Archiv."));
+        QVERIFY(w.reporter.messages.isEmpty());
+        w.dialog.answer = data.filePath("archiv.json");
+        QTest::mouseClick(button(fields, "FL_ArchivExport"), Qt::LeftButton);
+        const auto read = readArchive(readFile(*w.dialog.answer).toStdString());
+        QVERIFY(std::holds_alternative<Archive>(read));
+        const Archive& archive = std::get<Archive>(read);
+        QCOMPARE(archive.samples.size(), std::size_t{1});
+        QCOMPARE(archive.unreadable.size(), std::size_t{1});
+        QVERIFY(archive.unreadable[0].isSample);
+        QVERIFY2(QByteArray::fromStdString(archive.unreadable[0].text).contains("\"dry_matter\":1e+300"),
+                 archive.unreadable[0].text.c_str());
+        QCOMPARE(fromFile(file).sampleCount(), std::size_t{1});  // the row stays in the file
     }
 
     // The season's question: every field ticked at first, Space unticks

@@ -16,8 +16,9 @@ export XDG_DATA_HOME="$work/data"
 db="$XDG_DATA_HOME/talvenor/felder.sqlite"
 mkdir -p "$(dirname "$db")"
 
-# The records' file as the program writes it (schema version 2); the
-# samples carry their figures, their parts are not opened here.
+# The records' file as the program writes it (schema version 2): each
+# sample the harvest-date panel's part showing its share, sealed with the
+# part's checksum (FNV-1a, 64 bits), as the store's reader checks them.
 python3 - "$db" <<'PY'
 import sqlite3, sys, uuid
 db = sqlite3.connect(sys.argv[1])
@@ -37,9 +38,17 @@ for name, (variety, sown, area) in fields.items():
     db.execute("INSERT INTO fields VALUES (?,?,?,?,?,NULL,NULL,'')", (ids[name], name, variety, sown, area))
 samples = [("Am Bach", "2026-08-18", 27.4), ("Am Bach", "2026-08-25", 29.1), ("Am Bach", "2026-09-01", 30.6),
            ("Nordschlag", "2026-08-20", 28.0), ("Nordschlag", "2026-08-29", 31.2)]
+def part(dm):
+    body = ("Talvenor-Probe 1\nFormular Formular_Erntetermin\nPflanzenzahl 0\nReferenz_Nr 0\n"
+            "Ertrag_Frisch 0000000000000000\nE1_frisch 0\nE1_trocken 0\nE1_leer 200\nP1_Ergebnis 00 Tage\n"
+            "P1_Ergebnis2 00.00.0000\nP1_Ergebnis3 %s\n" % ("%.1f" % dm).replace(".", ","))
+    h = 0xcbf29ce484222325
+    for b in body.encode():
+        h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return body + "Prüfsumme %016x\n" % h
 for n, (name, date, dm) in enumerate(samples):
     db.execute("INSERT INTO samples (id, field_id, date, panel, snapshot, dry_matter) VALUES (?,?,?,?,?,?)",
-               (str(uuid.UUID(int=100 + n, version=4)), ids[name], date, "Formular_Erntetermin", "-", dm))
+               (str(uuid.UUID(int=100 + n, version=4)), ids[name], date, "Formular_Erntetermin", part(dm), dm))
 db.commit()
 PY
 count() { python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute('SELECT count(*) FROM $1').fetchone()[0])" "$db"; }

@@ -319,7 +319,7 @@ export async function setUpFields(page) {
   });
   function openFields() {
     focusAfterFields = document.activeElement;
-    status.textContent = refused.join(' ');
+    status.textContent = [...refused, shell.unreadableNote()].filter(Boolean).join(' ');
     refused.length = 0;
     showFields();
     fieldsDialog.showModal();
@@ -361,7 +361,7 @@ export async function setUpFields(page) {
       : active.dataset?.field ? `[data-field="${active.dataset.field}"]`
         : active.dataset?.sample ? `[data-sample="${active.dataset.sample}"]` : null);
     if (refused.length) {
-      status.textContent = refused.join(' ');
+      status.textContent = [...refused, shell.unreadableNote()].filter(Boolean).join(' ');
       refused.length = 0;
     }
     showFields();
