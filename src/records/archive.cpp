@@ -276,6 +276,14 @@ MergeCount mergeArchive(Records& records, const Archive& archive)
     return count;
 }
 
+std::optional<std::string> archiveTooLarge(std::uintmax_t bytes)
+{
+    if (bytes <= largestArchiveBytes)
+        return std::nullopt;
+    return "Das Archiv ist zu groß: höchstens " + std::to_string(largestArchiveBytes / (1024 * 1024)) +
+           " MiB werden gelesen, die Datei hat " + std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + " MiB.";
+}
+
 std::string mergeMessage(const MergeCount& count)
 {
     const auto n = [](std::size_t k, const char* one, const char* many) {

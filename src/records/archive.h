@@ -2,6 +2,8 @@
 
 #include "records/records.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,6 +24,13 @@ struct Archive {
 };
 
 std::string writeArchive(const Records& records);
+
+// The largest archive read: far beyond a life's samples, short of what
+// would hold the program up.
+inline constexpr std::uintmax_t largestArchiveBytes = 256u * 1024 * 1024;
+// An archive of this many bytes is refused before it is read: the German
+// message saying so and how large one may be; none for one that may be read.
+std::optional<std::string> archiveTooLarge(std::uintmax_t bytes);
 
 // Reads the whole file before anything is merged: a damaged file, another
 // file or one from a newer version gives a German message instead.

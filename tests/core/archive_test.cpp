@@ -76,6 +76,16 @@ TEST(Archive, MergingTwiceAddsNothingTheSecondTime)
     EXPECT_EQ(mergeMessage({1, 41}), "1 Feld und 41 Proben übernommen.");
 }
 
+TEST(Archive, OneLargerThanTheLimitIsRefusedNamingTheLimit)
+{
+    EXPECT_EQ(archiveTooLarge(0), std::nullopt);
+    EXPECT_EQ(archiveTooLarge(largestArchiveBytes), std::nullopt);
+    EXPECT_EQ(archiveTooLarge(largestArchiveBytes + 1),
+              "Das Archiv ist zu groß: höchstens 256 MiB werden gelesen, die Datei hat 257 MiB.");
+    EXPECT_EQ(archiveTooLarge(std::uintmax_t{3} << 30),
+              "Das Archiv ist zu groß: höchstens 256 MiB werden gelesen, die Datei hat 3072 MiB.");
+}
+
 TEST(Archive, KnownIdsKeepTheirOwnState)
 {
     Records desktop = filled(7);
