@@ -40,6 +40,10 @@ public:
     // must neither wait for the file nor show a message. Null before the
     // first reading and after a failure.
     const Records* recordsAsRead() const { return records_.get(); }
+    // Whether another window has written to the file since it was read: a
+    // look at its data version only, which never fails (false then) and
+    // neither reads nor waits for a reading ahead.
+    bool changedElsewhere() const;
 
     // The field of that name, made where there is none yet; returns its id.
     std::string fieldNamed(const std::string& name);

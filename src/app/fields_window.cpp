@@ -25,6 +25,9 @@
 namespace talvenor {
 
 namespace {
+// How often the open lists look whether another window wrote to the file.
+constexpr int staleCheckMs = 2000;
+
 QString q(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -46,6 +49,15 @@ QTreeWidget* list(const QString& name, const QStringList& columns, QWidget* pare
     // shortened with "…" until its column is widened.
     tree->header()->setResizeContentsPrecision(250);
     return tree;
+}
+
+// Every label shows its text as written: the notices and the forecast name
+// fields, whose names come from other devices.
+QLabel* label(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
 }
 
 QPushButton* button(const QString& name, FieldText caption, QWidget* parent)
@@ -70,17 +82,17 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
                     ui::fieldQText(FieldText::ColumnDryMatter), ui::fieldQText(FieldText::ColumnFigures)},
                    this);
     fields_->setAccessibleName(ui::fieldQText(FieldText::FieldsTitle));
-    noFields_ = new QLabel(ui::fieldQText(FieldText::NoFields), this);
+    noFields_ = label(ui::fieldQText(FieldText::NoFields), this);
     noFields_->setObjectName(QStringLiteral("FL_KeineFelder"));
     samples_ = list(QStringLiteral("FL_Proben"),
                     {ui::fieldQText(FieldText::ColumnDate), ui::fieldQText(FieldText::ColumnPanel),
                      ui::fieldQText(FieldText::ColumnFigures)},
                     this);
-    noSamples_ = new QLabel(ui::fieldQText(FieldText::NoSamples), this);
+    noSamples_ = label(ui::fieldQText(FieldText::NoSamples), this);
     noSamples_->setObjectName(QStringLiteral("FL_KeineProben"));
     chart_ = new ChartView(this);
     chart_->setObjectName(QStringLiteral("FL_Diagramm"));
-    forecast_ = new QLabel(this);
+    forecast_ = label(QString(), this);
     forecast_->setObjectName(QStringLiteral("FL_Vorhersage"));
     forecast_->setWordWrap(true);
     forecast_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -95,14 +107,14 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     target_->setRange(lowestDryMatterTarget, highestDryMatterTarget);
     target_->setValue(defaultDryMatterTarget);
     target_->setSuffix(QStringLiteral(" %"));
-    auto* targetLabel = new QLabel(ui::fieldQText(FieldText::Target), this);
+    auto* targetLabel = label(ui::fieldQText(FieldText::Target), this);
     targetLabel->setBuddy(target_);
     advisor_ = new QLineEdit(this);
     advisor_->setObjectName(QStringLiteral("FL_Berater"));
-    auto* advisorLabel = new QLabel(ui::fieldQText(FieldText::Advisor), this);
+    auto* advisorLabel = label(ui::fieldQText(FieldText::Advisor), this);
     advisorLabel->setBuddy(advisor_);
 
-    notice_ = new QLabel(this);
+    notice_ = label(QString(), this);
     notice_->setObjectName(QStringLiteral("FL_Hinweis"));
     notice_->setStyleSheet(QStringLiteral("color: #3d2000; background: #fff4d6; padding: 2px 4px;"));
     notice_->hide();
@@ -178,7 +190,59 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     connect(archiveIn, &QPushButton::clicked, this, &FieldsWindow::importArchive);
     connect(print_, &QPushButton::clicked, this, &FieldsWindow::printReport);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // Another window (another run of the program) may save to the same
+    // file while these lists stand open: they follow it, looked at now and
+    // then and whenever the window comes to the front.
+    staleCheck_.setInterval(staleCheckMs);
+    connect(&staleCheck_, &QTimer::timeout, this, &FieldsWindow::refreshIfChangedElsewhere);
     refresh();
+}
+
+bool FieldsWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        refreshIfChangedElsewhere();
+        break;
+    case QEvent::Show:
+        staleCheck_.start();
+        break;
+    case QEvent::Hide:
+        staleCheck_.stop();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+// Esc closes the window as it cancels a dialog; a control that takes Esc
+// itself (an open list of a spin box, a field's completion) has it first.
+void FieldsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FieldsWindow::refreshIfChangedElsewhere()
+{
+    if (!book_.changedElsewhere())
+        return;
+    // The lists are built anew: the focus stays on the list that had it.
+    QWidget* focused = focusWidget();
+    refresh();
+    if (focused && isActiveWindow())
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
+void FieldsWindow::comeBack()
+{
+    raise();
+    activateWindow();
 }
 
 const Records* FieldsWindow::records() const
@@ -331,6 +395,7 @@ void FieldsWindow::moveChosen()
     const QString current = fields_->currentItem() ? fields_->currentItem()->text(0) : QString();
     const std::optional<QString> name = services_.fieldDialogs->chooseField(
         ui::fieldQText(FieldText::MoveSample), ui::fieldQText(FieldText::MovePrompt), names, current);
+    comeBack();
     if (!name)
         return;
     try {

@@ -20,11 +20,11 @@
 
 namespace talvenor {
 
-bool FieldsWindow::saveBytes(const QString& suggestedName, FieldText title, FieldText filter,
-                             const std::string& bytes) const
+bool FieldsWindow::saveBytes(const QString& suggestedName, FieldText title, FieldText filter, const std::string& bytes)
 {
     const std::optional<QString> path =
         services_.saveDialog->askForFile(suggestedName, ui::fieldQText(title), ui::fieldQText(filter));
+    comeBack();
     if (!path)
         return false;
     removeLeftoverTemporaries(QFile::encodeName(QFileInfo(*path).absolutePath()).toStdString());
@@ -46,6 +46,7 @@ void FieldsWindow::exportSeason()
         names << QString::fromStdString(row.name);
     const std::optional<QList<int>> chosen = services_.fieldDialogs->chooseFields(
         ui::fieldQText(FieldText::SeasonExport), ui::fieldQText(FieldText::SeasonFields), names);
+    comeBack();
     if (!chosen || chosen->isEmpty())
         return;
     std::vector<std::string> ids;
@@ -67,6 +68,7 @@ void FieldsWindow::importArchive()
     if (!services_.fieldDialogs)
         return;
     const std::optional<QString> path = services_.fieldDialogs->askForArchive();
+    comeBack();
     if (!path)
         return;
     const std::string name = QFileInfo(*path).fileName().toStdString();

@@ -60,6 +60,7 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     connect(controls_.button(QStringLiteral("BB_Felder")), &QPushButton::clicked, this, &TF_Main::showFields);
     notices_ = new QLabel(this);
     notices_->setObjectName(QStringLiteral("P_Hinweis"));
+    notices_->setTextFormat(Qt::PlainText);  // a hint may name a field, and names come from other devices
     notices_->setAccessibleName(ui::shellQText(ShellText::Notices));
     notices_->setGeometry(noticeStrip);
     notices_->setFont(ui::uiFont(12));
@@ -356,7 +357,7 @@ void TF_Main::showNotices(const std::vector<std::string>& texts)
         lines << QString::fromStdString(text);
     const QString text = lines.join(QStringLiteral("  \u00b7  "));
     notices_->setText(text);
-    notices_->setToolTip(lines.join(QLatin1Char('\n')));
+    notices_->setToolTip(ui::plainToolTip(lines.join(QLatin1Char('\n'))));
     notices_->setAccessibleDescription(text);
     notices_->setVisible(!texts.empty());
 }
