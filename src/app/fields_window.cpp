@@ -7,8 +7,12 @@
 #include "fields/field_view.h"
 #include "numbers/failure.h"
 #include "season/forecast.h"
+#include "session/window_place.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QScrollArea>
+#include <QWindow>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -130,7 +134,9 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     print_ = button(QStringLiteral("FL_Bericht"), FieldText::PrintReport, this);
     QPushButton* close = button(QStringLiteral("FL_Schliessen"), FieldText::Close, this);
 
-    auto* layout = new QVBoxLayout(this);
+    // On a screen too small for the window it scrolls (fitIntoScreen).
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
     layout->addWidget(fields_, 3);
     layout->addWidget(noFields_);
     auto* middle = new QHBoxLayout;
@@ -167,6 +173,19 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     bottom->addStretch(1);
     bottom->addWidget(close);
     layout->addLayout(bottom);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("FL_Rollbereich"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(content);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroller);
+    connect(qApp, &QApplication::focusChanged, this, [scroller, content](QWidget*, QWidget* now) {
+        if (now && content->isAncestorOf(now))
+            scroller->ensureWidgetVisible(now, 8, 8);
+    });
 
     // The order of the eye: the lists, the sample's buttons, the chart's
     // settings, then the file buttons.
@@ -206,6 +225,15 @@ bool FieldsWindow::event(QEvent* event)
         break;
     case QEvent::Show:
         staleCheck_.start();
+        fitIntoScreen();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        // Once a window manager has framed it, the frame is known.
+        if (!framed_ && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+            framed_ = true;
+            fitIntoScreen();
+        }
         break;
     case QEvent::Hide:
         staleCheck_.stop();
@@ -237,6 +265,22 @@ void FieldsWindow::refreshIfChangedElsewhere()
     refresh();
     if (focused && isActiveWindow())
         focused->setFocus(Qt::OtherFocusReason);
+}
+
+void FieldsWindow::fitIntoScreen()
+{
+    if (!screen())
+        return;
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect frame(pos(), size().grownBy(margins));
+    const QRect free = screen()->availableGeometry();
+    const WindowPlace place = placeWindow({frame.x(), frame.y(), frame.width(), frame.height()},
+                                          {free.x(), free.y(), free.width(), free.height()}, 0);
+    const QRect fitted(place.frame.x, place.frame.y, place.frame.width, place.frame.height);
+    if (fitted == frame)
+        return;
+    resize(fitted.size().shrunkBy(margins));
+    move(fitted.topLeft());
 }
 
 void FieldsWindow::comeBack()

@@ -59,6 +59,8 @@ private:
     void refreshIfChangedElsewhere();
     // After a dialog it asked: in front again, with the focus.
     void comeBack();
+    // Shrunk and moved into the screen's free part where it is larger.
+    void fitIntoScreen();
     void notice(const std::string& text, bool offerUndo = false);
     void report(const std::string& message) const;
     // Writes bytes where the save dialog says; false when cancelled or refused (shown).
@@ -85,6 +87,7 @@ private:
     QPushButton* delete_;
     QPushButton* print_;
     QTimer staleCheck_;
+    bool framed_ = false;
 };
 
 }  // namespace talvenor

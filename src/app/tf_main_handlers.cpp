@@ -129,7 +129,7 @@ void TF_Main::showSaveProblem(const std::optional<std::string>& problem)
     }
     if (!saveProblem_) {
         // Made at the first failure only: most windows never need it.
-        saveProblem_ = new QLabel(this);
+        saveProblem_ = new QLabel(canvas());
         saveProblem_->setObjectName(QStringLiteral("P_Sicherung"));
         saveProblem_->setTextFormat(Qt::PlainText);  // it names a file
         saveProblem_->setAccessibleName(ui::shellQText(ShellText::Saving));
