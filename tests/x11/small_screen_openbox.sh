@@ -5,7 +5,8 @@
 # task bar's 32 pixels kept free (openbox's margins), it is shrunk to the
 # free part and its content scrolls: "Probe speichern" and "Felder" are
 # reached by Tab, each then in view, and by the mouse at their places once
-# scrolled down. Screenshots of both go into the given folder.
+# scrolled down; after a sample's move, "Felder und Proben" stays in front.
+# Screenshots of both go into the given folder.
 # usage: small_screen_openbox.sh path/to/talvenor screenshot-folder
 set -euo pipefail
 app=$(realpath "$1")
@@ -105,7 +106,8 @@ if [[ -z "$dialog" ]]; then
   echo "Tab and Space did not reach 'Probe speichern'"; status=1
 else
   focus_window "$dialog"
-  xdotool key Escape
+  xdotool type --delay 30 "Nord"
+  xdotool key Return
   sleep 0.5
   focus_window "$id"
   xdotool key Tab space   # "Felder"
@@ -115,6 +117,24 @@ else
   else
     sleep 0.5
     import -window root "$shots/small-screen-1366x736-felder.png"
+    focus_window "$fields"
+    # From the field list to "In anderes Feld", the sample moved to a new
+    # field: the window that asked is the active one again, not the main
+    # window behind it.
+    xdotool key --delay 80 Tab Tab Tab space
+    move=$(await_window 'In anderes Feld' || true)
+    if [[ -z "$move" ]]; then
+      echo "'In anderes Feld' did not ask"; status=1
+    else
+      focus_window "$move"
+      xdotool type --delay 30 "Süd"
+      xdotool key Return
+      for _ in $(seq 50); do [[ "$(xdotool getactivewindow 2>/dev/null)" == "$fields" ]] && break; sleep 0.1; done
+      active=$(xdotool getactivewindow 2>/dev/null || true)
+      [[ "$active" == "$fields" ]] ||
+        { echo "after the move the active window is $(xdotool getwindowname "$active" 2>/dev/null), not 'Felder und Proben'"; status=1; }
+      import -window root "$shots/small-screen-1366x736-moved.png"
+    fi
     focus_window "$fields"
     xdotool key Escape   # closes it
     for _ in $(seq 50); do xdotool search --onlyvisible --name 'Felder und Proben' >/dev/null 2>&1 || break; sleep 0.1; done
