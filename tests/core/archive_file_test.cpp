@@ -47,6 +47,9 @@ TEST_F(ArchiveFile, AnOrdinaryFileIsReadWhole)
 // would block a plain open for good).
 TEST_F(ArchiveFile, WhatIsNoFileIsNamedForWhatItIs)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "WebAssembly's file system has no FIFOs or sockets; the desktop reads archives";
+#endif
     fs::create_directory(path("Ordner.json"));
     ASSERT_EQ(::mkfifo(path("pipe.json").c_str(), 0600), 0);
     const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -78,6 +81,9 @@ TEST_F(ArchiveFile, WhatIsNoFileIsNamedForWhatItIs)
 // takes no room.
 TEST_F(ArchiveFile, OneLargerThanTheLimitIsRefusedUnread)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "WebAssembly's file system keeps a sparse file in memory whole";
+#endif
     {
         std::ofstream(path("gross.json"), std::ios::binary) << "{";
     }
