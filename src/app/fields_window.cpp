@@ -221,7 +221,9 @@ bool FieldsWindow::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        refreshIfChangedElsewhere();
+        // Later, not inside an act that brought the window back after its
+        // dialog and goes on with the records it holds.
+        QTimer::singleShot(0, this, &FieldsWindow::refreshIfChangedElsewhere);
         break;
     case QEvent::Show:
         staleCheck_.start();
@@ -258,7 +260,9 @@ void FieldsWindow::keyPressEvent(QKeyEvent* event)
 
 void FieldsWindow::refreshIfChangedElsewhere()
 {
-    if (!book_.changedElsewhere())
+    // While a dialog of its own is open, an act waits on its answer with
+    // the records as they were.
+    if (QApplication::activeModalWidget() || !book_.changedElsewhere())
         return;
     // The lists are built anew: the focus stays on the list that had it.
     QWidget* focused = focusWidget();

@@ -155,7 +155,7 @@ private slots:
         QVERIFY(second.reporter.messages.isEmpty());
 
         activate(fields);
-        QCOMPARE(column(list, 0), (QStringList{"Nord", "Süd", "West"}));
+        QTRY_COMPARE(column(list, 0), (QStringList{"Nord", "Süd", "West"}));
         QCOMPARE(list->currentItem()->text(0), QStringLiteral("Süd"));
         QCOMPARE(column(tree(fields, "FL_Proben"), 0), (QStringList{"20.08.2026", "27.08.2026"}));
         QCOMPARE(fields->focusWidget(), list);
