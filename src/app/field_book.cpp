@@ -82,6 +82,17 @@ Records& FieldBook::loaded()
     return *records_;
 }
 
+bool FieldBook::changedElsewhere() const
+{
+    if (ahead_.valid() || !records_ || !store_)
+        return false;
+    try {
+        return store_->dataVersion() != seen_;
+    } catch (...) {
+        return false;  // the next use meets the failure and reports it
+    }
+}
+
 const Records& FieldBook::records()
 {
     return loaded();

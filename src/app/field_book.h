@@ -43,6 +43,10 @@ public:
     // The rows of the file that could not be read at the last reading: kept
     // there, and carried into the archive as they are.
     const std::vector<UnreadableRecord>& unreadable() const { return unreadable_; }
+    // Whether another window has written to the file since it was read: a
+    // look at its data version only, which never fails (false then) and
+    // neither reads nor waits for a reading ahead.
+    bool changedElsewhere() const;
 
     // The field of that name, made where there is none yet; returns its id.
     std::string fieldNamed(const std::string& name);

@@ -7,8 +7,12 @@
 #include "fields/field_view.h"
 #include "numbers/failure.h"
 #include "season/forecast.h"
+#include "session/window_place.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QScrollArea>
+#include <QWindow>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,6 +29,9 @@
 namespace talvenor {
 
 namespace {
+// How often the open lists look whether another window wrote to the file.
+constexpr int staleCheckMs = 2000;
+
 QString q(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -46,6 +53,15 @@ QTreeWidget* list(const QString& name, const QStringList& columns, QWidget* pare
     // shortened with "…" until its column is widened.
     tree->header()->setResizeContentsPrecision(250);
     return tree;
+}
+
+// Every label shows its text as written: the notices and the forecast name
+// fields, whose names come from other devices.
+QLabel* label(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
 }
 
 QPushButton* button(const QString& name, FieldText caption, QWidget* parent)
@@ -70,17 +86,17 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
                     ui::fieldQText(FieldText::ColumnDryMatter), ui::fieldQText(FieldText::ColumnFigures)},
                    this);
     fields_->setAccessibleName(ui::fieldQText(FieldText::FieldsTitle));
-    noFields_ = new QLabel(ui::fieldQText(FieldText::NoFields), this);
+    noFields_ = label(ui::fieldQText(FieldText::NoFields), this);
     noFields_->setObjectName(QStringLiteral("FL_KeineFelder"));
     samples_ = list(QStringLiteral("FL_Proben"),
                     {ui::fieldQText(FieldText::ColumnDate), ui::fieldQText(FieldText::ColumnPanel),
                      ui::fieldQText(FieldText::ColumnFigures)},
                     this);
-    noSamples_ = new QLabel(ui::fieldQText(FieldText::NoSamples), this);
+    noSamples_ = label(ui::fieldQText(FieldText::NoSamples), this);
     noSamples_->setObjectName(QStringLiteral("FL_KeineProben"));
     chart_ = new ChartView(this);
     chart_->setObjectName(QStringLiteral("FL_Diagramm"));
-    forecast_ = new QLabel(this);
+    forecast_ = label(QString(), this);
     forecast_->setObjectName(QStringLiteral("FL_Vorhersage"));
     forecast_->setWordWrap(true);
     forecast_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -95,14 +111,14 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     target_->setRange(lowestDryMatterTarget, highestDryMatterTarget);
     target_->setValue(defaultDryMatterTarget);
     target_->setSuffix(QStringLiteral(" %"));
-    auto* targetLabel = new QLabel(ui::fieldQText(FieldText::Target), this);
+    auto* targetLabel = label(ui::fieldQText(FieldText::Target), this);
     targetLabel->setBuddy(target_);
     advisor_ = new QLineEdit(this);
     advisor_->setObjectName(QStringLiteral("FL_Berater"));
-    auto* advisorLabel = new QLabel(ui::fieldQText(FieldText::Advisor), this);
+    auto* advisorLabel = label(ui::fieldQText(FieldText::Advisor), this);
     advisorLabel->setBuddy(advisor_);
 
-    notice_ = new QLabel(this);
+    notice_ = label(QString(), this);
     notice_->setObjectName(QStringLiteral("FL_Hinweis"));
     notice_->setStyleSheet(QStringLiteral("color: #3d2000; background: #fff4d6; padding: 2px 4px;"));
     notice_->hide();
@@ -118,7 +134,9 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     print_ = button(QStringLiteral("FL_Bericht"), FieldText::PrintReport, this);
     QPushButton* close = button(QStringLiteral("FL_Schliessen"), FieldText::Close, this);
 
-    auto* layout = new QVBoxLayout(this);
+    // On a screen too small for the window it scrolls (fitIntoScreen).
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
     layout->addWidget(fields_, 3);
     layout->addWidget(noFields_);
     auto* middle = new QHBoxLayout;
@@ -155,6 +173,19 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     bottom->addStretch(1);
     bottom->addWidget(close);
     layout->addLayout(bottom);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("FL_Rollbereich"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(content);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroller);
+    connect(qApp, &QApplication::focusChanged, this, [scroller, content](QWidget*, QWidget* now) {
+        if (now && content->isAncestorOf(now))
+            scroller->ensureWidgetVisible(now, 8, 8);
+    });
 
     // The order of the eye: the lists, the sample's buttons, the chart's
     // settings, then the file buttons.
@@ -178,8 +209,89 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     connect(archiveIn, &QPushButton::clicked, this, &FieldsWindow::importArchive);
     connect(print_, &QPushButton::clicked, this, &FieldsWindow::printReport);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // Another window (another run of the program) may save to the same
+    // file while these lists stand open: they follow it, looked at now and
+    // then and whenever the window comes to the front.
+    staleCheck_.setInterval(staleCheckMs);
+    connect(&staleCheck_, &QTimer::timeout, this, &FieldsWindow::refreshIfChangedElsewhere);
     refresh();
     notice(unreadableNote(book_.unreadable()));
+}
+
+bool FieldsWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        // Later, not inside an act that brought the window back after its
+        // dialog and goes on with the records it holds.
+        QTimer::singleShot(0, this, &FieldsWindow::refreshIfChangedElsewhere);
+        break;
+    case QEvent::Show:
+        staleCheck_.start();
+        fitIntoScreen();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        // Once a window manager has framed it, the frame is known.
+        if (!framed_ && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+            framed_ = true;
+            fitIntoScreen();
+        }
+        break;
+    case QEvent::Hide:
+        staleCheck_.stop();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+// Esc closes the window as it cancels a dialog; a control that takes Esc
+// itself (an open list of a spin box, a field's completion) has it first.
+void FieldsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FieldsWindow::refreshIfChangedElsewhere()
+{
+    // While a dialog of its own is open, an act waits on its answer with
+    // the records as they were.
+    if (QApplication::activeModalWidget() || !book_.changedElsewhere())
+        return;
+    // The lists are built anew: the focus stays on the list that had it.
+    QWidget* focused = focusWidget();
+    refresh();
+    if (focused && isActiveWindow())
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
+void FieldsWindow::fitIntoScreen()
+{
+    if (!screen())
+        return;
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect frame(pos(), size().grownBy(margins));
+    const QRect free = screen()->availableGeometry();
+    const WindowPlace place = placeWindow({frame.x(), frame.y(), frame.width(), frame.height()},
+                                          {free.x(), free.y(), free.width(), free.height()}, 0);
+    const QRect fitted(place.frame.x, place.frame.y, place.frame.width, place.frame.height);
+    if (fitted == frame)
+        return;
+    resize(fitted.size().shrunkBy(margins));
+    move(fitted.topLeft());
+}
+
+void FieldsWindow::comeBack()
+{
+    raise();
+    activateWindow();
 }
 
 const Records* FieldsWindow::records() const
@@ -332,6 +444,7 @@ void FieldsWindow::moveChosen()
     const QString current = fields_->currentItem() ? fields_->currentItem()->text(0) : QString();
     const std::optional<QString> name = services_.fieldDialogs->chooseField(
         ui::fieldQText(FieldText::MoveSample), ui::fieldQText(FieldText::MovePrompt), names, current);
+    comeBack();
     if (!name)
         return;
     try {

@@ -3,6 +3,7 @@
 #include "app/services.h"
 #include "fields/field_texts.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -39,6 +40,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void fieldChosen();
@@ -52,10 +55,16 @@ private:
     void exportArchive();
     void importArchive();
     void printReport();
+    // What another window saved meanwhile, shown where the lists are open.
+    void refreshIfChangedElsewhere();
+    // After a dialog it asked: in front again, with the focus.
+    void comeBack();
+    // Shrunk and moved into the screen's free part where it is larger.
+    void fitIntoScreen();
     void notice(const std::string& text, bool offerUndo = false);
     void report(const std::string& message) const;
     // Writes bytes where the save dialog says; false when cancelled or refused (shown).
-    bool saveBytes(const QString& suggestedName, FieldText title, FieldText filter, const std::string& bytes) const;
+    bool saveBytes(const QString& suggestedName, FieldText title, FieldText filter, const std::string& bytes);
     // The records, or none after a failure that was shown.
     const Records* records() const;
     double target() const;
@@ -77,6 +86,8 @@ private:
     QPushButton* move_;
     QPushButton* delete_;
     QPushButton* print_;
+    QTimer staleCheck_;
+    bool framed_ = false;
 };
 
 }  // namespace talvenor

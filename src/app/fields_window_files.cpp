@@ -10,6 +10,7 @@
 #include "fields/field_view.h"
 #include "numbers/failure.h"
 #include "records/archive.h"
+#include "records/archive_file.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -19,17 +20,11 @@
 
 namespace talvenor {
 
-namespace {
-// The largest archive read: far beyond a life's samples, short of what
-// would hold the program up.
-constexpr std::size_t largestArchive = 256u * 1024 * 1024;
-}  // namespace
-
-bool FieldsWindow::saveBytes(const QString& suggestedName, FieldText title, FieldText filter,
-                             const std::string& bytes) const
+bool FieldsWindow::saveBytes(const QString& suggestedName, FieldText title, FieldText filter, const std::string& bytes)
 {
     const std::optional<QString> path =
         services_.saveDialog->askForFile(suggestedName, ui::fieldQText(title), ui::fieldQText(filter));
+    comeBack();
     if (!path)
         return false;
     removeLeftoverTemporaries(QFile::encodeName(QFileInfo(*path).absolutePath()).toStdString());
@@ -51,6 +46,7 @@ void FieldsWindow::exportSeason()
         names << QString::fromStdString(row.name);
     const std::optional<QList<int>> chosen = services_.fieldDialogs->chooseFields(
         ui::fieldQText(FieldText::SeasonExport), ui::fieldQText(FieldText::SeasonFields), names);
+    comeBack();
     if (!chosen || chosen->isEmpty())
         return;
     std::vector<std::string> ids;
@@ -72,12 +68,13 @@ void FieldsWindow::importArchive()
     if (!services_.fieldDialogs)
         return;
     const std::optional<QString> path = services_.fieldDialogs->askForArchive();
+    comeBack();
     if (!path)
         return;
     const std::string name = QFileInfo(*path).fileName().toStdString();
-    const auto read = readRegularFile(QFile::encodeName(*path).toStdString(), largestArchive, true);
-    if (const auto* problem = std::get_if<ReadProblem>(&read))
-        return report(exportReadProblemMessage(*problem, name));
+    const auto read = readArchiveFile(QFile::encodeName(*path).toStdString(), name);
+    if (const auto* refused = std::get_if<ArchiveFileRefused>(&read))
+        return report(refused->message);
     const auto archive = readArchive(std::get<std::string>(read));
     if (const auto* refusal = std::get_if<std::string>(&archive))
         return report(*refusal);

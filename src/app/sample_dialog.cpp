@@ -19,6 +19,7 @@ SampleDialog::SampleDialog(const QString& title, const QString& prompt, const QS
     setObjectName(QStringLiteral("SD_Feld"));
     setWindowTitle(title);
     auto* label = new QLabel(prompt, this);
+    label->setTextFormat(Qt::PlainText);
     names_->setObjectName(QStringLiteral("SD_Feldname"));
     names_->setEditable(true);
     names_->setInsertPolicy(QComboBox::NoInsert);

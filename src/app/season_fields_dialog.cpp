@@ -20,6 +20,7 @@ SeasonFieldsDialog::SeasonFieldsDialog(const QString& title, const QString& prom
     setObjectName(QStringLiteral("SD_Saison"));
     setWindowTitle(title);
     auto* label = new QLabel(prompt, this);
+    label->setTextFormat(Qt::PlainText);
     names_->setObjectName(QStringLiteral("SD_SaisonFelder"));
     names_->setAccessibleName(prompt);
     label->setBuddy(names_);

@@ -5,6 +5,7 @@
 #include "app/widget_factory.h"
 #include "fields/field_texts.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -63,15 +64,30 @@ CivilDate systemToday()
     return {today.year(), static_cast<unsigned>(today.month()), static_cast<unsigned>(today.day())};
 }
 
+namespace {
+// A dialog belongs to the window that asks, so that it stands over that
+// window and gives the focus back to it: "Felder und Proben" asks as well
+// as the main window, and a dialog of the main window's would leave it
+// behind the main window once closed.
+QWidget* askingWindow(QWidget* fallback)
+{
+    QWidget* active = QApplication::activeWindow();
+    return active ? active : fallback;
+}
+}  // namespace
+
 void MessageBoxReporter::showError(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Talvenor"), message, QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Talvenor"), message, QMessageBox::Ok, askingWindow(parent_));
+    box.setTextFormat(Qt::PlainText);  // messages name fields and files, which come from other devices
     box.exec();
 }
 
 void MessageBoxReporter::showNotice(const QString& message)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Talvenor"), message, QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Talvenor"), message, QMessageBox::Ok,
+                    askingWindow(parent_));
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -83,7 +99,7 @@ std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName)
 std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName, const QString& title,
                                                   const QString& filter)
 {
-    QFileDialog dialog(parent_, title);
+    QFileDialog dialog(askingWindow(parent_), title);
     dialog.setObjectName(QStringLiteral("SD_Datenexport"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -101,7 +117,7 @@ std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName, 
 std::optional<QString> SystemFieldDialogs::chooseField(const QString& title, const QString& prompt,
                                                        const QStringList& names, const QString& current)
 {
-    SampleDialog dialog(title, prompt, names, current, parent_);
+    SampleDialog dialog(title, prompt, names, current, askingWindow(parent_));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.fieldName();
@@ -110,7 +126,7 @@ std::optional<QString> SystemFieldDialogs::chooseField(const QString& title, con
 std::optional<QList<int>> SystemFieldDialogs::chooseFields(const QString& title, const QString& prompt,
                                                            const QStringList& names)
 {
-    SeasonFieldsDialog dialog(title, prompt, names, parent_);
+    SeasonFieldsDialog dialog(title, prompt, names, askingWindow(parent_));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
@@ -118,7 +134,7 @@ std::optional<QList<int>> SystemFieldDialogs::chooseFields(const QString& title,
 
 std::optional<QString> SystemFieldDialogs::askForArchive()
 {
-    QFileDialog dialog(parent_, ui::fieldQText(FieldText::ImportArchive));
+    QFileDialog dialog(askingWindow(parent_), ui::fieldQText(FieldText::ImportArchive));
     dialog.setObjectName(QStringLiteral("SD_Archiv"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -6,13 +6,20 @@
 #include "form/inventory.h"
 #include "form/weighing.h"
 #include "session/shell_texts.h"
+#include "session/window_place.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QCloseEvent>
 
@@ -53,13 +60,14 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     // window appears sooner and a session that needs one panel carries only
     // that one. A panel is built showing the session's texts, ticks and
     // captions, whatever happened to them before.
-    wire(ui::buildMenuBar(make_, this));
-    ui::buildSeasonStrip(make_, this);
+    wire(ui::buildMenuBar(make_, canvas()));
+    ui::buildSeasonStrip(make_, canvas());
     // The strip acts on the records, not on the form: the session knows nothing of it.
     connect(controls_.button(QStringLiteral("BB_Probe")), &QPushButton::clicked, this, &TF_Main::saveSample);
     connect(controls_.button(QStringLiteral("BB_Felder")), &QPushButton::clicked, this, &TF_Main::showFields);
-    notices_ = new QLabel(this);
+    notices_ = new QLabel(canvas());
     notices_->setObjectName(QStringLiteral("P_Hinweis"));
+    notices_->setTextFormat(Qt::PlainText);  // a hint may name a field, and names come from other devices
     notices_->setAccessibleName(ui::shellQText(ShellText::Notices));
     notices_->setGeometry(noticeStrip);
     notices_->setFont(ui::uiFont(12));
@@ -80,7 +88,7 @@ void TF_Main::buildPanel(Panel panel)
     using Builder = QFrame* (*)(ui::WidgetFactory&, QWidget*);
     static constexpr Builder builders[] = {ui::buildHarvestDatePanel, ui::buildFreshMassPanel, ui::buildDryMassPanel,
                                            ui::buildGrainPanel};
-    QFrame* frame = builders[panelIndex(panel)](make_, this);
+    QFrame* frame = builders[panelIndex(panel)](make_, canvas());
     frame->setVisible(false);
     panels_[panelIndex(panel)] = frame;
     wire(frame);
@@ -205,8 +213,62 @@ void TF_Main::fitFrame()
     if (margins.isNull())
         return;
     frameFitted_ = true;
-    resize(windowSize.shrunkBy(margins));
-    move(windowPlace);
+    placeOnScreen(margins);
+}
+
+void TF_Main::setVisible(bool visible)
+{
+    // Before the first showing: a window manager frames it later (fitFrame).
+    if (visible && !placed_ && isWindow()) {
+        placed_ = true;
+        placeOnScreen(QMargins());
+    }
+    QWidget::setVisible(visible);
+}
+
+void TF_Main::placeOnScreen(const QMargins& frame)
+{
+    const QRect free = screen() ? screen()->availableGeometry() : QRect();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const WindowPlace place = placeWindow({windowPlace.x(), windowPlace.y(), windowSize.width(), windowSize.height()},
+                                          {free.x(), free.y(), free.width(), free.height()}, bar);
+    if (place.scrolls)
+        scrollContent();
+    if (canvas_)
+        canvas_->resize(windowSize.shrunkBy(frame));  // the content as on a screen with room
+    resize(QSize(place.frame.width, place.frame.height).shrunkBy(frame));
+    move(place.frame.x, place.frame.y);
+}
+
+void TF_Main::scrollContent()
+{
+    if (scroller_)
+        return;
+    QWidget* focused = focusWidget();
+    canvas_ = new QWidget(this);
+    canvas_->setAutoFillBackground(true);  // the window's grey
+    for (QObject* child : children())
+        if (auto* part = qobject_cast<QWidget*>(child); part && part != canvas_ && !part->isWindow()) {
+            const bool hidden = part->isHidden();
+            part->setParent(canvas_);
+            part->setHidden(hidden);
+        }
+    scroller_ = new QScrollArea(this);
+    scroller_->setObjectName(QStringLiteral("P_Rollbereich"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus);  // the Tab order is the controls' alone
+    scroller_->setWidget(canvas_);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroller_);
+    setTabOrder();
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    // A control that gets the focus, by Tab or by the form, comes into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && canvas_->isAncestorOf(now))
+            scroller_->ensureWidgetVisible(now, 8, 8);
+    });
 }
 
 void TF_Main::showPanel(Panel shown)
@@ -356,7 +418,7 @@ void TF_Main::showNotices(const std::vector<std::string>& texts)
         lines << QString::fromStdString(text);
     const QString text = lines.join(QStringLiteral("  \u00b7  "));
     notices_->setText(text);
-    notices_->setToolTip(lines.join(QLatin1Char('\n')));
+    notices_->setToolTip(ui::plainToolTip(lines.join(QLatin1Char('\n'))));
     notices_->setAccessibleDescription(text);
     notices_->setVisible(!texts.empty());
 }

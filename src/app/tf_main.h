@@ -16,6 +16,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace talvenor {
 
@@ -60,6 +61,10 @@ public:
     // "Felder": the window of the fields and their samples.
     void showFields();
     FieldsWindow* fieldsWindow() const { return fieldsWindow_; }
+    // Where the window's content scrolls, on a screen too small for it.
+    QScrollArea* scroller() const { return scroller_; }
+
+    void setVisible(bool visible) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -72,6 +77,13 @@ protected:
 private:
     void FormCreate();
     void fitFrame();
+    // Fits the window into the screen's free part: its fixed place and
+    // size where they fit, as before; otherwise moved, shrunk and scrolled.
+    void placeOnScreen(const QMargins& frame);
+    // Puts the controls into a scroll area, once, for a screen too small.
+    void scrollContent();
+    // The controls' parent: the window, or the scroll area's content.
+    QWidget* canvas() { return canvas_ ? canvas_ : this; }
     void buildPanel(Panel panel);
     void buildAllPanels();
     void wire(QWidget* part);
@@ -106,6 +118,9 @@ private:
     QFrame* panels_[4] = {};
     QLabel* notices_ = nullptr;
     bool frameFitted_ = false;
+    bool placed_ = false;
+    QScrollArea* scroller_ = nullptr;
+    QWidget* canvas_ = nullptr;
     bool settingText_ = false;
     QTimer snapshotTimer_;
     std::uint64_t savedRevision_ = 0;

@@ -129,8 +129,9 @@ void TF_Main::showSaveProblem(const std::optional<std::string>& problem)
     }
     if (!saveProblem_) {
         // Made at the first failure only: most windows never need it.
-        saveProblem_ = new QLabel(this);
+        saveProblem_ = new QLabel(canvas());
         saveProblem_->setObjectName(QStringLiteral("P_Sicherung"));
+        saveProblem_->setTextFormat(Qt::PlainText);  // it names a file
         saveProblem_->setAccessibleName(ui::shellQText(ShellText::Saving));
         saveProblem_->setGeometry(saveProblemStrip);
         saveProblem_->setFont(ui::uiFont(9));
@@ -147,7 +148,7 @@ void TF_Main::showSaveProblem(const std::optional<std::string>& problem)
     const QString text = QString::fromStdString(*problem);
     // The whole text for the tooltip and screen readers; the strip shows
     // what fits, the file's name at its end.
-    saveProblem_->setToolTip(text);
+    saveProblem_->setToolTip(ui::plainToolTip(text));
     saveProblem_->setAccessibleDescription(text);
     const int room = saveProblem_->contentsRect().width() - 8;
     saveProblem_->setText(QFontMetrics(saveProblem_->font()).elidedText(text, Qt::ElideMiddle, room));

@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextDocument>
 
 #include <limits>
 
@@ -41,6 +42,12 @@ QString fieldQText(FieldText text)
 {
     const std::string_view german = fieldText(text);
     return QString::fromUtf8(german.data(), static_cast<qsizetype>(german.size()));
+}
+
+QString plainToolTip(const QString& text)
+{
+    // Qt tells markup by this same guess; a text that does not look like it is shown as it is.
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
 }
 
 QDialogButtonBox* dialogButtons(QDialog* dialog, FieldText confirm, const QString& confirmName,
@@ -149,6 +156,7 @@ QLabel* WidgetFactory::plate(QWidget* parent, const QString& text, const QRect& 
                              const QColor& background)
 {
     auto* plate = new QLabel(text, parent);
+    plate->setTextFormat(Qt::PlainText);
     plate->setGeometry(rect);
     setFont(plate, font);
     plate->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -166,6 +174,7 @@ QLabel* WidgetFactory::text(QWidget* parent, const QString& text, const QRect& r
                             const QColor& foreground)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(rect);
     setFont(label, font);
     if (foreground.isValid()) {

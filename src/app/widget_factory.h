@@ -38,6 +38,10 @@ QString shellQText(ShellText text);
 // A German word of the field's view (the core's table).
 QString fieldQText(FieldText text);
 
+// A tooltip that shows text as written: Qt takes a tooltip that looks like
+// markup for markup, and field and file names come from other devices.
+QString plainToolTip(const QString& text);
+
 // "3. Pflanze (g)"
 QString plantLabel(int plant);
 

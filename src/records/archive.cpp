@@ -513,9 +513,11 @@ std::optional<std::string> archiveSizeRefusal(std::uint64_t fileBytes)
 {
     if (fileBytes <= largestArchiveBytes)
         return std::nullopt;
-    const double mebibytes = static_cast<double>(fileBytes) / (1024.0 * 1024.0);
-    return "Die Archivdatei ist zu groß und wurde nicht übernommen: " + withOneDecimal(mebibytes, ',') +
-           " MiB; ein Archiv darf höchstens " + std::to_string(largestArchiveBytes >> 20) + " MiB groß sein.";
+    // Whole MiB, rounded up: a file just over the limit must not read as
+    // the limit itself.
+    const std::uint64_t mebibytes = fileBytes / (1u << 20) + (fileBytes % (1u << 20) != 0);
+    return "Die Archivdatei ist zu groß und wurde nicht übernommen: sie hat " + std::to_string(mebibytes) +
+           " MiB, ein Archiv darf höchstens " + std::to_string(largestArchiveBytes >> 20) + " MiB groß sein.";
 }
 
 std::string writeArchive(const Records& records, const std::vector<UnreadableRecord>& unreadable)

@@ -6,7 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <sys/stat.h>
 
 namespace talvenor {
@@ -71,6 +73,39 @@ std::string reasonFor(sqlite3* db)
     }
 }
 
+// How long an opening waits for another program that holds the file.
+constexpr int busyTimeoutMs = 5000;
+
+// Runs one statement whose rows are not wanted; SQLite's result code.
+int run(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW)
+        rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);  // keeps the step's error for reasonFor
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Switching a new file to WAL needs it to itself for a moment, and SQLite
+// does not wait through its busy timeout for that: a second program that
+// creates the same file at the same moment is told at once that it is
+// busy. It is tried again, more slowly each time, until the timeout.
+int switchToWal(sqlite3* db)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
+    int pauseMs = 1;
+    for (;;) {
+        const int rc = run(db, "PRAGMA journal_mode=WAL");
+        if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED)
+            return rc;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return rc;
+        sqlite3_sleep(pauseMs);
+        pauseMs = std::min(pauseMs * 2, 50);
+    }
+}
+
 }  // namespace
 
 std::string recordsDatabasePath(const char* xdgDataHome, const char* home)
@@ -92,8 +127,10 @@ SqliteStore::SqliteStore(const std::string& path, StoreHooks hooks) : path_(path
         throw Failure{"Die Felddatenbank „" + path + "“ kann nicht geöffnet werden: " + reason + "."};
     }
     try {
-        sqlite3_busy_timeout(db_, 5000);
-        execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+        sqlite3_busy_timeout(db_, busyTimeoutMs);
+        if (switchToWal(db_) != SQLITE_OK)
+            fail("");
+        execute("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
         migrate();
     } catch (...) {
         sqlite3_close(db_);

@@ -281,11 +281,11 @@ TEST(Archive, SaysHowLargeAFileMayBe)
     EXPECT_EQ(archiveSizeRefusal(largestArchiveBytes), std::nullopt);
     EXPECT_EQ(archiveSizeRefusal(0), std::nullopt);
     EXPECT_EQ(archiveSizeRefusal(largestArchiveBytes + 1),
-              "Die Archivdatei ist zu groß und wurde nicht übernommen: 256,0 MiB; ein Archiv darf höchstens 256 "
-              "MiB groß sein.");
+              "Die Archivdatei ist zu groß und wurde nicht übernommen: sie hat 257 MiB, ein Archiv darf höchstens "
+              "256 MiB groß sein.");
     EXPECT_EQ(archiveSizeRefusal(std::uint64_t{3} << 30),
-              "Die Archivdatei ist zu groß und wurde nicht übernommen: 3072,0 MiB; ein Archiv darf höchstens 256 "
-              "MiB groß sein.");
+              "Die Archivdatei ist zu groß und wurde nicht übernommen: sie hat 3072 MiB, ein Archiv darf "
+              "höchstens 256 MiB groß sein.");
 }
 
 // What a store could not read goes into the archive as it was; read back,

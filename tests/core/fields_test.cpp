@@ -291,7 +291,11 @@ std::string seasonRowOf(const std::string& name, const KeyFigures& figures)
 {
     std::uint64_t next = 1;
     Records r([&next] { return next++ * 0x9e3779b97f4a7c15u; });
-    const std::string id = r.addField({.name = name});
+    // Inserted as a store or an archive hands it over, not typed: the
+    // guard must hold for names that only an older version or another
+    // program could have written (a tab, a line break).
+    const std::string id = "0f8e4c2a-5b1d-4e6f-9a3c-7d2b1e0f4a5c";
+    r.insertField({.id = id, .name = name});
     r.saveSample(
         {.fieldId = id, .date = {2026, 9, 3}, .panel = Panel::Frischmasse, .snapshot = "x", .figures = figures});
     const std::string csv = seasonCsv(r, {id}, german);

@@ -1,0 +1,86 @@
+#include "records/archive_file.h"
+
+#include "records/archive.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace talvenor {
+
+namespace {
+
+ArchiveFileRefused notAnArchive(const std::string& fileName, const char* kind)
+{
+    return {"„" + fileName + "“ ist " + kind + ", kein Archiv von Talvenor."};
+}
+
+ArchiveFileRefused unreadable(const std::string& fileName)
+{
+    return {"Die Datei „" + fileName + "“ kann nicht gelesen werden, das Archiv wurde nicht übernommen."};
+}
+
+// What a file that is no regular one is, in the words of the message.
+const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "ein Ordner";
+    if (S_ISFIFO(mode))
+        return "eine Pipe (FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "ein Gerät";
+    if (S_ISSOCK(mode))
+        return "ein Socket";
+    return "keine gewöhnliche Datei";
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::variant<std::string, ArchiveFileRefused> readArchiveFile(const std::string& path, const std::string& fileName)
+{
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0)
+        return errno == ENXIO ? notAnArchive(fileName, "ein Socket") : unreadable(fileName);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return unreadable(fileName);
+    if (!S_ISREG(info.st_mode))
+        return notAnArchive(fileName, kindOf(info.st_mode));
+    if (auto tooLarge = archiveSizeRefusal(static_cast<std::uintmax_t>(info.st_size)))
+        return ArchiveFileRefused{*tooLarge};
+    // A file that grows while it is read is stopped at the limit all the same.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return unreadable(fileName);
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (auto tooLarge = archiveSizeRefusal(bytes.size()))
+            return ArchiveFileRefused{*tooLarge};
+    }
+}
+
+}  // namespace talvenor

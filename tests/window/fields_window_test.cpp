@@ -1,0 +1,187 @@
+// The fields' window and its neighbours as a user meets them: names from
+// other devices shown as written, Esc, the window in front after its own
+// dialogs, lists that follow another window's saves, and an archive that
+// is no file.
+
+#include "app/system_services.h"
+#include "fields_fixture.h"
+
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using namespace talvenor;
+using namespace talvenor::testing;
+
+namespace {
+const QString linkName = QStringLiteral("<a href=\"http://evil.example\">Nord</a>");
+const QString headingName = QStringLiteral("<h1 style=color:red>GELÖSCHT</h1>");
+
+QLabel* notice(FieldsWindow* fields)
+{
+    return fields->findChild<QLabel*>("FL_Hinweis");
+}
+
+// Brings a window to the front as a click on it would.
+void activate(QWidget* window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("%s did not become active", qPrintable(window->objectName()));
+}
+}  // namespace
+
+class FieldsWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Markup in a field's name is text: no link, no heading, in the main
+    // window's hint, the list, the fields' notice and the message box.
+    void namesAreShownAsWritten()
+    {
+        QTemporaryDir data;
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        w.enterFreshMassExample();
+        w.saveAs(linkName);
+        QLabel* hint = w.label("P_Hinweis");
+        QCOMPARE(hint->textFormat(), Qt::PlainText);
+        QCOMPARE(hint->text(), "Probe vom 20.08.2026 im Feld „" + linkName + "“ gespeichert.");
+        // Qt reads a tooltip that looks like markup as markup: it comes escaped.
+        QVERIFY2(hint->toolTip().contains("&lt;a") && !hint->toolTip().contains("<a"), qPrintable(hint->toolTip()));
+
+        FieldsWindow* fields = w.openFields();
+        QCOMPARE(column(tree(fields, "FL_Felder"), 0), QStringList{linkName});
+        w.fieldDialogs.field = headingName;
+        QTest::mouseClick(button(fields, "FL_Verschieben"), Qt::LeftButton);
+        QCOMPARE(notice(fields)->textFormat(), Qt::PlainText);
+        QCOMPARE(notice(fields)->text(), "Probe vom 20.08.2026 nach „" + headingName + "“ verschoben.");
+        QCOMPARE(column(tree(fields, "FL_Felder"), 0), (QStringList{linkName, headingName}));
+        for (QLabel* label : fields->findChildren<QLabel*>())
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName() + ": " + label->text()));
+        for (QLabel* label : w.main->findChildren<QLabel*>())
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName() + ": " + label->text()));
+
+        // The system's message box, as the program shows its failures.
+        MessageBoxReporter reporter(fields);
+        Qt::TextFormat format = Qt::AutoText;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            format = box->textFormat();
+            shown = box->text();
+            box->accept();
+        });
+        reporter.showError("Das Feld „" + headingName + "“ fehlt.");
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, "Das Feld „" + headingName + "“ fehlt.");
+    }
+
+    // A NUL inside a name cuts nothing off: the list and the dialog show
+    // all of it.
+    void aNameWithANulShowsWhole()
+    {
+        QTemporaryDir data;
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        const QString name = QStringLiteral("A") + QChar(0) + QStringLiteral("Bach");
+        QCOMPARE(name.size(), 6);
+        w.calculateDryMatter("700", "350");
+        w.saveAs(name);
+        FieldsWindow* fields = w.openFields();
+        QCOMPARE(column(tree(fields, "FL_Felder"), 0), QStringList{name});
+        w.saveAs(QStringLiteral("Süd"));
+        QCOMPARE(w.fieldDialogs.offered, QStringList{name});
+    }
+
+    // Esc closes the window, as it cancels a dialog.
+    void escapeClosesTheWindow()
+    {
+        QTemporaryDir data;
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        w.calculateDryMatter("700", "350");
+        w.saveAs(QStringLiteral("Nord"));
+        FieldsWindow* fields = w.openFields();
+        for (const char* name : {"FL_Felder", "FL_Proben", "FL_Berater"}) {
+            w.click("BB_Felder");  // shown again
+            QVERIFY(fields->isVisible());
+            auto* control = fields->findChild<QWidget*>(name);
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_Escape);
+            QVERIFY2(!fields->isVisible(), name);
+        }
+        QVERIFY(w.main->isVisible());
+    }
+
+    // The move's dialog closed, the window that asked is in front again,
+    // not the main window behind it.
+    void afterTheMoveTheWindowIsInFront()
+    {
+        QTemporaryDir data;
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        w.calculateDryMatter("700", "350");
+        w.saveAs(QStringLiteral("Nord"));
+        FieldsWindow* fields = w.openFields();
+        activate(w.main.get());  // where a dialog of the main window's leaves the focus
+        w.fieldDialogs.field = QStringLiteral("Süd");
+        QTest::mouseClick(button(fields, "FL_Verschieben"), Qt::LeftButton);
+        QCOMPARE(notice(fields)->text(), QStringLiteral("Probe vom 20.08.2026 nach „Süd“ verschoben."));
+        QVERIFY(QTest::qWaitForWindowActive(fields));
+        QCOMPARE(QApplication::activeWindow(), fields);
+    }
+
+    // Two windows over one file, each with its own store: what the second
+    // saves shows in the first's open lists when it comes to the front,
+    // with its field still chosen and the focus where it was.
+    void openListsFollowAnotherWindowsSaves()
+    {
+        QTemporaryDir data;
+        const QString file = data.filePath("felder.sqlite");
+        FieldsFixture first(file, 1);
+        first.calculateDryMatter("700", "350");
+        first.saveAs(QStringLiteral("Nord"));
+        first.saveAs(QStringLiteral("Süd"));
+        FieldsWindow* fields = first.openFields();
+        QTreeWidget* list = tree(fields, "FL_Felder");
+        chooseRow(list, QStringLiteral("Süd"));
+        list->setFocus();
+
+        FieldsFixture second(file, 2);
+        second.today = {2026, 8, 27};
+        second.calculateDryMatter("700", "360");
+        second.saveAs(QStringLiteral("Süd"));
+        second.saveAs(QStringLiteral("West"));
+        QVERIFY(second.reporter.messages.isEmpty());
+
+        activate(fields);
+        QTRY_COMPARE(column(list, 0), (QStringList{"Nord", "Süd", "West"}));
+        QCOMPARE(list->currentItem()->text(0), QStringLiteral("Süd"));
+        QCOMPARE(column(tree(fields, "FL_Proben"), 0), (QStringList{"20.08.2026", "27.08.2026"}));
+        QCOMPARE(fields->focusWidget(), list);
+        QVERIFY(first.reporter.messages.isEmpty());
+    }
+
+    // A folder or a FIFO chosen as the archive is named for what it is,
+    // and the import does not wait on the FIFO.
+    void anArchiveThatIsNoFileIsNamed()
+    {
+        QTemporaryDir data;
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        w.calculateDryMatter("700", "350");
+        w.saveAs(QStringLiteral("Nord"));
+        FieldsWindow* fields = w.openFields();
+        QVERIFY(QDir(data.path()).mkdir("ordner.json"));
+        QCOMPARE(::mkfifo(QFile::encodeName(data.filePath("pipe.json")).constData(), 0600), 0);
+        w.fieldDialogs.archive = data.filePath("ordner.json");
+        QTest::mouseClick(button(fields, "FL_ArchivImport"), Qt::LeftButton);
+        w.fieldDialogs.archive = data.filePath("pipe.json");
+        QTest::mouseClick(button(fields, "FL_ArchivImport"), Qt::LeftButton);
+        QCOMPARE(w.reporter.messages, (QStringList{"„ordner.json“ ist ein Ordner, kein Archiv von Talvenor.",
+                                                   "„pipe.json“ ist eine Pipe (FIFO), kein Archiv von Talvenor."}));
+        QCOMPARE(column(tree(fields, "FL_Felder"), 0), QStringList{"Nord"});
+    }
+};
+
+QTEST_MAIN(FieldsWindowTest)
+#include "fields_window_test.moc"
