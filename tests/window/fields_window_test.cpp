@@ -79,9 +79,9 @@ private slots:
         QCOMPARE(shown, "Das Feld „" + headingName + "“ fehlt.");
     }
 
-    // A NUL inside a name cuts nothing off: the list and the dialog show
-    // all of it.
-    void aNameWithANulShowsWhole()
+    // A NUL typed into a name would cut it short in every C string on its
+    // way: the name is refused with its reason, and no field is made.
+    void aNameWithANulIsRefusedWhole()
     {
         QTemporaryDir data;
         FieldsFixture w(data.filePath("felder.sqlite"));
@@ -89,10 +89,12 @@ private slots:
         QCOMPARE(name.size(), 6);
         w.calculateDryMatter("700", "350");
         w.saveAs(name);
-        FieldsWindow* fields = w.openFields();
-        QCOMPARE(column(tree(fields, "FL_Felder"), 0), QStringList{name});
+        QCOMPARE(w.reporter.messages,
+                 QStringList{QStringLiteral("Der Name des Felds darf keine Steuerzeichen enthalten.")});
         w.saveAs(QStringLiteral("Süd"));
-        QCOMPARE(w.fieldDialogs.offered, QStringList{name});
+        QCOMPARE(w.fieldDialogs.offered, QStringList{});
+        FieldsWindow* fields = w.openFields();
+        QCOMPARE(column(tree(fields, "FL_Felder"), 0), QStringList{QStringLiteral("Süd")});
     }
 
     // Esc closes the window, as it cancels a dialog.
