@@ -84,7 +84,7 @@ echo "a FIFO to reopen: a message, no hang"
 mkfifo "$work/D_Termin.csv"
 start
 click 672 32
-dialog=$(timeout 60 xdotool search --sync --name "Datenexport \(csv\)" | head -1)
+dialog=$(window_named "Datenexport \(csv\)") || fail "no save dialog"
 focus_window "$dialog"
 xdotool key Return
 box export-fifo

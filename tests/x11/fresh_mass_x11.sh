@@ -18,7 +18,7 @@ type_fresh_mass_example
 shot panel-fresh-mass
 
 click 672 32    # "Datenexport" (menu frame at 608, 8)
-dialog=$(timeout 60 xdotool search --sync --name "Datenexport \(csv\)" | head -1)
+dialog=$(window_named "Datenexport \(csv\)")
 focus_window "$dialog"
 shot save-dialog   # in German: the program loads Qt's translations
 xdotool key Return

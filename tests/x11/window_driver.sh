@@ -17,11 +17,25 @@ focus_window() {
   done
 }
 
+# The id of a shown window whose name matches, within 60 s. A search with
+# --sync may hand back a window Qt maps and drops again while a dialog is
+# built, and on a loaded machine that one was at times the dialog's name:
+# each try takes only a window that is shown and still there.
+window_named() {
+  local id
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [[ -n $id ]] && xdotool getwindowname "$id" >/dev/null 2>&1 && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # Clicks "Datenexport", saves under the suggested name and waits for the file.
 export_as() {
   click 672 32
   local dialog
-  dialog=$(timeout 60 xdotool search --sync --name "Datenexport \(csv\)" | head -1)
+  dialog=$(window_named "Datenexport \(csv\)")
   focus_window "$dialog"
   xdotool key Return
   for _ in $(seq 300); do [[ -s "$1" ]] && break; sleep 0.2; done
