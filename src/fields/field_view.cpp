@@ -42,13 +42,16 @@ std::string cell(const std::string& text)
 // A cell of text someone typed, which a spreadsheet must not take for a
 // formula: names come from other devices through the archive, and Calc and
 // Excel run "=HYPERLINK(...)" even when quoted. An apostrophe before a
-// leading =, +, -, @, tab or carriage return keeps it text. The program's own
-// number cells do not come here: a negative yield stays a number.
+// leading =, +, -, @, tab or carriage return keeps it text; Calc's import may
+// trim spaces, so a sign behind spaces and line breaks counts as leading. The
+// program's own number cells do not come here: a negative yield stays a number.
 std::string typedCell(const std::string& text)
 {
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-        return cell("'" + text);
-    return cell(text);
+    const std::size_t sign = text.find_first_not_of(" \t\r\n");
+    const bool guarded =
+        (!text.empty() && (text.front() == '\t' || text.front() == '\r')) ||
+        (sign != std::string::npos && std::string_view("=+-@").find(text[sign]) != std::string_view::npos);
+    return cell(guarded ? "'" + text : text);
 }
 
 std::string number(const std::optional<double>& x, char separator)

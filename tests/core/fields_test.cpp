@@ -311,7 +311,12 @@ TEST(FieldView, SeasonFileKeepsNamesFromRunningAsFormulas)
         {"@SUM(1)", "'@SUM(1)"},
         {"\tTab", "'\tTab"},
         {"\rNord", "\"'\rNord\""},
-        // Only the first character counts, and only these.
+        // Calc's import can trim leading spaces, which would bare the sign.
+        {" =1+1", "' =1+1"},
+        {"  +1", "'  +1"},
+        {"\n\t@SUM(1)", "\"'\n\t@SUM(1)\""},
+        // The first character after those counts, and only these.
+        {" Nord", " Nord"},
         {"Nord-Ost", "Nord-Ost"},
         {"Feld =1+1", "Feld =1+1"},
         {"'=1+1", "'=1+1"},
