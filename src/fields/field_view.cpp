@@ -90,18 +90,31 @@ std::string wholePercent(std::int64_t percent)
 }
 
 // The short date format without its year, for the chart's axis: "dd.MM.yyyy"
-// gives "dd.MM.", "M/d/yyyy" "M/d", "yyyy-MM-dd" "MM-dd". A German date keeps
-// the dot after the month, which marks it as a date.
+// gives "dd.MM.", "M/d/yyyy" "M/d", "yyyy-MM-dd" "MM-dd", "yyyy年M月d日"
+// "M月d日". The year goes with the one mark that parts it from the rest; a dot
+// before it stays, which in a German date belongs to the month. A format
+// without a day or a month would name no day: the German day and month then.
 std::string dayMonthFormat(const std::string& format)
 {
-    std::string out;
-    for (const char c : format)
-        if (c != 'y')
-            out += c;
-    const auto token = [](char c) { return c == 'd' || c == 'M'; };
-    out.erase(out.begin(), std::find_if(out.begin(), out.end(), token));
-    while (!out.empty() && !token(out.back()) && out.back() != '.')
-        out.pop_back();
+    const auto token = [](char c) { return c == 'd' || c == 'M' || c == 'y'; };
+    const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    std::string out = format;
+    for (std::size_t begin; (begin = out.find('y')) != std::string::npos;) {
+        std::size_t end = std::min(out.find_first_not_of('y', begin), out.size());
+        if (end < out.size() && !token(out[end])) {
+            // One character after the year, of as many bytes as it takes.
+            ++end;
+            while (end < out.size() && continues(out[end]))
+                ++end;
+        } else if (begin > 0 && !token(out[begin - 1]) && out[begin - 1] != '.') {
+            --begin;
+            while (begin > 0 && continues(out[begin]))
+                --begin;
+        }
+        out.erase(begin, end - begin);
+    }
+    if (out.find('d') == std::string::npos || out.find('M') == std::string::npos)
+        return "dd.MM.";
     return out;
 }
 

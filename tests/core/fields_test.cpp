@@ -270,8 +270,19 @@ TEST(Chart, AxisLabelsAreWholePercentsAndDaysWithoutTheYear)
     const struct {
         std::string format, first;
     } formats[] = {
-        {"dd.MM.yyyy", "01.09."}, {"M/d/yyyy", "9/1"},   {"yyyy-MM-dd", "09-01"},
-        {"d. M. yyyy", "1. 9."},  {"dd/MM/yy", "01/09"}, {"yyyy.MM.dd.", "09.01."},
+        {"dd.MM.yyyy", "01.09."},
+        {"M/d/yyyy", "9/1"},
+        {"yyyy-MM-dd", "09-01"},
+        {"d. M. yyyy", "1. 9."},
+        {"dd/MM/yy", "01/09"},
+        {"yyyy.MM.dd.", "09.01."},
+        // A mark after the day stays; only the year's own goes with it.
+        {"yyyy年M月d日", "9月1日"},
+        // Without a day or a month in the format, the German day and month.
+        {"yyyy", "01.09."},
+        {"", "01.09."},
+        {"MM/yyyy", "01.09."},
+        {"d.yyyy", "01.09."},
     };
     std::string id;
     const Records r = dryMatterOn({{1, 28.0}}, id);
