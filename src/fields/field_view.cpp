@@ -255,18 +255,30 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
     if (points.empty())
         c.labels.push_back({c.plot.x + 8, c.plot.y + c.plot.height / 2 + 4,
                             std::string(fieldText(FieldText::ChartWithoutSamples)), false});
-    // A date starts about half its width (18) left of its day; the last one
-    // ends there instead, and at the latest at the chart's right edge, which
-    // the day itself may lie on.
-    const std::int64_t step = std::max<std::int64_t>(7, ((last - first) / 5 + 6) / 7 * 7);
-    const std::string dayMonth = dayMonthFormat(settings.shortDateFormat);
+    // Over the turn of a year a day and month alone would be ambiguous.
+    const bool withYear = civilFromDays(first).year != civilFromDays(last).year;
+    const std::string format = withYear ? settings.shortDateFormat : dayMonthFormat(settings.shortDateFormat);
+    const double labelWidth = withYear ? chartDateLabelWidth : chartDayLabelWidth;
+    // As many dates as fit side by side, less one: the last ends at its day,
+    // and where that is the right edge it is pulled in by the margin it would
+    // reach past. At most six, a whole number of weeks apart; where only two
+    // fit, the first and the last day.
+    const double room = c.plot.width / labelWidth;
+    const std::int64_t fit = room >= 3 ? static_cast<std::int64_t>(std::min(room, 1000.0)) - 1 : 1;
+    const std::int64_t fewest = fit > 1 ? (last - first + fit - 2) / (fit - 1) : last - first + 1;
+    const std::int64_t days = std::max((last - first) / 5, fewest);
+    const std::int64_t weeks = std::max<std::int64_t>(7, (days + 6) / 7 * 7);
+    const std::int64_t step = fit == 2 ? std::min(weeks, last - first) : weeks;
+    // A date starts half its width left of its day; the last one ends there
+    // instead, and at the latest at the chart's right edge, which the day
+    // itself may lie on.
     for (std::int64_t day = first; !points.empty() && day <= last; day += step) {
-        const std::string d = dateDisplay(civilFromDays(day), dayMonth);
+        const std::string d = dateDisplay(civilFromDays(day), format);
         const double below = c.plot.y + c.plot.height + 18;
         if (day + step > last)
-            c.labels.push_back({std::min(x(day) + 18, width - 2), below, d, true});
+            c.labels.push_back({std::min(x(day) + labelWidth / 2, width - 2), below, d, true});
         else
-            c.labels.push_back({std::max(x(day) - 18, 2.0), below, d, false});
+            c.labels.push_back({std::max(x(day) - labelWidth / 2, 2.0), below, d, false});
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         c.dots.push_back({x(points[i].day), y(points[i].dryMatter)});

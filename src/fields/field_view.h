@@ -78,6 +78,11 @@ struct ChartDrawing {
     std::vector<Label> labels;
     std::string description;  // for a screen reader
 };
+// The room a date below the chart takes in the shells' fonts (12 px on the
+// page): a day and month ("30.09."), and a whole short date ("30.09.2026"),
+// which the dates are where the days span the turn of a year.
+inline constexpr double chartDayLabelWidth = 40;
+inline constexpr double chartDateLabelWidth = 72;
 ChartDrawing drawChart(const Records& records, const std::string& fieldId, double target, double width, double height,
                        const RegionalSettings& settings);
 std::string chartSvg(const ChartDrawing& chart);

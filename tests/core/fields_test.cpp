@@ -183,11 +183,32 @@ std::vector<ChartDrawing::Label> dateLabels(const ChartDrawing& chart)
     return out;
 }
 
+// Each date has the room of its label on the side it grows to, none runs
+// into the next, and the last one ends at its point inside the width.
+void expectApart(const std::vector<ChartDrawing::Label>& labels, double width, double room)
+{
+    ASSERT_FALSE(labels.empty());
+    for (std::size_t i = 0; i + 1 < labels.size(); ++i) {
+        EXPECT_FALSE(labels[i].alignRight) << labels[i].text;
+        EXPECT_GE(labels[i].x, 0) << labels[i].text;
+        EXPECT_LE(labels[i].x + room, labels[i + 1].x - (labels[i + 1].alignRight ? room : 0))
+            << labels[i].text << " runs into the next date, width " << width;
+    }
+    EXPECT_TRUE(labels.back().alignRight) << "the last date ends at its point";
+    EXPECT_LE(labels.back().x, width - 2) << width;
+    EXPECT_GE(labels.back().x - room, 0) << width;
+}
+
+std::vector<std::string> textsOf(const std::vector<ChartDrawing::Label>& labels)
+{
+    std::vector<std::string> texts;
+    for (const auto& l : labels)
+        texts.push_back(l.text);
+    return texts;
+}
+
 TEST(Chart, DatesStayInsideTheChart)
 {
-    // A date label is at most 40 wide in every shell's font: each one has that
-    // room on the side it grows to, and the last one ends inside the width.
-    const double room = 40;
     const struct {
         std::vector<std::pair<unsigned, double>> samples;
         double target, width;
@@ -197,8 +218,12 @@ TEST(Chart, DatesStayInsideTheChart)
         {{{1, 28.0}}, 28, 400, {"01.09.", "08.09.", "15.09."}},
         {{{1, 28.0}}, 28, 320, {"01.09.", "08.09.", "15.09."}},
         {{{1, 28.0}, {15, 31.0}}, 30, 680, {"01.09.", "08.09.", "15.09."}},
-        // Five weeks at the narrowest, the last day again on the edge.
+        // Five weeks, the last day again on the edge.
         {{{1, 26.0}, {15, 27.0}, {29, 28.0}}, 27, 320, {"01.09.", "08.09.", "15.09.", "22.09.", "29.09."}},
+        // Narrower, fewer dates fit.
+        {{{1, 26.0}, {15, 27.0}, {29, 28.0}}, 27, 240, {"01.09.", "15.09.", "29.09."}},
+        {{{1, 26.0}, {15, 27.0}, {29, 28.0}}, 27, 200, {"01.09.", "29.09."}},
+        {{{1, 28.0}}, 28, 200, {"01.09.", "15.09."}},
         // The forecast's day lies beyond the last date.
         {{{1, 26.0}, {8, 28.0}}, 32, 400, {"01.09.", "08.09.", "15.09.", "22.09."}},
     };
@@ -206,20 +231,36 @@ TEST(Chart, DatesStayInsideTheChart)
         std::string id;
         const Records r = dryMatterOn(c.samples, id);
         const auto labels = dateLabels(drawChart(r, id, c.target, c.width, 240, german));
+        EXPECT_EQ(textsOf(labels), c.dates) << c.width;
+        expectApart(labels, c.width, chartDayLabelWidth);
+    }
+}
+
+TEST(Chart, DatesOverTheTurnOfAYearNameTheYear)
+{
+    const struct {
+        CivilDate from, to;
+        double width;
         std::vector<std::string> dates;
-        for (const auto& l : labels)
-            dates.push_back(l.text);
-        EXPECT_EQ(dates, c.dates) << c.width;
-        ASSERT_FALSE(labels.empty());
-        for (std::size_t i = 0; i + 1 < labels.size(); ++i) {
-            EXPECT_FALSE(labels[i].alignRight) << labels[i].text;
-            EXPECT_GE(labels[i].x, 0) << labels[i].text;
-            EXPECT_LE(labels[i].x + room, labels[i + 1].x - (labels[i + 1].alignRight ? room : 0))
-                << labels[i].text << " runs into the next date, width " << c.width;
-        }
-        EXPECT_TRUE(labels.back().alignRight) << "the last date ends at its point";
-        EXPECT_LE(labels.back().x, c.width - 2) << c.width;
-        EXPECT_GE(labels.back().x - room, 0) << c.width;
+    } cases[] = {
+        // A field sampled in two seasons.
+        {{2025, 9, 1}, {2026, 9, 10}, 680, {"01.09.2025", "17.11.2025", "02.02.2026", "20.04.2026", "06.07.2026"}},
+        {{2025, 9, 1}, {2026, 9, 10}, 320, {"01.09.2025", "10.09.2026"}},
+        {{2025, 12, 28}, {2026, 1, 5}, 400, {"28.12.2025", "04.01.2026", "11.01.2026"}},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t next = 1;
+        Records r([&next] { return next++ * 0x9e3779b97f4a7c15u; });
+        const std::string id = r.addField({.name = "Nord"});
+        for (const auto& [day, dm] : {std::pair{c.from, 28.0}, std::pair{c.to, 29.0}})
+            r.saveSample({.fieldId = id,
+                          .date = day,
+                          .panel = Panel::Erntetermin,
+                          .snapshot = "x",
+                          .figures = {.dryMatter = dm}});
+        const auto labels = dateLabels(drawChart(r, id, 28.5, c.width, 240, german));
+        EXPECT_EQ(textsOf(labels), c.dates) << c.width;
+        expectApart(labels, c.width, chartDateLabelWidth);
     }
 }
 
