@@ -232,8 +232,10 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
     for (const auto& p : points) {
         first = std::min(first, p.day);
         last = std::max(last, p.day);
-        low = std::min(low, std::floor(p.dryMatter / 5) * 5);
-        high = std::max(high, std::ceil(p.dryMatter / 5) * 5);
+        // Within 0-100 %, whatever a record holds: the grid below counts up to
+        // the top, and a share beyond is drawn at the edge.
+        low = std::max(0.0, std::min(low, std::floor(p.dryMatter / 5) * 5));
+        high = std::min(100.0, std::max(high, std::ceil(p.dryMatter / 5) * 5));
     }
     if (forecast)
         last = std::max(last, forecast->day);
@@ -245,7 +247,9 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
     const auto x = [&](std::int64_t day) {
         return c.plot.x + c.plot.width * static_cast<double>(day - first) / static_cast<double>(last - first);
     };
-    const auto y = [&](double dm) { return c.plot.y + c.plot.height * (high - dm) / (high - low); };
+    const auto y = [&](double dm) {
+        return c.plot.y + c.plot.height * (high - std::clamp(dm, low, high)) / (high - low);
+    };
     c.band = {c.plot.x, y(35), c.plot.width, y(30) - y(35)};
     for (double dm = low; dm <= high; dm += 5) {
         c.grid.push_back({c.plot.x, y(dm), c.plot.x + c.plot.width, y(dm), false});

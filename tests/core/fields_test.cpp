@@ -336,6 +336,36 @@ TEST(Chart, AxisLabelsAreWholePercentsAndDaysWithoutTheYear)
               "Trockenmasse in % nach Datum, 1 Probe; Zielbereich 30–35 %.");
 }
 
+TEST(Chart, DryMatterAxisStaysBetweenNoneAndAll)
+{
+    // Records from elsewhere may hold any share: the axis ends at 0 and
+    // 100 %, and a share beyond is drawn at the edge.
+    const struct {
+        double dm;
+        std::string lowest, highest;
+    } cases[] = {
+        {1e5, "25 %", "100 %"},   {1e300, "25 %", "100 %"}, {-1e300, "0 %", "40 %"},
+        {150.0, "25 %", "100 %"}, {-20.0, "0 %", "40 %"},
+    };
+    for (const auto& c : cases) {
+        std::string id;
+        const Records r = dryMatterOn({{1, 28.0}, {8, c.dm}}, id);
+        const ChartDrawing chart = drawChart(r, id, 32, 400, 240, german);
+        std::vector<std::string> percents;
+        for (const auto& l : chart.labels)
+            if (l.alignRight && l.x < chart.plot.x)
+                percents.push_back(l.text);
+        ASSERT_LE(percents.size(), 21u) << c.dm;
+        EXPECT_EQ(percents.front(), c.lowest) << c.dm;
+        EXPECT_EQ(percents.back(), c.highest) << c.dm;
+        ASSERT_EQ(chart.dots.size(), 2u);
+        for (const auto& d : chart.dots) {
+            EXPECT_GE(d.y, chart.plot.y) << c.dm;
+            EXPECT_LE(d.y, chart.plot.y + chart.plot.height) << c.dm;
+        }
+    }
+}
+
 // The row a field of this name and one sample give in the season's file.
 std::string seasonRowOf(const std::string& name, const KeyFigures& figures)
 {
