@@ -83,7 +83,8 @@ std::string escapeXml(const std::string& text)
     return out;
 }
 
-// An axis label of whole percent: "5 %", "100 %".
+// An axis label of whole percent ("5 %", "100 %"), from the whole number:
+// the one-decimal text cut short read "5, %" and dropped a digit of 100.
 std::string wholePercent(std::int64_t percent)
 {
     return integerDisplay(percent) + " %";
@@ -293,9 +294,11 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
     if (forecast && !points.empty())
         c.forecast =
             ChartDrawing::Line{x(points.back().day), y(points.back().dryMatter), x(forecast->day), y(target), true};
-    c.description = "Trockenmasse in % nach Datum, " +
-                    (points.size() == 1 ? std::string("1 Probe") : std::to_string(points.size()) + " Proben") +
-                    "; Zielbereich 30–35 %.";
+    const std::string count =
+        points.size() == 1 ? std::string(fieldText(FieldText::ChartOneSample))
+                           : std::to_string(points.size()) + " " + std::string(fieldText(FieldText::ChartSamples));
+    c.description = std::string(fieldText(FieldText::ChartDescription)) + ", " + count + "; " +
+                    std::string(fieldText(FieldText::ChartTargetBand)) + ".";
     return c;
 }
 
