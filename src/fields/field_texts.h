@@ -38,6 +38,10 @@ enum class FieldText {
     NoFields,
     NoSamples,
     ChartWithoutSamples,  // in the chart's frame, where no sample has a DM share
+    ChartDescription,  // the chart for a screen reader, before the count of samples
+    ChartOneSample,
+    ChartSamples,  // after a count other than one
+    ChartTargetBand,  // after the count
     Forecast,
     Margin,  // the accessible name of the line below a yield
     Close,

@@ -58,13 +58,16 @@ std::string cell(const std::string& text)
 // A cell of text someone typed, which a spreadsheet must not take for a
 // formula: names come from other devices through the archive, and Calc and
 // Excel run "=HYPERLINK(...)" even when quoted. An apostrophe before a
-// leading =, +, -, @, tab or carriage return keeps it text. The program's own
-// number cells do not come here: a negative yield stays a number.
+// leading =, +, -, @, tab or carriage return keeps it text; Calc's import may
+// trim spaces, so a sign behind spaces and line breaks counts as leading. The
+// program's own number cells do not come here: a negative yield stays a number.
 std::string typedCell(const std::string& text)
 {
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-        return cell("'" + text);
-    return cell(text);
+    const std::size_t sign = text.find_first_not_of(" \t\r\n");
+    const bool guarded =
+        (!text.empty() && (text.front() == '\t' || text.front() == '\r')) ||
+        (sign != std::string::npos && std::string_view("=+-@").find(text[sign]) != std::string_view::npos);
+    return cell(guarded ? "'" + text : text);
 }
 
 std::string number(const std::optional<double>& x, char separator)
@@ -96,25 +99,39 @@ std::string escapeXml(const std::string& text)
     return out;
 }
 
-// An axis label of whole percent: "5 %", "100 %".
+// An axis label of whole percent ("5 %", "100 %"), from the whole number:
+// the one-decimal text cut short read "5, %" and dropped a digit of 100.
 std::string wholePercent(std::int64_t percent)
 {
     return integerDisplay(percent) + " %";
 }
 
 // The short date format without its year, for the chart's axis: "dd.MM.yyyy"
-// gives "dd.MM.", "M/d/yyyy" "M/d", "yyyy-MM-dd" "MM-dd". A German date keeps
-// the dot after the month, which marks it as a date.
+// gives "dd.MM.", "M/d/yyyy" "M/d", "yyyy-MM-dd" "MM-dd", "yyyy年M月d日"
+// "M月d日". The year goes with the one mark that parts it from the rest; a dot
+// before it stays, which in a German date belongs to the month. A format
+// without a day or a month would name no day: the German day and month then.
 std::string dayMonthFormat(const std::string& format)
 {
-    std::string out;
-    for (const char c : format)
-        if (c != 'y')
-            out += c;
-    const auto token = [](char c) { return c == 'd' || c == 'M'; };
-    out.erase(out.begin(), std::find_if(out.begin(), out.end(), token));
-    while (!out.empty() && !token(out.back()) && out.back() != '.')
-        out.pop_back();
+    const auto token = [](char c) { return c == 'd' || c == 'M' || c == 'y'; };
+    const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    std::string out = format;
+    for (std::size_t begin; (begin = out.find('y')) != std::string::npos;) {
+        std::size_t end = std::min(out.find_first_not_of('y', begin), out.size());
+        if (end < out.size() && !token(out[end])) {
+            // One character after the year, of as many bytes as it takes.
+            ++end;
+            while (end < out.size() && continues(out[end]))
+                ++end;
+        } else if (begin > 0 && !token(out[begin - 1]) && out[begin - 1] != '.') {
+            --begin;
+            while (begin > 0 && continues(out[begin]))
+                --begin;
+        }
+        out.erase(begin, end - begin);
+    }
+    if (out.find('d') == std::string::npos || out.find('M') == std::string::npos)
+        return "dd.MM.";
     return out;
 }
 
@@ -239,8 +256,10 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
     for (const auto& p : points) {
         first = std::min(first, p.day);
         last = std::max(last, p.day);
-        low = std::min(low, std::floor(p.dryMatter / 5) * 5);
-        high = std::max(high, std::ceil(p.dryMatter / 5) * 5);
+        // Within 0-100 %, whatever a record holds: the grid below counts up to
+        // the top, and a share beyond is drawn at the edge.
+        low = std::max(0.0, std::min(low, std::floor(p.dryMatter / 5) * 5));
+        high = std::min(100.0, std::max(high, std::ceil(p.dryMatter / 5) * 5));
     }
     if (forecast)
         last = std::max(last, forecast->day);
@@ -252,7 +271,9 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
     const auto x = [&](std::int64_t day) {
         return c.plot.x + c.plot.width * static_cast<double>(day - first) / static_cast<double>(last - first);
     };
-    const auto y = [&](double dm) { return c.plot.y + c.plot.height * (high - dm) / (high - low); };
+    const auto y = [&](double dm) {
+        return c.plot.y + c.plot.height * (high - std::clamp(dm, low, high)) / (high - low);
+    };
     c.band = {c.plot.x, y(35), c.plot.width, y(30) - y(35)};
     for (double dm = low; dm <= high; dm += 5) {
         c.grid.push_back({c.plot.x, y(dm), c.plot.x + c.plot.width, y(dm), false});
@@ -262,18 +283,30 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
     if (points.empty())
         c.labels.push_back({c.plot.x + 8, c.plot.y + c.plot.height / 2 + 4,
                             std::string(fieldText(FieldText::ChartWithoutSamples)), false});
-    // A date starts about half its width (18) left of its day; the last one
-    // ends there instead, and at the latest at the chart's right edge, which
-    // the day itself may lie on.
-    const std::int64_t step = std::max<std::int64_t>(7, ((last - first) / 5 + 6) / 7 * 7);
-    const std::string dayMonth = dayMonthFormat(settings.shortDateFormat);
+    // Over the turn of a year a day and month alone would be ambiguous.
+    const bool withYear = civilFromDays(first).year != civilFromDays(last).year;
+    const std::string format = withYear ? settings.shortDateFormat : dayMonthFormat(settings.shortDateFormat);
+    const double labelWidth = withYear ? chartDateLabelWidth : chartDayLabelWidth;
+    // As many dates as fit side by side, less one: the last ends at its day,
+    // and where that is the right edge it is pulled in by the margin it would
+    // reach past. At most six, a whole number of weeks apart; where only two
+    // fit, the first and the last day.
+    const double room = c.plot.width / labelWidth;
+    const std::int64_t fit = room >= 3 ? static_cast<std::int64_t>(std::min(room, 1000.0)) - 1 : 1;
+    const std::int64_t fewest = fit > 1 ? (last - first + fit - 2) / (fit - 1) : last - first + 1;
+    const std::int64_t days = std::max((last - first) / 5, fewest);
+    const std::int64_t weeks = std::max<std::int64_t>(7, (days + 6) / 7 * 7);
+    const std::int64_t step = fit == 2 ? std::min(weeks, last - first) : weeks;
+    // A date starts half its width left of its day; the last one ends there
+    // instead, and at the latest at the chart's right edge, which the day
+    // itself may lie on.
     for (std::int64_t day = first; !points.empty() && day <= last; day += step) {
-        const std::string d = dateDisplay(civilFromDays(day), dayMonth);
+        const std::string d = dateDisplay(civilFromDays(day), format);
         const double below = c.plot.y + c.plot.height + 18;
         if (day + step > last)
-            c.labels.push_back({std::min(x(day) + 18, width - 2), below, d, true});
+            c.labels.push_back({std::min(x(day) + labelWidth / 2, width - 2), below, d, true});
         else
-            c.labels.push_back({std::max(x(day) - 18, 2.0), below, d, false});
+            c.labels.push_back({std::max(x(day) - labelWidth / 2, 2.0), below, d, false});
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         c.dots.push_back({x(points[i].day), y(points[i].dryMatter)});
@@ -284,9 +317,11 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
     if (forecast && !points.empty())
         c.forecast =
             ChartDrawing::Line{x(points.back().day), y(points.back().dryMatter), x(forecast->day), y(target), true};
-    c.description = "Trockenmasse in % nach Datum, " +
-                    (points.size() == 1 ? std::string("1 Probe") : std::to_string(points.size()) + " Proben") +
-                    "; Zielbereich 30–35 %.";
+    const std::string count =
+        points.size() == 1 ? std::string(fieldText(FieldText::ChartOneSample))
+                           : std::to_string(points.size()) + " " + std::string(fieldText(FieldText::ChartSamples));
+    c.description = std::string(fieldText(FieldText::ChartDescription)) + ", " + count + "; " +
+                    std::string(fieldText(FieldText::ChartTargetBand)) + ".";
     return c;
 }
 

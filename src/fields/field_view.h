@@ -82,14 +82,20 @@ struct ChartDrawing {
     std::vector<Label> labels;
     std::string description;  // for a screen reader
 };
+// The room a date below the chart takes in the shells' fonts (12 px on the
+// page): a day and month ("30.09."), and a whole short date ("30.09.2026"),
+// which the dates are where the days span the turn of a year.
+inline constexpr double chartDayLabelWidth = 40;
+inline constexpr double chartDateLabelWidth = 72;
 ChartDrawing drawChart(const Records& records, const std::string& fieldId, double target, double width, double height,
                        const RegionalSettings& settings);
 std::string chartSvg(const ChartDrawing& chart);
 
 // The samples of the chosen fields (none chosen: the heading alone) as one
 // semicolon-separated Windows-1252 file, a row per sample, CRLF. A name
-// beginning with =, +, -, @, a tab or a carriage return gets an apostrophe
-// before it, so that a spreadsheet shows it as text and runs no formula.
+// beginning with a tab or a carriage return, or with =, +, - or @ after any
+// spaces, tabs and line breaks, gets an apostrophe before it, so that a
+// spreadsheet shows it as text and runs no formula.
 std::string seasonCsv(const Records& records, const std::vector<std::string>& fieldIds,
                       const RegionalSettings& settings);
 inline constexpr const char* seasonCsvName = "Saison.csv";

@@ -185,11 +185,32 @@ std::vector<ChartDrawing::Label> dateLabels(const ChartDrawing& chart)
     return out;
 }
 
+// Each date has the room of its label on the side it grows to, none runs
+// into the next, and the last one ends at its point inside the width.
+void expectApart(const std::vector<ChartDrawing::Label>& labels, double width, double room)
+{
+    ASSERT_FALSE(labels.empty());
+    for (std::size_t i = 0; i + 1 < labels.size(); ++i) {
+        EXPECT_FALSE(labels[i].alignRight) << labels[i].text;
+        EXPECT_GE(labels[i].x, 0) << labels[i].text;
+        EXPECT_LE(labels[i].x + room, labels[i + 1].x - (labels[i + 1].alignRight ? room : 0))
+            << labels[i].text << " runs into the next date, width " << width;
+    }
+    EXPECT_TRUE(labels.back().alignRight) << "the last date ends at its point";
+    EXPECT_LE(labels.back().x, width - 2) << width;
+    EXPECT_GE(labels.back().x - room, 0) << width;
+}
+
+std::vector<std::string> textsOf(const std::vector<ChartDrawing::Label>& labels)
+{
+    std::vector<std::string> texts;
+    for (const auto& l : labels)
+        texts.push_back(l.text);
+    return texts;
+}
+
 TEST(Chart, DatesStayInsideTheChart)
 {
-    // A date label is at most 40 wide in every shell's font: each one has that
-    // room on the side it grows to, and the last one ends inside the width.
-    const double room = 40;
     const struct {
         std::vector<std::pair<unsigned, double>> samples;
         double target, width;
@@ -199,8 +220,12 @@ TEST(Chart, DatesStayInsideTheChart)
         {{{1, 28.0}}, 28, 400, {"01.09.", "08.09.", "15.09."}},
         {{{1, 28.0}}, 28, 320, {"01.09.", "08.09.", "15.09."}},
         {{{1, 28.0}, {15, 31.0}}, 30, 680, {"01.09.", "08.09.", "15.09."}},
-        // Five weeks at the narrowest, the last day again on the edge.
+        // Five weeks, the last day again on the edge.
         {{{1, 26.0}, {15, 27.0}, {29, 28.0}}, 27, 320, {"01.09.", "08.09.", "15.09.", "22.09.", "29.09."}},
+        // Narrower, fewer dates fit.
+        {{{1, 26.0}, {15, 27.0}, {29, 28.0}}, 27, 240, {"01.09.", "15.09.", "29.09."}},
+        {{{1, 26.0}, {15, 27.0}, {29, 28.0}}, 27, 200, {"01.09.", "29.09."}},
+        {{{1, 28.0}}, 28, 200, {"01.09.", "15.09."}},
         // The forecast's day lies beyond the last date.
         {{{1, 26.0}, {8, 28.0}}, 32, 400, {"01.09.", "08.09.", "15.09.", "22.09."}},
     };
@@ -208,20 +233,36 @@ TEST(Chart, DatesStayInsideTheChart)
         std::string id;
         const Records r = dryMatterOn(c.samples, id);
         const auto labels = dateLabels(drawChart(r, id, c.target, c.width, 240, german));
+        EXPECT_EQ(textsOf(labels), c.dates) << c.width;
+        expectApart(labels, c.width, chartDayLabelWidth);
+    }
+}
+
+TEST(Chart, DatesOverTheTurnOfAYearNameTheYear)
+{
+    const struct {
+        CivilDate from, to;
+        double width;
         std::vector<std::string> dates;
-        for (const auto& l : labels)
-            dates.push_back(l.text);
-        EXPECT_EQ(dates, c.dates) << c.width;
-        ASSERT_FALSE(labels.empty());
-        for (std::size_t i = 0; i + 1 < labels.size(); ++i) {
-            EXPECT_FALSE(labels[i].alignRight) << labels[i].text;
-            EXPECT_GE(labels[i].x, 0) << labels[i].text;
-            EXPECT_LE(labels[i].x + room, labels[i + 1].x - (labels[i + 1].alignRight ? room : 0))
-                << labels[i].text << " runs into the next date, width " << c.width;
-        }
-        EXPECT_TRUE(labels.back().alignRight) << "the last date ends at its point";
-        EXPECT_LE(labels.back().x, c.width - 2) << c.width;
-        EXPECT_GE(labels.back().x - room, 0) << c.width;
+    } cases[] = {
+        // A field sampled in two seasons.
+        {{2025, 9, 1}, {2026, 9, 10}, 680, {"01.09.2025", "17.11.2025", "02.02.2026", "20.04.2026", "06.07.2026"}},
+        {{2025, 9, 1}, {2026, 9, 10}, 320, {"01.09.2025", "10.09.2026"}},
+        {{2025, 12, 28}, {2026, 1, 5}, 400, {"28.12.2025", "04.01.2026", "11.01.2026"}},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t next = 1;
+        Records r([&next] { return next++ * 0x9e3779b97f4a7c15u; });
+        const std::string id = r.addField({.name = "Nord"});
+        for (const auto& [day, dm] : {std::pair{c.from, 28.0}, std::pair{c.to, 29.0}})
+            r.saveSample({.fieldId = id,
+                          .date = day,
+                          .panel = Panel::Erntetermin,
+                          .snapshot = "x",
+                          .figures = {.dryMatter = dm}});
+        const auto labels = dateLabels(drawChart(r, id, 28.5, c.width, 240, german));
+        EXPECT_EQ(textsOf(labels), c.dates) << c.width;
+        expectApart(labels, c.width, chartDateLabelWidth);
     }
 }
 
@@ -272,8 +313,19 @@ TEST(Chart, AxisLabelsAreWholePercentsAndDaysWithoutTheYear)
     const struct {
         std::string format, first;
     } formats[] = {
-        {"dd.MM.yyyy", "01.09."}, {"M/d/yyyy", "9/1"},   {"yyyy-MM-dd", "09-01"},
-        {"d. M. yyyy", "1. 9."},  {"dd/MM/yy", "01/09"}, {"yyyy.MM.dd.", "09.01."},
+        {"dd.MM.yyyy", "01.09."},
+        {"M/d/yyyy", "9/1"},
+        {"yyyy-MM-dd", "09-01"},
+        {"d. M. yyyy", "1. 9."},
+        {"dd/MM/yy", "01/09"},
+        {"yyyy.MM.dd.", "09.01."},
+        // A mark after the day stays; only the year's own goes with it.
+        {"yyyy年M月d日", "9月1日"},
+        // Without a day or a month in the format, the German day and month.
+        {"yyyy", "01.09."},
+        {"", "01.09."},
+        {"MM/yyyy", "01.09."},
+        {"d.yyyy", "01.09."},
     };
     std::string id;
     const Records r = dryMatterOn({{1, 28.0}}, id);
@@ -284,6 +336,36 @@ TEST(Chart, AxisLabelsAreWholePercentsAndDaysWithoutTheYear)
     }
     EXPECT_EQ(drawChart(r, id, 32, 400, 240, german).description,
               "Trockenmasse in % nach Datum, 1 Probe; Zielbereich 30–35 %.");
+}
+
+TEST(Chart, DryMatterAxisStaysBetweenNoneAndAll)
+{
+    // Records from elsewhere may hold any share: the axis ends at 0 and
+    // 100 %, and a share beyond is drawn at the edge.
+    const struct {
+        double dm;
+        std::string lowest, highest;
+    } cases[] = {
+        {1e5, "25 %", "100 %"},   {1e300, "25 %", "100 %"}, {-1e300, "0 %", "40 %"},
+        {150.0, "25 %", "100 %"}, {-20.0, "0 %", "40 %"},
+    };
+    for (const auto& c : cases) {
+        std::string id;
+        const Records r = dryMatterOn({{1, 28.0}, {8, c.dm}}, id);
+        const ChartDrawing chart = drawChart(r, id, 32, 400, 240, german);
+        std::vector<std::string> percents;
+        for (const auto& l : chart.labels)
+            if (l.alignRight && l.x < chart.plot.x)
+                percents.push_back(l.text);
+        ASSERT_LE(percents.size(), 21u) << c.dm;
+        EXPECT_EQ(percents.front(), c.lowest) << c.dm;
+        EXPECT_EQ(percents.back(), c.highest) << c.dm;
+        ASSERT_EQ(chart.dots.size(), 2u);
+        for (const auto& d : chart.dots) {
+            EXPECT_GE(d.y, chart.plot.y) << c.dm;
+            EXPECT_LE(d.y, chart.plot.y + chart.plot.height) << c.dm;
+        }
+    }
 }
 
 // The row a field of this name and one sample give in the season's file.
@@ -317,7 +399,12 @@ TEST(FieldView, SeasonFileKeepsNamesFromRunningAsFormulas)
         {"@SUM(1)", "'@SUM(1)"},
         {"\tTab", "'\tTab"},
         {"\rNord", "\"'\rNord\""},
-        // Only the first character counts, and only these.
+        // Calc's import can trim leading spaces, which would bare the sign.
+        {" =1+1", "' =1+1"},
+        {"  +1", "'  +1"},
+        {"\n\t@SUM(1)", "\"'\n\t@SUM(1)\""},
+        // The first character after those counts, and only these.
+        {" Nord", " Nord"},
         {"Nord-Ost", "Nord-Ost"},
         {"Feld =1+1", "Feld =1+1"},
         {"'=1+1", "'=1+1"},
