@@ -286,6 +286,16 @@ TEST(Chart, WithoutSamplesNamesNoDays)
     }
 }
 
+// The DM axis's labels, lowest first.
+std::vector<std::string> percentLabels(const ChartDrawing& chart)
+{
+    std::vector<std::string> percents;
+    for (const auto& l : chart.labels)
+        if (l.alignRight && l.x < chart.plot.x)
+            percents.push_back(l.text);
+    return percents;
+}
+
 TEST(Chart, AxisLabelsAreWholePercentsAndDaysWithoutTheYear)
 {
     const struct {
@@ -302,10 +312,7 @@ TEST(Chart, AxisLabelsAreWholePercentsAndDaysWithoutTheYear)
         std::string id;
         const Records r = dryMatterOn(c.samples, id);
         const ChartDrawing chart = drawChart(r, id, 32, 400, 240, german);
-        std::vector<std::string> percents;
-        for (const auto& l : chart.labels)
-            if (l.alignRight && l.x < chart.plot.x)
-                percents.push_back(l.text);
+        const std::vector<std::string> percents = percentLabels(chart);
         EXPECT_EQ(percents, c.percents);
     }
 
@@ -340,30 +347,33 @@ TEST(Chart, AxisLabelsAreWholePercentsAndDaysWithoutTheYear)
 
 TEST(Chart, DryMatterAxisStaysBetweenNoneAndAll)
 {
-    // Records from elsewhere may hold any share: the axis ends at 0 and
-    // 100 %, and a share beyond is drawn at the edge.
-    const struct {
-        double dm;
-        std::string lowest, highest;
-    } cases[] = {
-        {1e5, "25 %", "100 %"},   {1e300, "25 %", "100 %"}, {-1e300, "0 %", "40 %"},
-        {150.0, "25 %", "100 %"}, {-20.0, "0 %", "40 %"},
-    };
-    for (const auto& c : cases) {
+    // Records from elsewhere may hold any share: one beyond 0–100 % is no
+    // point of the chart (nor of the forecast), so the axis keeps to the
+    // shares that are, and stays bounded.
+    const double beyond[] = {1e5, 1e300, -1e300, 150.0, -20.0, 100.5};
+    for (const double dm : beyond) {
         std::string id;
-        const Records r = dryMatterOn({{1, 28.0}, {8, c.dm}}, id);
+        const Records r = dryMatterOn({{1, 28.0}, {8, dm}}, id);
         const ChartDrawing chart = drawChart(r, id, 32, 400, 240, german);
-        std::vector<std::string> percents;
-        for (const auto& l : chart.labels)
-            if (l.alignRight && l.x < chart.plot.x)
-                percents.push_back(l.text);
-        ASSERT_LE(percents.size(), 21u) << c.dm;
-        EXPECT_EQ(percents.front(), c.lowest) << c.dm;
-        EXPECT_EQ(percents.back(), c.highest) << c.dm;
-        ASSERT_EQ(chart.dots.size(), 2u);
+        const std::vector<std::string> percents = percentLabels(chart);
+        ASSERT_FALSE(percents.empty()) << dm;
+        EXPECT_EQ(percents.front(), "25 %") << dm;
+        EXPECT_EQ(percents.back(), "40 %") << dm;
+        ASSERT_EQ(chart.dots.size(), 1u) << dm;
+    }
+    // The edges themselves are shares, and the axis reaches them.
+    for (const auto& [dm, lowest, highest] : {std::tuple{0.0, "0 %", "40 %"}, std::tuple{100.0, "25 %", "100 %"}}) {
+        std::string id;
+        const Records r = dryMatterOn({{1, 28.0}, {8, dm}}, id);
+        const ChartDrawing chart = drawChart(r, id, 32, 400, 240, german);
+        const std::vector<std::string> percents = percentLabels(chart);
+        ASSERT_LE(percents.size(), 21u) << dm;
+        EXPECT_EQ(percents.front(), lowest) << dm;
+        EXPECT_EQ(percents.back(), highest) << dm;
+        ASSERT_EQ(chart.dots.size(), 2u) << dm;
         for (const auto& d : chart.dots) {
-            EXPECT_GE(d.y, chart.plot.y) << c.dm;
-            EXPECT_LE(d.y, chart.plot.y + chart.plot.height) << c.dm;
+            EXPECT_GE(d.y, chart.plot.y) << dm;
+            EXPECT_LE(d.y, chart.plot.y + chart.plot.height) << dm;
         }
     }
 }
