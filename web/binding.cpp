@@ -43,6 +43,7 @@ EMSCRIPTEN_BINDINGS(talvenor)
         .function("seasonCsv", &talvenor::WebShell::seasonCsv)
         .function("exportArchive", &talvenor::WebShell::exportArchive)
         .class_function("archiveName", &talvenor::WebShell::archiveName)
+        .function("archiveTooLarge", &talvenor::WebShell::archiveTooLarge)
         .function("importArchive", &talvenor::WebShell::importArchive)
         .function("margins", &talvenor::WebShell::margins)
         .function("fieldText", &talvenor::WebShell::fieldText);

@@ -17,6 +17,7 @@
 
 #include <emscripten/val.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,6 +143,15 @@ public:
 
     std::string exportArchive() const { return writeArchive(records_); }
     static std::string archiveName() { return archiveFileName; }
+
+    // A file of size bytes chosen to import: why it is too large to be
+    // read, "" for one that may be read. Asked before it is read at all.
+    std::string archiveTooLarge(double size) const
+    {
+        const std::uint64_t bytes = !(size > 0) ? 0 : size >= 0x1p64 ? UINT64_MAX : static_cast<std::uint64_t>(size);
+        const auto why = talvenor::archiveTooLarge(bytes);
+        return why.value_or(std::string());
+    }
 
     // An archive's bytes merged in: { message, records } or { error } with
     // nothing changed.

@@ -19,12 +19,6 @@
 
 namespace talvenor {
 
-namespace {
-// The largest archive read: far beyond a life's samples, short of what
-// would hold the program up.
-constexpr std::size_t largestArchive = 256u * 1024 * 1024;
-}  // namespace
-
 bool FieldsWindow::saveBytes(const QString& suggestedName, FieldText title, FieldText filter,
                              const std::string& bytes) const
 {

@@ -244,6 +244,17 @@ std::string writeArchive(const Records& records)
     return dumped(root, 1);
 }
 
+std::optional<std::string> archiveTooLarge(std::uint64_t size)
+{
+    if (size <= largestArchive)
+        return std::nullopt;
+    constexpr std::uint64_t mebibyte = 1024 * 1024;
+    // Rounded up: a file just over the limit must not read as the limit.
+    const std::uint64_t mebibytes = size / mebibyte + (size % mebibyte != 0);
+    return "Das Archiv ist zu groß (" + std::to_string(mebibytes) + " MiB); höchstens " +
+           std::to_string(largestArchive / mebibyte) + " MiB können gelesen werden.";
+}
+
 std::variant<Archive, std::string> readArchive(std::string_view bytes)
 {
     const std::string& damaged = damagedMessage;

@@ -2,6 +2,8 @@
 
 #include "records/records.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,6 +24,13 @@ struct Archive {
 };
 
 std::string writeArchive(const Records& records);
+
+// The largest archive read: far beyond a life's samples, short of what
+// would hold the program up. A shell asks before it reads a file.
+inline constexpr std::uint64_t largestArchive = 256u * 1024 * 1024;
+// For a file of size bytes over that: "Das Archiv ist zu groß (300 MiB); …"
+// naming the limit. Nothing for one that may be read.
+std::optional<std::string> archiveTooLarge(std::uint64_t size);
 
 // Reads the whole file before anything is merged: a damaged file, another
 // file or one from a newer version gives a German message instead.

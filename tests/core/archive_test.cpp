@@ -76,6 +76,17 @@ TEST(Archive, MergingTwiceAddsNothingTheSecondTime)
     EXPECT_EQ(mergeMessage({1, 41}), "1 Feld und 41 Proben übernommen.");
 }
 
+TEST(Archive, AFileOverTheLimitIsTooLargeAndSaysHowLargeOneMayBe)
+{
+    EXPECT_EQ(archiveTooLarge(0), std::nullopt);
+    EXPECT_EQ(archiveTooLarge(largestArchive), std::nullopt);
+    EXPECT_EQ(archiveTooLarge(largestArchive + 1),
+              "Das Archiv ist zu groß (257 MiB); höchstens 256 MiB können gelesen werden.");
+    EXPECT_EQ(archiveTooLarge(std::uint64_t{300} * 1024 * 1024),
+              "Das Archiv ist zu groß (300 MiB); höchstens 256 MiB können gelesen werden.");
+    EXPECT_NE(archiveTooLarge(UINT64_MAX), std::nullopt);
+}
+
 TEST(Archive, KnownIdsKeepTheirOwnState)
 {
     Records desktop = filled(7);
