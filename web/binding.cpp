@@ -45,6 +45,8 @@ EMSCRIPTEN_BINDINGS(talvenor)
         .class_function("archiveName", &talvenor::WebShell::archiveName)
         .function("archiveTooLarge", &talvenor::WebShell::archiveTooLarge)
         .function("importArchive", &talvenor::WebShell::importArchive)
+        .function("importRecords", &talvenor::WebShell::importRecords)
+        .function("dropImport", &talvenor::WebShell::dropImport)
         .function("margins", &talvenor::WebShell::margins)
         .function("fieldText", &talvenor::WebShell::fieldText);
 }

@@ -107,7 +107,9 @@ public:
     val reloadRecords(val fields, val samples);
 
     // The visible panel as a sample of the field so named (a new field for a
-    // new name) on that day: { message, records } or { error }.
+    // new name) on that day: { saving, message, failed, records } or
+    // { error }; "saving" is said until the records have landed, "message"
+    // once they have, "failed" where they could not be written.
     val saveSample(const std::string& fieldName, int year, int month, int day);
 
     val fieldRows() const;
@@ -153,9 +155,21 @@ public:
         return why.value_or(std::string());
     }
 
-    // An archive's bytes merged in: { message, records } or { error } with
-    // nothing changed.
+    // An archive's bytes merged in: { saving, message, failed } or { error }
+    // with nothing changed. What the device must keep of it is handed out by
+    // importRecords, a batch at a time, so that neither side holds all of
+    // it twice: "saving" is said until the first batch has landed, each
+    // batch's "progress" once it has, "message" once the last has, and
+    // "failed" instead where a write failed.
     val importArchive(val bytes);
+
+    // The next count (at least one) of the records the imports must still
+    // keep, as they are now: { records, progress, done }, done once all are
+    // handed out.
+    val importRecords(double count);
+
+    // A write of the import failed: the rest is not handed out.
+    void dropImport() { importing_.clear(); }
 
     // The lines below the fresh and the dry mass's yields.
     val margins() const;
@@ -177,6 +191,14 @@ private:
     RegionalSettings settings_ = RegionalSettings::german();
     Session session_{RegionalSettings::german()};
     std::mt19937_64 random_;
+    // What the device is still to keep of the archives imported: store and
+    // id, in order; how many of them are handed out; the newest's count.
+    struct Importing {
+        std::vector<std::pair<const char*, std::string>> keys;
+        std::size_t handedOut = 0;
+        MergeCount count;
+        void clear() { *this = {}; }
+    } importing_;
     Records records_{[this] { return random_(); }};
 };
 

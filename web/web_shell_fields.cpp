@@ -68,7 +68,9 @@ val WebShell::saveSample(const std::string& fieldName, int year, int month, int 
     val v = val::object();
     v.set("sampleId", sampleId);
     v.set("fieldId", fieldId);
+    v.set("saving", sampleSavingMessage(fieldName, date(year, month, day), settings_));
     v.set("message", sampleSavedMessage(fieldName, date(year, month, day), settings_));
+    v.set("failed", sampleNotSavedMessage(fieldName, date(year, month, day), settings_));
     v.set("records", toWrite);
     return v;
 }
@@ -199,17 +201,46 @@ val WebShell::importArchive(val bytes)
         return refusal(*why);
     const Archive& archive = std::get<Archive>(read);
     const MergeCount count = mergeArchive(records_, archive);
-    // What is here now under the archive's ids: an id already known kept
-    // its own state, and writing that again changes nothing.
-    val toWrite = val::array();
+    // Every id of the archive is written again: one already known kept its
+    // own state, and writing that again changes nothing.
+    if (importing_.handedOut == importing_.keys.size())
+        importing_.clear();
+    importing_.count = count;
+    importing_.keys.reserve(importing_.keys.size() + archive.fields.size() + archive.samples.size());
     for (const Field& f : archive.fields)
-        toWrite.call<void>("push", storeRecord("felder", f.id, writeFieldRecord(*records_.field(f.id))));
+        importing_.keys.emplace_back("felder", f.id);
     for (const Sample& s : archive.samples)
-        if (const Sample* here = records_.sample(s.id))
-            toWrite.call<void>("push", storeRecord("proben", s.id, writeSampleRecord(*here)));
+        importing_.keys.emplace_back("proben", s.id);
     val v = val::object();
+    v.set("saving", mergingMessage(count, importing_.handedOut, importing_.keys.size()));
     v.set("message", mergeMessage(count));
+    v.set("failed", std::string(talvenor::fieldText(FieldText::ArchiveNotKept)));
+    return v;
+}
+
+val WebShell::importRecords(double count)
+{
+    val toWrite = val::array();
+    auto& [keys, handedOut, merged] = importing_;
+    const std::size_t left = keys.size() - handedOut;
+    const std::size_t wanted = !(count >= 1)                        ? 1
+                               : count >= static_cast<double>(left) ? left
+                                                                    : static_cast<std::size_t>(count);
+    const std::size_t end = handedOut + std::min(left, wanted);
+    // As the records are now: a sample deleted since is not written back.
+    for (; handedOut < end; ++handedOut) {
+        const auto& [store, id] = keys[handedOut];
+        if (store == std::string_view("felder")) {
+            if (const Field* f = records_.field(id))
+                toWrite.call<void>("push", storeRecord(store, id, writeFieldRecord(*f)));
+        } else if (const Sample* s = records_.sample(id)) {
+            toWrite.call<void>("push", storeRecord(store, id, writeSampleRecord(*s)));
+        }
+    }
+    val v = val::object();
     v.set("records", toWrite);
+    v.set("progress", mergingMessage(merged, handedOut, keys.size()));
+    v.set("done", handedOut == keys.size());
     return v;
 }
 

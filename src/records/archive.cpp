@@ -287,12 +287,26 @@ MergeCount mergeArchive(Records& records, const Archive& archive)
     return count;
 }
 
-std::string mergeMessage(const MergeCount& count)
+namespace {
+std::string mergeCounted(const MergeCount& count)
 {
     const auto n = [](std::size_t k, const char* one, const char* many) {
         return std::to_string(k) + " " + (k == 1 ? one : many);
     };
-    return n(count.fields, "Feld", "Felder") + " und " + n(count.samples, "Probe", "Proben") + " übernommen.";
+    return n(count.fields, "Feld", "Felder") + " und " + n(count.samples, "Probe", "Proben");
+}
+}  // namespace
+
+std::string mergeMessage(const MergeCount& count)
+{
+    return mergeCounted(count) + " übernommen.";
+}
+
+std::string mergingMessage(const MergeCount& count, std::size_t written, std::size_t total)
+{
+    // Whole percent, rounded down: 100 % only once everything is written.
+    const std::uint64_t percent = written >= total ? 100 : std::uint64_t{written} * 100 / total;
+    return mergeCounted(count) + " werden übernommen … " + std::to_string(percent) + " %";
 }
 
 std::string writeFieldRecord(const Field& field)

@@ -38,20 +38,41 @@ export async function setUpFields(page) {
   const stored = await store.read();
   const refused = stored.failure ? [stored.failure] : await loadInSteps(stored);
 
-  // A record written to the device, or why not: the core keeps it either way.
+  // While something is still to be written (a write running, an archive
+  // between its batches), leaving the page asks first: a reload or a closed
+  // tab would lose what has not landed.
+  let holding = 0;
+  const askFirst = (event) => {
+    event.preventDefault();
+    event.returnValue = true;  // browsers that still ask for it
+  };
+  function hold() {
+    holding += 1;
+    if (holding === 1) window.addEventListener('beforeunload', askFirst);
+  }
+  function release() {
+    holding -= 1;
+    if (holding === 0) window.removeEventListener('beforeunload', askFirst);
+  }
+
+  // A record written to the device, or why not: the core keeps it either
+  // way. True once the transaction has landed.
   let unwritten = false;  // a write failed: this tab holds what the device does not
   let pending = 0;  // writes not yet landed
   let acts = 0;  // acts so far
   async function keep(records, deletes = []) {
     pending += 1;
     acts += 1;
+    hold();
     const outcome = await store.write(records, deletes);
     pending -= 1;
+    release();
     if (outcome.failure) {
       unwritten = true;
       page.showError(outcome.failure);
     }
     if (otherTabWrote && pending === 0) readAgain();
+    return !outcome.failure;
   }
 
   const fieldNames = element('datalist', { id: 'Felder_Namen' });
@@ -94,6 +115,7 @@ export async function setUpFields(page) {
   const saveMessage = element('p', { id: 'Probe_Meldung', className: 'fields-message' });
   saveMessage.setAttribute('role', 'status');
   let focusAfterSave = null;
+  let saves = 0;  // the message tells of the newest
   const { dialog: saveDialog, ask: askForName } = fieldNameDialog(
     { dialogId: 'Probe_Dialog', inputId: 'Probe_Feld', prompt: 'ChooseField', confirmId: 'Probe_Speichern', cancelId: 'Probe_Abbrechen', enterKeyHint: 'done' },
     (name) => {
@@ -102,8 +124,12 @@ export async function setUpFields(page) {
         page.showError(saved.error);
         return false;
       }
-      saveMessage.textContent = saved.message;
-      keep(saved.records);
+      // "gespeichert" once it is on the device, not before.
+      const act = ++saves;
+      saveMessage.textContent = saved.saving;
+      keep(saved.records).then((landed) => {
+        if (act === saves || !landed) saveMessage.textContent = landed ? saved.message : saved.failed;
+      });
       if (fieldsDialog.open) showFields(saved.fieldId);
       return true;
     },
@@ -274,18 +300,61 @@ export async function setUpFields(page) {
   }
 
   // ---- the archive in ----
-  fileInput.addEventListener('change', async () => {
+  // A file too large is refused before it is read. The core merges the
+  // archive at once and hands out what the device must keep a few thousand
+  // records at a time, each batch its own transaction: the page answers
+  // between them, says how far it is, and never holds the whole archive
+  // twice. "übernommen" is said once the last batch has landed. One import
+  // at a time, in the order chosen.
+  const recordsPerWrite = 2000;
+  const nextFrame = () => new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 100);  // a page out of sight draws no frame
+  });
+  async function importFile(file) {
+    const tooLarge = shell.archiveTooLarge(file.size);
+    if (tooLarge) {
+      page.showError(tooLarge);
+      return;
+    }
+    hold();
+    try {
+      // Said before the core reads it, which holds the page up a moment.
+      status.textContent = word('ReadingArchive');
+      await nextFrame();
+      const merged = shell.importArchive(new Uint8Array(await file.arrayBuffer()));
+      if (merged.error !== undefined) {
+        status.replaceChildren();
+        page.showError(merged.error);
+        return;
+      }
+      status.textContent = merged.saving;
+      showFields();
+      let landed = true;
+      for (let batch = null; !batch?.done;) {
+        batch = shell.importRecords(recordsPerWrite);
+        if (batch.records.length) landed = await keep(batch.records);
+        if (!landed) {
+          shell.dropImport();
+          break;
+        }
+        status.textContent = batch.progress;
+      }
+      status.textContent = landed ? merged.message : merged.failed;
+    } catch (error) {
+      status.replaceChildren();
+      throw error;
+    } finally {
+      release();
+    }
+  }
+  let importing = Promise.resolve();
+  fileInput.addEventListener('change', () => {
     const file = fileInput.files[0];
     fileInput.value = '';
     if (!file) return;
-    const merged = shell.importArchive(new Uint8Array(await file.arrayBuffer()));
-    if (merged.error !== undefined) {
-      page.showError(merged.error);
-      return;
-    }
-    status.textContent = merged.message;
-    keep(merged.records);
-    showFields();
+    const run = importing.then(() => importFile(file));
+    importing = run.catch(() => {});  // the next import still runs
   });
 
   // ---- the printed report: only the field's page ----
