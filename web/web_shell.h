@@ -163,6 +163,26 @@ public:
     // "failed" instead where a write failed.
     val importArchive(val bytes);
 
+    // The same in steps, for a page that reads the archive in a worker
+    // (a WebShell of its own) and so goes on answering meanwhile. There:
+    // readArchiveFile(bytes) gives { fields, samples } (how many) or
+    // { error }, and archiveBatch(count) the next count records' texts,
+    // { fields, samples, done }, fields first; dropArchiveFile() lets go of
+    // it before the end. Here: beginImport(fields,
+    // samples) with those counts, mergeRecords(fields, samples) for each
+    // batch ({ refused: [messages] }), importRecords as above, and
+    // importMessages() for { saving, message, failed }.
+    val readArchiveFile(val bytes);
+    val archiveBatch(double count);
+    void dropArchiveFile()
+    {
+        read_ = {};
+        readNext_ = 0;
+    }
+    void beginImport(double fields, double samples);
+    val mergeRecords(val fields, val samples);
+    val importMessages() const;
+
     // The next count (at least one) of the records the imports must still
     // keep, as they are now: { records, progress, done }, done once all are
     // handed out.
@@ -193,12 +213,19 @@ private:
     std::mt19937_64 random_;
     // What the device is still to keep of the archives imported: store and
     // id, in order; how many of them are handed out; the newest's count.
+    // The archive's size; the records it is to bring, of which the merged
+    // are in keys.
     struct Importing {
         std::vector<std::pair<const char*, std::string>> keys;
         std::size_t handedOut = 0;
         MergeCount count;
+        MergeCount size;
+        std::size_t total = 0;
         void clear() { *this = {}; }
     } importing_;
+    // An archive read in a worker, handed out from next on.
+    Archive read_;
+    std::size_t readNext_ = 0;
     Records records_{[this] { return random_(); }};
 };
 

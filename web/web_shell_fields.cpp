@@ -200,20 +200,97 @@ val WebShell::importArchive(val bytes)
     if (const auto* why = std::get_if<std::string>(&read))
         return refusal(*why);
     const Archive& archive = std::get<Archive>(read);
+    beginImport(static_cast<double>(archive.fields.size()), static_cast<double>(archive.samples.size()));
     const MergeCount count = mergeArchive(records_, archive);
+    importing_.count = count;
     // Every id of the archive is written again: one already known kept its
     // own state, and writing that again changes nothing.
-    if (importing_.handedOut == importing_.keys.size())
-        importing_.clear();
-    importing_.count = count;
-    importing_.keys.reserve(importing_.keys.size() + archive.fields.size() + archive.samples.size());
     for (const Field& f : archive.fields)
         importing_.keys.emplace_back("felder", f.id);
     for (const Sample& s : archive.samples)
         importing_.keys.emplace_back("proben", s.id);
+    return importMessages();
+}
+
+val WebShell::readArchiveFile(val bytes)
+{
+    auto read = readArchive(bytesOf(bytes));
+    if (const auto* why = std::get_if<std::string>(&read))
+        return refusal(*why);
+    read_ = std::move(std::get<Archive>(read));
+    readNext_ = 0;
     val v = val::object();
-    v.set("saving", mergingMessage(count, importing_.handedOut, importing_.keys.size()));
-    v.set("message", mergeMessage(count));
+    v.set("fields", static_cast<double>(read_.fields.size()));
+    v.set("samples", static_cast<double>(read_.samples.size()));
+    return v;
+}
+
+val WebShell::archiveBatch(double count)
+{
+    val fields = val::array(), samples = val::array();
+    const std::size_t all = read_.fields.size() + read_.samples.size();
+    const std::size_t end =
+        readNext_ + std::min(all - readNext_, count >= 1 ? static_cast<std::size_t>(std::min(count, 1e9)) : 1);
+    for (; readNext_ < end; ++readNext_) {
+        if (readNext_ < read_.fields.size())
+            fields.call<void>("push", writeFieldRecord(read_.fields[readNext_]));
+        else
+            samples.call<void>("push", writeSampleRecord(read_.samples[readNext_ - read_.fields.size()]));
+    }
+    val v = val::object();
+    v.set("fields", fields);
+    v.set("samples", samples);
+    v.set("done", readNext_ == all);
+    if (readNext_ == all)
+        read_ = {};
+    return v;
+}
+
+void WebShell::beginImport(double fields, double samples)
+{
+    // Another import's records still being written are kept on.
+    if (importing_.handedOut == importing_.keys.size())
+        importing_.clear();
+    importing_.count = {};
+    importing_.size = {static_cast<std::size_t>(fields), static_cast<std::size_t>(samples)};
+    importing_.total = importing_.keys.size() + importing_.size.fields + importing_.size.samples;
+}
+
+val WebShell::mergeRecords(val fields, val samples)
+{
+    val refused = val::array();
+    const auto each = [&](const val& texts, const char* store, auto read, auto insert, std::size_t& counted) {
+        const auto n = texts["length"].as<std::size_t>();
+        for (std::size_t i = 0; i < n; ++i) {
+            auto record = read(texts[i].as<std::string>());
+            if (const auto* why = std::get_if<std::string>(&record)) {
+                refused.call<void>("push", *why);
+                continue;
+            }
+            try {
+                counted += insert(std::get<0>(record));
+                importing_.keys.emplace_back(store, std::get<0>(record).id);
+            } catch (const Failure& f) {
+                refused.call<void>("push", f.message);
+            }
+        }
+    };
+    each(
+        fields, "felder", readFieldRecord, [&](const Field& f) { return records_.insertField(f); },
+        importing_.count.fields);
+    each(
+        samples, "proben", readSampleRecord, [&](const Sample& s) { return records_.insertSample(s); },
+        importing_.count.samples);
+    val v = val::object();
+    v.set("refused", refused);
+    return v;
+}
+
+val WebShell::importMessages() const
+{
+    val v = val::object();
+    v.set("saving", mergingMessage(importing_.size, importing_.handedOut, importing_.total));
+    v.set("message", mergeMessage(importing_.count));
     v.set("failed", std::string(talvenor::fieldText(FieldText::ArchiveNotKept)));
     return v;
 }
@@ -221,7 +298,7 @@ val WebShell::importArchive(val bytes)
 val WebShell::importRecords(double count)
 {
     val toWrite = val::array();
-    auto& [keys, handedOut, merged] = importing_;
+    auto& [keys, handedOut, merged, size, total] = importing_;
     const std::size_t left = keys.size() - handedOut;
     const std::size_t wanted = !(count >= 1)                        ? 1
                                : count >= static_cast<double>(left) ? left
@@ -239,7 +316,7 @@ val WebShell::importRecords(double count)
     }
     val v = val::object();
     v.set("records", toWrite);
-    v.set("progress", mergingMessage(merged, handedOut, keys.size()));
+    v.set("progress", mergingMessage(size, handedOut, std::max(total, keys.size())));
     v.set("done", handedOut == keys.size());
     return v;
 }

@@ -1,16 +1,17 @@
 // A large archive imported on the page: by default 1,000 fields and
 // 500,000 samples (about 210 MiB, short of the 256 MiB the core reads),
-// chosen on a phone's screen in headless chromium. Measured: the time from the choice to "übernommen", how long
-// the core's reading held the page up, how the page kept drawing frames and
-// answering a timer while it wrote (the longest gap between frames, the
-// frames drawn), how many status texts showed the progress, and the memory:
-// the page's JavaScript heap (CDP Performance.getMetrics) and the renderer
-// processes' resident memory, both at their peak. The records are copies of
-// one sample the page saved and exported itself. A benchmark, not a test:
-// the machine's load moves every figure. FIELDS and SAMPLES set the size;
-// SHORT=1 keeps only the first line of each sample's session text (no
-// sample the page writes, but the size of the archives of some older
-// devices: 1,000,000 of them are about 130 MB).
+// chosen on a phone's screen in headless chromium. Measured: the time from
+// the choice to "übernommen"; the reading (in a worker) and the merging and
+// writing, each with the frames the page drew meanwhile and the longest gap
+// between two; how late a 50 ms timer came at worst; how many status texts
+// showed the progress; and the memory: the page's JavaScript heap (CDP
+// Performance.getMetrics) and the resident memory of this browser's
+// renderer processes (the worker's included), both at their peak. The
+// records are copies of one sample the page saved and exported itself. A
+// benchmark, not a test: the machine's load moves every figure. FIELDS and
+// SAMPLES set the size; SHORT=1 keeps only the first line of each sample's
+// session text (no sample the page writes, but near the bytes per sample of
+// a 130 MB archive of 1,000,000 samples).
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -146,8 +147,10 @@ const writeGaps = writing.slice(1).map((t, i) => t - writing[i]);
 const mb = (bytes) => `${(bytes / 1048576).toFixed(0)} MiB`;
 console.log(`== an archive of ${fieldCount} fields and ${sampleCount} samples (${mb(archive.length)}) imported (390 × 844, touch, chromium ${browser.version()})`);
 console.log(`from the choice to "${figures.texts.at(-1)[1]}": ${((end - start) / 1000).toFixed(1)} s`);
-console.log(`the core reading and merging it (no frame meanwhile): ${((reading[0] - readStart[0]) / 1000).toFixed(1)} s`);
-console.log(`writing it in batches: ${((end - reading[0]) / 1000).toFixed(1)} s, ${writing.length} frames drawn, the longest gap between frames ${Math.max(0, ...writeGaps).toFixed(0)} ms`);
+const readFrames = frames.filter((t) => t >= readStart[0] && t <= reading[0]);
+const readGaps = readFrames.slice(1).map((t, i) => t - readFrames[i]);
+console.log(`reading and checking it (in the worker): ${((reading[0] - readStart[0]) / 1000).toFixed(1)} s, ${readFrames.length} frames drawn, the longest gap between frames ${Math.max(0, ...readGaps).toFixed(0)} ms`);
+console.log(`merging and writing it in batches: ${((end - reading[0]) / 1000).toFixed(1)} s, ${writing.length} frames drawn, the longest gap between frames ${Math.max(0, ...writeGaps).toFixed(0)} ms`);
 console.log(`the longest gap between frames over all: ${Math.max(0, ...gaps).toFixed(0)} ms; a 50 ms timer at most ${Math.max(0, ...figures.late).toFixed(0)} ms late`);
 console.log(`status texts shown: ${new Set(figures.texts.map(([, text]) => text)).size}`);
 console.log(`peak JavaScript heap: ${mb(peakHeap)}; renderer processes' resident memory: ${mb(baseRss)} before, ${mb(peakRss)} at the peak`);

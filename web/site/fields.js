@@ -300,17 +300,51 @@ export async function setUpFields(page) {
   }
 
   // ---- the archive in ----
-  // A file too large is refused before it is read. The core merges the
-  // archive at once and hands out what the device must keep a few thousand
-  // records at a time, each batch its own transaction: the page answers
-  // between them, says how far it is, and never holds the whole archive
-  // twice. "übernommen" is said once the last batch has landed. One import
-  // at a time, in the order chosen.
-  const recordsPerWrite = 2000;
+  // A file too large is refused before it is read. A worker reads and
+  // checks the whole archive (archive_worker.js), so the page goes on
+  // drawing and answering; nothing is merged before all of it has passed.
+  // Then it comes over 2,000 records at a time: the core here
+  // merges each batch and hands out what the device must keep, each batch
+  // its own transaction, and the status says how far it is. No side holds
+  // the whole archive twice. "übernommen" is said once the last batch has
+  // landed. One import at a time, in the order chosen.
+  const recordsPerStep = 2000;
   const nextFrame = () => new Promise((resolve) => {
     requestAnimationFrame(() => setTimeout(resolve, 0));
     setTimeout(resolve, 100);  // a page out of sight draws no frame
   });
+
+  // The reading, in a worker where the browser starts one, else here.
+  function archiveReader() {
+    let worker = null;
+    try {
+      worker = new Worker(new URL('./archive_worker.js', import.meta.url), { type: 'module' });
+    } catch {
+      worker = null;
+    }
+    const here = {
+      ask: async (message) => (message.file ? shell.readArchiveFile(new Uint8Array(await message.file.arrayBuffer())) : shell.archiveBatch(message.next)),
+      end: () => shell.dropArchiveFile(),
+    };
+    if (!worker) return here;
+    let failed = false;
+    return {
+      ask: (message) => (failed ? here.ask(message) : new Promise((resolve, reject) => {
+        worker.onmessage = ({ data }) => resolve(data);
+        // A worker that cannot start (its module or the core not loaded) leaves the reading to the page.
+        worker.onerror = (event) => {
+          event.preventDefault();
+          worker.terminate();
+          failed = true;
+          if (message.file) here.ask(message).then(resolve, reject);
+          else reject(new Error(event.message));
+        };
+        worker.postMessage(message);
+      })),
+      end: () => (failed ? here.end() : worker.terminate()),  // again: no harm
+    };
+  }
+
   async function importFile(file) {
     const tooLarge = shell.archiveTooLarge(file.size);
     if (tooLarge) {
@@ -318,33 +352,43 @@ export async function setUpFields(page) {
       return;
     }
     hold();
+    const reader = archiveReader();
     try {
-      // Said before the core reads it, which holds the page up a moment.
       status.textContent = word('ReadingArchive');
       await nextFrame();
-      const merged = shell.importArchive(new Uint8Array(await file.arrayBuffer()));
-      if (merged.error !== undefined) {
+      const head = await reader.ask({ file });
+      if (head.error !== undefined) {
         status.replaceChildren();
-        page.showError(merged.error);
+        page.showError(head.error);
         return;
       }
-      status.textContent = merged.saving;
-      showFields();
+      shell.beginImport(head.fields, head.samples);
+      const said = shell.importMessages();
+      status.textContent = said.saving;
       let landed = true;
-      for (let batch = null; !batch?.done;) {
-        batch = shell.importRecords(recordsPerWrite);
-        if (batch.records.length) landed = await keep(batch.records);
-        if (!landed) {
-          shell.dropImport();
-          break;
+      for (let read = null; landed && !read?.done;) {
+        read = await reader.ask({ next: recordsPerStep });
+        if (read.done) reader.end();  // its memory back before the writing ends
+        // The worker's core wrote each text; one this core cannot read stops it all.
+        const { refused } = shell.mergeRecords(read.fields, read.samples);
+        if (refused.length) {
+          page.showError(refused.join(' '));
+          landed = false;
         }
-        status.textContent = batch.progress;
+        for (let batch = null; landed && !batch?.done;) {
+          batch = shell.importRecords(recordsPerStep);
+          if (batch.records.length) landed = await keep(batch.records);
+          if (landed) status.textContent = batch.progress;
+        }
       }
-      status.textContent = landed ? merged.message : merged.failed;
+      if (!landed) shell.dropImport();
+      if (fieldsDialog.open) showFields();
+      status.textContent = landed ? shell.importMessages().message : said.failed;
     } catch (error) {
       status.replaceChildren();
       throw error;
     } finally {
+      reader.end();
       release();
     }
   }

@@ -171,12 +171,16 @@ describe('the records on the device, said when they are', () => {
     await context.close();
   });
 
-  test('the statuses of a large import: read, progress in steps below 100 %, then done, and never "übernommen." before', async () => {
+  test('a large import is read in a worker, then shows its progress in steps below 100 %, then done, and never "übernommen." before', async () => {
     const { context, page } = await env.openPage(phone);
     const archive = await largeArchive(page, 50, 5000);
     await recordStatus(page);
+    // Read in a worker, away from the page's thread.
+    const workers = [];
+    page.on('worker', (worker) => workers.push(worker.url()));
     await chooseArchive(page, { name: 'saison.json', mimeType: 'application/json', buffer: archive });
     await untilText(page, 'Felder_Meldung', /^50 Felder und 5000 Proben übernommen\.$/);
+    assert.deepEqual(workers.map((url) => new URL(url).pathname), ['/archive_worker.js']);
     const texts = (await page.evaluate(() => window.statusTexts)).filter((text, i, all) => text && text !== all[i - 1]);
     assert.equal(texts[0], 'Das Archiv wird gelesen …');
     assert.equal(texts.at(-1), '50 Felder und 5000 Proben übernommen.');
