@@ -51,7 +51,6 @@ EMSCRIPTEN_BINDINGS(talvenor)
         .function("beginImport", &talvenor::WebShell::beginImport)
         .function("mergeRecords", &talvenor::WebShell::mergeRecords)
         .function("importMessages", &talvenor::WebShell::importMessages)
-        .function("importRecords", &talvenor::WebShell::importRecords)
         .function("dropImport", &talvenor::WebShell::dropImport)
         .function("margins", &talvenor::WebShell::margins)
         .function("fieldText", &talvenor::WebShell::fieldText);

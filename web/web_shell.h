@@ -155,12 +155,8 @@ public:
         return why.value_or(std::string());
     }
 
-    // An archive's bytes merged in: { saving, message, failed } or { error }
-    // with nothing changed. What the device must keep of it is handed out by
-    // importRecords, a batch at a time, so that neither side holds all of
-    // it twice: "saving" is said until the first batch has landed, each
-    // batch's "progress" once it has, "message" once the last has, and
-    // "failed" instead where a write failed.
+    // An archive's bytes merged in: { message, records } or { error } with
+    // nothing changed.
     val importArchive(val bytes);
 
     // The same in steps, for a page that reads the archive in a worker
@@ -168,10 +164,11 @@ public:
     // readArchiveFile(bytes) gives { fields, samples } (how many) or
     // { error }, and archiveBatch(count) the next count records' texts,
     // { fields, samples, done }, fields first; dropArchiveFile() lets go of
-    // it before the end. Here: beginImport(fields,
-    // samples) with those counts, mergeRecords(fields, samples) for each
-    // batch ({ refused: [messages] }), importRecords as above, and
-    // importMessages() for { saving, message, failed }.
+    // it before the end. Here: beginImport(fields, samples) with those
+    // counts; mergeRecords(fields, samples) for each batch, giving
+    // { refused: [messages], records, progress }: the records to keep of it
+    // and what to say once they have landed; importMessages() for
+    // { saving, message, failed }; dropImport() once a write failed.
     val readArchiveFile(val bytes);
     val archiveBatch(double count);
     void dropArchiveFile()
@@ -183,13 +180,7 @@ public:
     val mergeRecords(val fields, val samples);
     val importMessages() const;
 
-    // The next count (at least one) of the records the imports must still
-    // keep, as they are now: { records, progress, done }, done once all are
-    // handed out.
-    val importRecords(double count);
-
-    // A write of the import failed: the rest is not handed out.
-    void dropImport() { importing_.clear(); }
+    void dropImport() { importing_ = {}; }
 
     // The lines below the fresh and the dry mass's yields.
     val margins() const;
@@ -211,17 +202,13 @@ private:
     RegionalSettings settings_ = RegionalSettings::german();
     Session session_{RegionalSettings::german()};
     std::mt19937_64 random_;
-    // What the device is still to keep of the archives imported: store and
-    // id, in order; how many of them are handed out; the newest's count.
-    // The archive's size; the records it is to bring, of which the merged
-    // are in keys.
+    // The import under way: the archive's size, the new records merged so
+    // far, and of all its records how many are merged.
     struct Importing {
-        std::vector<std::pair<const char*, std::string>> keys;
-        std::size_t handedOut = 0;
-        MergeCount count;
         MergeCount size;
+        MergeCount count;
         std::size_t total = 0;
-        void clear() { *this = {}; }
+        std::size_t written = 0;
     } importing_;
     // An archive read in a worker, handed out from next on.
     Archive read_;

@@ -200,16 +200,19 @@ val WebShell::importArchive(val bytes)
     if (const auto* why = std::get_if<std::string>(&read))
         return refusal(*why);
     const Archive& archive = std::get<Archive>(read);
-    beginImport(static_cast<double>(archive.fields.size()), static_cast<double>(archive.samples.size()));
     const MergeCount count = mergeArchive(records_, archive);
-    importing_.count = count;
-    // Every id of the archive is written again: one already known kept its
-    // own state, and writing that again changes nothing.
+    // What is here now under the archive's ids: an id already known kept
+    // its own state, and writing that again changes nothing.
+    val toWrite = val::array();
     for (const Field& f : archive.fields)
-        importing_.keys.emplace_back("felder", f.id);
+        toWrite.call<void>("push", storeRecord("felder", f.id, writeFieldRecord(*records_.field(f.id))));
     for (const Sample& s : archive.samples)
-        importing_.keys.emplace_back("proben", s.id);
-    return importMessages();
+        if (const Sample* here = records_.sample(s.id))
+            toWrite.call<void>("push", storeRecord("proben", s.id, writeSampleRecord(*here)));
+    val v = val::object();
+    v.set("message", mergeMessage(count));
+    v.set("records", toWrite);
+    return v;
 }
 
 val WebShell::readArchiveFile(val bytes)
@@ -248,76 +251,55 @@ val WebShell::archiveBatch(double count)
 
 void WebShell::beginImport(double fields, double samples)
 {
-    // Another import's records still being written are kept on.
-    if (importing_.handedOut == importing_.keys.size())
-        importing_.clear();
-    importing_.count = {};
-    importing_.size = {static_cast<std::size_t>(fields), static_cast<std::size_t>(samples)};
-    importing_.total = importing_.keys.size() + importing_.size.fields + importing_.size.samples;
+    importing_ = {.size = {static_cast<std::size_t>(fields), static_cast<std::size_t>(samples)}};
+    importing_.total = importing_.size.fields + importing_.size.samples;
 }
 
 val WebShell::mergeRecords(val fields, val samples)
 {
-    val refused = val::array();
-    const auto each = [&](const val& texts, const char* store, auto read, auto insert, std::size_t& counted) {
+    val refused = val::array(), toWrite = val::array();
+    // A new record is kept in the text it came in, which the other core
+    // wrote as this one would; a known id as it is here, its own state kept.
+    const auto each = [&](const val& texts, const char* store, auto read, auto insert, auto here,
+                          std::size_t& counted) {
         const auto n = texts["length"].as<std::size_t>();
         for (std::size_t i = 0; i < n; ++i) {
-            auto record = read(texts[i].as<std::string>());
+            const std::string text = texts[i].as<std::string>();
+            auto record = read(text);
             if (const auto* why = std::get_if<std::string>(&record)) {
                 refused.call<void>("push", *why);
                 continue;
             }
+            const auto& id = std::get<0>(record).id;
             try {
-                counted += insert(std::get<0>(record));
-                importing_.keys.emplace_back(store, std::get<0>(record).id);
+                const bool added = insert(std::get<0>(record));
+                counted += added;
+                toWrite.call<void>("push", storeRecord(store, id, added ? text : here(id)));
             } catch (const Failure& f) {
                 refused.call<void>("push", f.message);
             }
         }
+        importing_.written += n;
     };
     each(
         fields, "felder", readFieldRecord, [&](const Field& f) { return records_.insertField(f); },
-        importing_.count.fields);
+        [&](const std::string& id) { return writeFieldRecord(*records_.field(id)); }, importing_.count.fields);
     each(
         samples, "proben", readSampleRecord, [&](const Sample& s) { return records_.insertSample(s); },
-        importing_.count.samples);
+        [&](const std::string& id) { return writeSampleRecord(*records_.sample(id)); }, importing_.count.samples);
     val v = val::object();
     v.set("refused", refused);
+    v.set("records", toWrite);
+    v.set("progress", mergingMessage(importing_.size, importing_.written, importing_.total));
     return v;
 }
 
 val WebShell::importMessages() const
 {
     val v = val::object();
-    v.set("saving", mergingMessage(importing_.size, importing_.handedOut, importing_.total));
+    v.set("saving", mergingMessage(importing_.size, importing_.written, importing_.total));
     v.set("message", mergeMessage(importing_.count));
     v.set("failed", std::string(talvenor::fieldText(FieldText::ArchiveNotKept)));
-    return v;
-}
-
-val WebShell::importRecords(double count)
-{
-    val toWrite = val::array();
-    auto& [keys, handedOut, merged, size, total] = importing_;
-    const std::size_t left = keys.size() - handedOut;
-    const std::size_t wanted = !(count >= 1)                        ? 1
-                               : count >= static_cast<double>(left) ? left
-                                                                    : static_cast<std::size_t>(count);
-    const std::size_t end = handedOut + std::min(left, wanted);
-    // As the records are now: a sample deleted since is not written back.
-    for (; handedOut < end; ++handedOut) {
-        const auto& [store, id] = keys[handedOut];
-        if (store == std::string_view("felder")) {
-            if (const Field* f = records_.field(id))
-                toWrite.call<void>("push", storeRecord(store, id, writeFieldRecord(*f)));
-        } else if (const Sample* s = records_.sample(id)) {
-            toWrite.call<void>("push", storeRecord(store, id, writeSampleRecord(*s)));
-        }
-    }
-    val v = val::object();
-    v.set("records", toWrite);
-    v.set("progress", mergingMessage(size, handedOut, std::max(total, keys.size())));
-    v.set("done", handedOut == keys.size());
     return v;
 }
 

@@ -304,8 +304,9 @@ export async function setUpFields(page) {
   // checks the whole archive (archive_worker.js), so the page goes on
   // drawing and answering; nothing is merged before all of it has passed.
   // Then it comes over 2,000 records at a time: the core here
-  // merges each batch and hands out what the device must keep, each batch
-  // its own transaction, and the status says how far it is. No side holds
+  // merges each batch and gives what the device must keep of it, written in
+  // its own transaction while the worker reads out the next, and the status
+  // says how far it is. No side holds
   // the whole archive twice. "übernommen" is said once the last batch has
   // landed. One import at a time, in the order chosen.
   const recordsPerStep = 2000;
@@ -366,20 +367,25 @@ export async function setUpFields(page) {
       const said = shell.importMessages();
       status.textContent = said.saving;
       let landed = true;
+      let next = reader.ask({ next: recordsPerStep });
       for (let read = null; landed && !read?.done;) {
-        read = await reader.ask({ next: recordsPerStep });
-        if (read.done) reader.end();  // its memory back before the writing ends
+        read = await next;
+        if (read.done) {
+          reader.end();  // its memory back before the writing ends
+        } else {
+          // The worker reads out the next batch while this one is written.
+          next = reader.ask({ next: recordsPerStep });
+          next.catch(() => {});  // said when awaited
+        }
         // The worker's core wrote each text; one this core cannot read stops it all.
-        const { refused } = shell.mergeRecords(read.fields, read.samples);
-        if (refused.length) {
-          page.showError(refused.join(' '));
+        const merged = shell.mergeRecords(read.fields, read.samples);
+        if (merged.refused.length) {
+          page.showError(merged.refused.join(' '));
           landed = false;
+        } else if (merged.records.length) {
+          landed = await keep(merged.records);
         }
-        for (let batch = null; landed && !batch?.done;) {
-          batch = shell.importRecords(recordsPerStep);
-          if (batch.records.length) landed = await keep(batch.records);
-          if (landed) status.textContent = batch.progress;
-        }
+        if (landed) status.textContent = merged.progress;
       }
       if (!landed) shell.dropImport();
       if (fieldsDialog.open) showFields();
