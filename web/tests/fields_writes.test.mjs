@@ -192,6 +192,38 @@ describe('the records on the device, said when they are', () => {
     await context.close();
   });
 
+  test('an archive imported again leaves a sample moved since where it was moved, on the device too', async () => {
+    const { context, page } = await env.openPage(phone);
+    await saveHarvestSample(page, 'Vorlage');
+    await untilText(page, 'Probe_Meldung', /gespeichert\.$/);
+    await openFields(page);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#Archiv_Export')]);
+    const archive = await readFile(await download.path());
+    await page.tap('#Felder_Liste .field-row');
+    await page.tap('#Feld_Ansicht .sample-row');
+    await page.tap('#Probe_Verschieben');
+    await page.waitForSelector('#Verschieben_Dialog[open]');
+    await page.tap('#Probe_Ziel');
+    await page.keyboard.type('Südhang');
+    await page.tap('#Verschieben_OK');
+    await untilText(page, 'Felder_Meldung', /nach „Südhang“ verschoben\.$/);
+    await chooseArchive(page, { name: 'saison.json', mimeType: 'application/json', buffer: archive });
+    await untilText(page, 'Felder_Meldung', /^0 Felder und 0 Proben übernommen\.$/);
+    await page.reload();
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    const stored = await page.evaluate(() => new Promise((resolve) => {
+      indexedDB.open('talvenor-felder').onsuccess = ({ target: { result: db } }) => {
+        const transaction = db.transaction(['felder', 'proben']);
+        const fields = transaction.objectStore('felder').getAll();
+        const samples = transaction.objectStore('proben').getAll();
+        transaction.oncomplete = () => resolve({ fields: fields.result.map((text) => JSON.parse(text)), samples: samples.result.map((text) => JSON.parse(text)) });
+      };
+    }));
+    assert.equal(stored.samples.length, 1);
+    assert.equal(stored.fields.find((field) => field.id === stored.samples[0].feld)?.name, 'Südhang');
+    await context.close();
+  });
+
   test('a write that fails says so where "gespeichert" and "übernommen" would stand', async () => {
     const { context, page } = await env.openPage(phone);
     const archive = await largeArchive(page, 2, 10);
