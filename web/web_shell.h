@@ -17,6 +17,7 @@
 
 #include <emscripten/val.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,7 +112,9 @@ public:
     std::string unreadableNote() const { return talvenor::unreadableNote(unreadable_); }
 
     // The visible panel as a sample of the field so named (a new field for a
-    // new name) on that day: { message, records } or { error }.
+    // new name) on that day: { saving, message, failed, records } or
+    // { error }; "saving" is said until the records have landed, "message"
+    // once they have, "failed" where they could not be written.
     val saveSample(const std::string& fieldName, int year, int month, int day);
 
     val fieldRows() const;
@@ -148,9 +151,41 @@ public:
     std::string exportArchive() const { return writeArchive(records_, unreadable_); }
     static std::string archiveName() { return archiveFileName; }
 
+    // A file of size bytes chosen to import: why it is too large to be
+    // read, "" for one that may be read. Asked before it is read at all.
+    std::string archiveTooLarge(double size) const
+    {
+        const std::uint64_t bytes = !(size > 0) ? 0 : size >= 0x1p64 ? UINT64_MAX : static_cast<std::uint64_t>(size);
+        const auto why = archiveSizeRefusal(bytes);
+        return why.value_or(std::string());
+    }
+
     // An archive's bytes merged in: { message, records } or { error } with
     // nothing changed.
     val importArchive(val bytes);
+
+    // The same in steps, for a page that reads the archive in a worker
+    // (a WebShell of its own) and so goes on answering meanwhile. There:
+    // readArchiveFile(bytes) gives { fields, samples } (how many) or
+    // { error }, and archiveBatch(count) the next count records' texts,
+    // { fields, samples, done }, fields first; dropArchiveFile() lets go of
+    // it before the end. Here: beginImport(fields, samples) with those
+    // counts; mergeRecords(fields, samples) for each batch, giving
+    // { refused: [messages], records, progress }: the records to keep of it
+    // and what to say once they have landed; importMessages() for
+    // { saving, message, failed }; dropImport() once a write failed.
+    val readArchiveFile(val bytes);
+    val archiveBatch(double count);
+    void dropArchiveFile()
+    {
+        read_ = {};
+        readNext_ = 0;
+    }
+    void beginImport(double fields, double samples);
+    val mergeRecords(val fields, val samples);
+    val importMessages() const;
+
+    void dropImport() { importing_ = {}; }
 
     // The lines below the fresh and the dry mass's yields.
     val margins() const;
@@ -172,6 +207,17 @@ private:
     RegionalSettings settings_ = RegionalSettings::german();
     Session session_{RegionalSettings::german()};
     std::mt19937_64 random_;
+    // The import under way: the archive's size, the new records merged so
+    // far, and of all its records how many are merged.
+    struct Importing {
+        MergeCount size;
+        MergeCount count;
+        std::size_t total = 0;
+        std::size_t written = 0;
+    } importing_;
+    // An archive read in a worker, handed out from next on.
+    Archive read_;
+    std::size_t readNext_ = 0;
     Records records_{[this] { return random_(); }};
     std::vector<UnreadableRecord> unreadable_;
 };

@@ -85,7 +85,9 @@ val WebShell::saveSample(const std::string& fieldName, int year, int month, int 
     val v = val::object();
     v.set("sampleId", sampleId);
     v.set("fieldId", fieldId);
+    v.set("saving", sampleSavingMessage(fieldName, date(year, month, day), settings_));
     v.set("message", sampleSavedMessage(fieldName, date(year, month, day), settings_));
+    v.set("failed", sampleNotSavedMessage(fieldName, date(year, month, day), settings_));
     v.set("records", toWrite);
     return v;
 }
@@ -227,6 +229,94 @@ val WebShell::importArchive(val bytes)
     val v = val::object();
     v.set("message", mergeMessage(count));
     v.set("records", toWrite);
+    return v;
+}
+
+val WebShell::readArchiveFile(val bytes)
+{
+    auto read = readArchive(bytesOf(bytes));
+    if (const auto* why = std::get_if<std::string>(&read))
+        return refusal(*why);
+    read_ = std::move(std::get<Archive>(read));
+    readNext_ = 0;
+    val v = val::object();
+    v.set("fields", static_cast<double>(read_.fields.size()));
+    v.set("samples", static_cast<double>(read_.samples.size()));
+    return v;
+}
+
+val WebShell::archiveBatch(double count)
+{
+    val fields = val::array(), samples = val::array();
+    const std::size_t all = read_.fields.size() + read_.samples.size();
+    const std::size_t end =
+        readNext_ + std::min(all - readNext_, count >= 1 ? static_cast<std::size_t>(std::min(count, 1e9)) : 1);
+    for (; readNext_ < end; ++readNext_) {
+        if (readNext_ < read_.fields.size())
+            fields.call<void>("push", writeFieldRecord(read_.fields[readNext_]));
+        else
+            samples.call<void>("push", writeSampleRecord(read_.samples[readNext_ - read_.fields.size()]));
+    }
+    val v = val::object();
+    v.set("fields", fields);
+    v.set("samples", samples);
+    v.set("done", readNext_ == all);
+    if (readNext_ == all)
+        read_ = {};
+    return v;
+}
+
+void WebShell::beginImport(double fields, double samples)
+{
+    importing_ = {.size = {static_cast<std::size_t>(fields), static_cast<std::size_t>(samples)}};
+    importing_.total = importing_.size.fields + importing_.size.samples;
+}
+
+val WebShell::mergeRecords(val fields, val samples)
+{
+    val refused = val::array(), toWrite = val::array();
+    // A new record is kept in the text it came in, which the other core
+    // wrote as this one would; a known id as it is here, its own state kept.
+    const auto each = [&](const val& texts, const char* store, auto read, auto insert, auto here,
+                          std::size_t& counted) {
+        const auto n = texts["length"].as<std::size_t>();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string text = texts[i].as<std::string>();
+            auto record = read(text);
+            if (const auto* why = std::get_if<std::string>(&record)) {
+                refused.call<void>("push", *why);
+                continue;
+            }
+            const auto& id = std::get<0>(record).id;
+            try {
+                const bool added = insert(std::get<0>(record));
+                counted += added;
+                toWrite.call<void>("push", storeRecord(store, id, added ? text : here(id)));
+            } catch (const Failure& f) {
+                refused.call<void>("push", f.message);
+            }
+        }
+        importing_.written += n;
+    };
+    each(
+        fields, "felder", readFieldRecord, [&](const Field& f) { return records_.insertField(f); },
+        [&](const std::string& id) { return writeFieldRecord(*records_.field(id)); }, importing_.count.fields);
+    each(
+        samples, "proben", readSampleRecord, [&](const Sample& s) { return records_.insertSample(s); },
+        [&](const std::string& id) { return writeSampleRecord(*records_.sample(id)); }, importing_.count.samples);
+    val v = val::object();
+    v.set("refused", refused);
+    v.set("records", toWrite);
+    v.set("progress", mergingMessage(importing_.size, importing_.written, importing_.total));
+    return v;
+}
+
+val WebShell::importMessages() const
+{
+    val v = val::object();
+    v.set("saving", mergingMessage(importing_.size, importing_.written, importing_.total));
+    v.set("message", mergeMessage(importing_.count));
+    v.set("failed", std::string(talvenor::fieldText(FieldText::ArchiveNotKept)));
     return v;
 }
 

@@ -22,6 +22,8 @@ enum class FieldText {
     SampleDeleted,  // the notice after a delete, with the "Rückgängig" button
     ExportArchive,
     ImportArchive,
+    ReadingArchive,  // while the page reads an archive chosen to import
+    ArchiveNotKept,  // an import whose records could not all be written to the device
     SeasonExport,
     SeasonFields,
     AllFields,

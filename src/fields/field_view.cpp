@@ -218,6 +218,16 @@ std::string sampleSavedMessage(const std::string& fieldName, const CivilDate& da
     return "Probe vom " + date(day, settings) + " im Feld „" + fieldName + "“ gespeichert.";
 }
 
+std::string sampleSavingMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings)
+{
+    return "Probe vom " + date(day, settings) + " im Feld „" + fieldName + "“ wird gespeichert …";
+}
+
+std::string sampleNotSavedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings)
+{
+    return "Probe vom " + date(day, settings) + " im Feld „" + fieldName + "“ ist nicht auf dem Gerät gespeichert.";
+}
+
 std::string sampleMovedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings)
 {
     return "Probe vom " + date(day, settings) + " nach „" + fieldName + "“ verschoben.";

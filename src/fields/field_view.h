@@ -43,6 +43,10 @@ std::vector<SampleRow> sampleRows(const Records& records, const std::string& fie
 
 // "Probe vom 01.09.2026 im Feld „Nord“ gespeichert."
 std::string sampleSavedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings);
+// "Probe vom 01.09.2026 im Feld „Nord“ wird gespeichert …", while its write
+// has not landed; and what is said instead of "gespeichert" when it failed.
+std::string sampleSavingMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings);
+std::string sampleNotSavedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings);
 // "Probe vom 01.09.2026 nach „Süd“ verschoben."
 std::string sampleMovedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings);
 // Above the rows of a report that cannot hold every sample: how many of the

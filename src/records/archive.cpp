@@ -574,18 +574,31 @@ MergeCount mergeArchive(Records& records, const Archive& archive)
     return count;
 }
 
-std::string mergeMessage(const MergeCount& count)
+namespace {
+std::string mergeCounted(const MergeCount& count)
 {
     const auto n = [](std::size_t k, const char* one, const char* many) {
         return std::to_string(k) + " " + (k == 1 ? one : many);
     };
-    std::string message =
-        n(count.fields, "Feld", "Felder") + " und " + n(count.samples, "Probe", "Proben") + " übernommen.";
+    return n(count.fields, "Feld", "Felder") + " und " + n(count.samples, "Probe", "Proben");
+}
+}  // namespace
+
+std::string mergeMessage(const MergeCount& count)
+{
+    std::string message = mergeCounted(count) + " übernommen.";
     if (count.unreadable == 1)
         message += " 1 unlesbarer Eintrag des Archivs wurde nicht übernommen.";
     else if (count.unreadable > 1)
         message += " " + std::to_string(count.unreadable) + " unlesbare Einträge des Archivs wurden nicht übernommen.";
     return message;
+}
+
+std::string mergingMessage(const MergeCount& count, std::size_t written, std::size_t total)
+{
+    // Whole percent, rounded down: 100 % only once everything is written.
+    const std::uint64_t percent = written >= total ? 100 : std::uint64_t{written} * 100 / total;
+    return mergeCounted(count) + " werden übernommen … " + std::to_string(percent) + " %";
 }
 
 std::string writeFieldRecord(const Field& field)

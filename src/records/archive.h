@@ -80,9 +80,12 @@ struct MergeCount {
 // adds nothing the second time.
 MergeCount mergeArchive(Records& records, const Archive& archive);
 
-// "3 Felder und 41 Proben übernommen.", and where the archive carried
-// unreadable records, that they were not.
+// "3 Felder und 41 Proben übernommen.", once all of it is kept, and where
+// the archive carried unreadable records, that they were not.
 std::string mergeMessage(const MergeCount& count);
+// "3 Felder und 41 Proben werden übernommen … 40 %": while the merged
+// records are being kept, written of total so far.
+std::string mergingMessage(const MergeCount& count, std::size_t written, std::size_t total);
 
 // One field or one sample as the archive writes it in its lists: a store
 // that keeps each record under its own key (the page's IndexedDB) writes

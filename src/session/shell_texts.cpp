@@ -20,6 +20,7 @@ constexpr Entry table[] = {
     {ShellText::WindowTitle, "WindowTitle",
      "Talvenor schätzt Ertrag und Erntetermin von Silomais (Version " TALVENOR_VERSION ")"},
     {ShellText::Version, "Version", "Talvenor " TALVENOR_VERSION},
+    {ShellText::ToMenu, "ToMenu", "Zum Menü"},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ enum class ShellText {
     ExportDialog,  // the title of the window's save dialog
     WindowTitle,  // the window's title, with the version
     Version,  // the program and its version, at the foot of the page
+    ToMenu,  // the phone's button back to the menu bar, once it is out of view
 };
 
 std::string_view shellText(ShellText text);

@@ -67,6 +67,13 @@ TEST(Archive, MergingTwiceAddsNothingTheSecondTime)
     EXPECT_EQ(desktop.sampleCount(), 4u);
     EXPECT_EQ(mergeMessage({0, 0}), "0 Felder und 0 Proben übernommen.");
     EXPECT_EQ(mergeMessage({1, 41}), "1 Feld und 41 Proben übernommen.");
+    // While the merged records are being kept: never 100 % before the last.
+    EXPECT_EQ(mergingMessage({1, 41}, 0, 42), "1 Feld und 41 Proben werden übernommen … 0 %");
+    EXPECT_EQ(mergingMessage({1, 41}, 41, 42), "1 Feld und 41 Proben werden übernommen … 97 %");
+    EXPECT_EQ(mergingMessage({1000, 1000000}, 1000999, 1001000),
+              "1000 Felder und 1000000 Proben werden übernommen … 99 %");
+    EXPECT_EQ(mergingMessage({1, 41}, 42, 42), "1 Feld und 41 Proben werden übernommen … 100 %");
+    EXPECT_EQ(mergingMessage({0, 0}, 0, 0), "0 Felder und 0 Proben werden übernommen … 100 %");
 }
 
 TEST(Archive, KnownIdsKeepTheirOwnState)

@@ -137,6 +137,17 @@ TEST(FieldView, ListsSamplesAndForecast)
     EXPECT_NE(svg.find("class=\"forecast\""), std::string::npos);
 }
 
+// What a shell says of a saved sample before its write has landed, once it
+// has, and when it failed: only the second says "gespeichert."
+TEST(FieldView, SaysSavedOnlyOnceTheWriteHasLanded)
+{
+    const CivilDate day{2026, 9, 1};
+    EXPECT_EQ(sampleSavingMessage("Nord", day, german), "Probe vom 01.09.2026 im Feld „Nord“ wird gespeichert …");
+    EXPECT_EQ(sampleSavedMessage("Nord", day, german), "Probe vom 01.09.2026 im Feld „Nord“ gespeichert.");
+    EXPECT_EQ(sampleNotSavedMessage("Nord", day, german),
+              "Probe vom 01.09.2026 im Feld „Nord“ ist nicht auf dem Gerät gespeichert.");
+}
+
 TEST(FieldView, SeasonFileIsWindows1252WithQuotedNames)
 {
     const Records r = twoFields();

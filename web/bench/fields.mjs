@@ -89,7 +89,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.tap('#Archiv_Import')]);
 const importStart = performance.now();
 await chooser.setFiles({ name: 'saison.json', mimeType: 'application/json', buffer: archive });
-await page.waitForSelector('#Felder_Meldung:has-text("übernommen")', { timeout: 300000 });
+await page.waitForFunction(() => /übernommen\.$/.test(document.getElementById('Felder_Meldung').textContent), null, { timeout: 300000 });
 const importTime = performance.now() - importStart;
 const stored = () => page.evaluate(() => new Promise((resolve) => {
   const request = indexedDB.open('talvenor-felder');

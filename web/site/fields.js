@@ -38,20 +38,41 @@ export async function setUpFields(page) {
   const stored = await store.read();
   const refused = stored.failure ? [stored.failure] : await loadInSteps(stored);
 
-  // A record written to the device, or why not: the core keeps it either way.
+  // While something is still to be written (a write running, an archive
+  // between its batches), leaving the page asks first: a reload or a closed
+  // tab would lose what has not landed.
+  let holding = 0;
+  const askFirst = (event) => {
+    event.preventDefault();
+    event.returnValue = true;  // browsers that still ask for it
+  };
+  function hold() {
+    holding += 1;
+    if (holding === 1) window.addEventListener('beforeunload', askFirst);
+  }
+  function release() {
+    holding -= 1;
+    if (holding === 0) window.removeEventListener('beforeunload', askFirst);
+  }
+
+  // A record written to the device, or why not: the core keeps it either
+  // way. True once the transaction has landed.
   let unwritten = false;  // a write failed: this tab holds what the device does not
   let pending = 0;  // writes not yet landed
   let acts = 0;  // acts so far
   async function keep(records, deletes = []) {
     pending += 1;
     acts += 1;
+    hold();
     const outcome = await store.write(records, deletes);
     pending -= 1;
+    release();
     if (outcome.failure) {
       unwritten = true;
       page.showError(outcome.failure);
     }
     if (otherTabWrote && pending === 0) readAgain();
+    return !outcome.failure;
   }
 
   const fieldNames = element('datalist', { id: 'Felder_Namen' });
@@ -94,6 +115,7 @@ export async function setUpFields(page) {
   const saveMessage = element('p', { id: 'Probe_Meldung', className: 'fields-message' });
   saveMessage.setAttribute('role', 'status');
   let focusAfterSave = null;
+  let saves = 0;  // the message tells of the newest
   const { dialog: saveDialog, ask: askForName } = fieldNameDialog(
     { dialogId: 'Probe_Dialog', inputId: 'Probe_Feld', prompt: 'ChooseField', confirmId: 'Probe_Speichern', cancelId: 'Probe_Abbrechen', enterKeyHint: 'done' },
     (name) => {
@@ -102,8 +124,12 @@ export async function setUpFields(page) {
         page.showError(saved.error);
         return false;
       }
-      saveMessage.textContent = saved.message;
-      keep(saved.records);
+      // "gespeichert" once it is on the device, not before.
+      const act = ++saves;
+      saveMessage.textContent = saved.saving;
+      keep(saved.records).then((landed) => {
+        if (act === saves || !landed) saveMessage.textContent = landed ? saved.message : saved.failed;
+      });
       if (fieldsDialog.open) showFields(saved.fieldId);
       return true;
     },
@@ -274,18 +300,111 @@ export async function setUpFields(page) {
   }
 
   // ---- the archive in ----
-  fileInput.addEventListener('change', async () => {
+  // A file too large is refused before it is read. A worker reads and
+  // checks the whole archive (archive_worker.js), so the page goes on
+  // drawing and answering; nothing is merged before all of it has passed.
+  // Then it comes over 2,000 records at a time: the core here
+  // merges each batch and gives what the device must keep of it, written in
+  // its own transaction while the worker reads out the next, and the status
+  // says how far it is. No side holds
+  // the whole archive twice. "übernommen" is said once the last batch has
+  // landed. One import at a time, in the order chosen.
+  const recordsPerStep = 2000;
+  const nextFrame = () => new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 100);  // a page out of sight draws no frame
+  });
+
+  // The reading, in a worker where the browser starts one, else here.
+  function archiveReader() {
+    let worker = null;
+    try {
+      worker = new Worker(new URL('./archive_worker.js', import.meta.url), { type: 'module' });
+    } catch {
+      worker = null;
+    }
+    const here = {
+      ask: async (message) => (message.file ? shell.readArchiveFile(new Uint8Array(await message.file.arrayBuffer())) : shell.archiveBatch(message.next)),
+      end: () => shell.dropArchiveFile(),
+    };
+    if (!worker) return here;
+    let failed = false;
+    return {
+      ask: (message) => (failed ? here.ask(message) : new Promise((resolve, reject) => {
+        worker.onmessage = ({ data }) => resolve(data);
+        // A worker that cannot start (its module or the core not loaded) leaves the reading to the page.
+        worker.onerror = (event) => {
+          event.preventDefault();
+          worker.terminate();
+          failed = true;
+          if (message.file) here.ask(message).then(resolve, reject);
+          else reject(new Error(event.message));
+        };
+        worker.postMessage(message);
+      })),
+      end: () => (failed ? here.end() : worker.terminate()),  // again: no harm
+    };
+  }
+
+  async function importFile(file) {
+    const tooLarge = shell.archiveTooLarge(file.size);
+    if (tooLarge) {
+      page.showError(tooLarge);
+      return;
+    }
+    hold();
+    const reader = archiveReader();
+    try {
+      status.textContent = word('ReadingArchive');
+      await nextFrame();
+      const head = await reader.ask({ file });
+      if (head.error !== undefined) {
+        status.replaceChildren();
+        page.showError(head.error);
+        return;
+      }
+      shell.beginImport(head.fields, head.samples);
+      const said = shell.importMessages();
+      status.textContent = said.saving;
+      let landed = true;
+      let next = reader.ask({ next: recordsPerStep });
+      for (let read = null; landed && !read?.done;) {
+        read = await next;
+        if (read.done) {
+          reader.end();  // its memory back before the writing ends
+        } else {
+          // The worker reads out the next batch while this one is written.
+          next = reader.ask({ next: recordsPerStep });
+          next.catch(() => {});  // said when awaited
+        }
+        // The worker's core wrote each text; one this core cannot read stops it all.
+        const merged = shell.mergeRecords(read.fields, read.samples);
+        if (merged.refused.length) {
+          page.showError(merged.refused.join(' '));
+          landed = false;
+        } else if (merged.records.length) {
+          landed = await keep(merged.records);
+        }
+        if (landed) status.textContent = merged.progress;
+      }
+      if (!landed) shell.dropImport();
+      if (fieldsDialog.open) showFields();
+      status.textContent = landed ? shell.importMessages().message : said.failed;
+    } catch (error) {
+      status.replaceChildren();
+      throw error;
+    } finally {
+      reader.end();
+      release();
+    }
+  }
+  let importing = Promise.resolve();
+  fileInput.addEventListener('change', () => {
     const file = fileInput.files[0];
     fileInput.value = '';
     if (!file) return;
-    const merged = shell.importArchive(new Uint8Array(await file.arrayBuffer()));
-    if (merged.error !== undefined) {
-      page.showError(merged.error);
-      return;
-    }
-    status.textContent = merged.message;
-    keep(merged.records);
-    showFields();
+    const run = importing.then(() => importFile(file));
+    importing = run.catch(() => {});  // the next import still runs
   });
 
   // ---- the printed report: only the field's page ----

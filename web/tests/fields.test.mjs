@@ -61,6 +61,13 @@ async function waitForStored(page, expected) {
 const fieldNames = (page) => page.$$eval('#Felder_Liste .field-name', (els) => els.map((el) => el.textContent));
 const sampleTexts = (page) => page.$$eval('#Feld_Ansicht .sample-row', (els) => els.map((el) => el.textContent));
 
+// Until the element reads `text` (or matches a pattern), which the page says
+// once a write has landed; bounded.
+const untilText = (page, id, text) => page.waitForFunction(([el, exact, source]) => {
+  const shown = document.getElementById(el).textContent;
+  return source ? new RegExp(source).test(shown) : shown === exact;
+}, [id, typeof text === 'string' ? text : null, text instanceof RegExp ? text.source : null], { timeout: 30_000 });
+
 async function calculateExample(page) {
   await enterFreshMassExample(page);
   await page.tap('#BB2_Berechnen');
@@ -108,7 +115,7 @@ describe('fields and samples on a phone', () => {
     assert.equal(await caption(page, 'P2_Spanne'), margin);
 
     await saveSampleTo(page, 'Nordschlag');
-    assert.match(await caption(page, 'Probe_Meldung'), savedMessage);
+    await untilText(page, 'Probe_Meldung', savedMessage);
     await waitForStored(page, { felder: 1, proben: 1 });
 
     // The entries cleared, the page loaded anew: the sample is on the device.
@@ -195,12 +202,10 @@ describe('fields and samples on a phone', () => {
       await chooser.setFiles({ name, mimeType: 'application/json', buffer });
     };
     await importFile('Talvenor-Archiv.json', archive);
-    await page.waitForSelector('#Felder_Meldung:has-text("übernommen")');
-    assert.equal(await page.textContent('#Felder_Meldung'), '1 Feld und 1 Probe übernommen.');
+    await untilText(page, 'Felder_Meldung', '1 Feld und 1 Probe übernommen.');
     await waitForStored(page, { felder: 1, proben: 1 });
     await importFile('Talvenor-Archiv.json', archive);
-    await page.waitForSelector('#Felder_Meldung:has-text("0 Felder")');
-    assert.equal(await page.textContent('#Felder_Meldung'), '0 Felder und 0 Proben übernommen.');
+    await untilText(page, 'Felder_Meldung', '0 Felder und 0 Proben übernommen.');
     assert.deepEqual(await fieldNames(page), ['Nordschlag']);
 
     await importFile('kaputt.json', archive.subarray(0, 40));
@@ -234,8 +239,7 @@ describe('fields and samples on a phone', () => {
         await openFields(page);
         const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.tap('#Archiv_Import')]);
         await chooser.setFiles({ name: 'vom-desktop.json', mimeType: 'application/json', buffer: await readFile(join(folder, 'vom-desktop.json')) });
-        await page.waitForSelector('#Felder_Meldung:has-text("übernommen")');
-        assert.equal(await page.textContent('#Felder_Meldung'), '1 Feld und 1 Probe übernommen.');
+        await untilText(page, 'Felder_Meldung', '1 Feld und 1 Probe übernommen.');
         assert.deepEqual(await fieldNames(page), ['Nordschlag']);
         await chooseFirstSample(page);
         assert.match((await sampleTexts(page))[0], /597,3 dt\/ha · 14 Pflanzen/);

@@ -4,7 +4,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { freshMassExampleFile } from './lib/examples.mjs';
-import { phoneBrowser, phone, narrowPhone, wide, menus, shot, caption, value, visibleFields, openDryMatterBox, openPanel, enterFreshMassExample, downloadExport, inView } from './lib/phone.mjs';
+import { phoneBrowser, phone, narrowPhone, smallPhone, wide, menus, shot, caption, value, visibleFields, openDryMatterBox, openPanel, enterFreshMassExample, downloadExport, inView } from './lib/phone.mjs';
 
 const env = phoneBrowser();
 
@@ -118,7 +118,7 @@ describe('phone layout, 390 × 844 with touch', () => {
       button: 'BB1_Berechnen',
       results: { P1_Ergebnis3: '32,5', P1_Ergebnis: '6 Tage' },
     },
-    { menu: 'BitBtn1', enter: enterFreshMassExample, button: 'BB2_Berechnen', results: { P2_Ergebnis: '597,3 dt/ha' } },
+    { menu: 'BitBtn1', enter: enterFreshMassExample, button: 'BB2_Berechnen', results: { P2_Ergebnis: '597,3 dt/ha' }, margin: 'P2_Spanne' },
     {
       menu: 'BitBtn2',
       enter: async (page) => {
@@ -134,6 +134,7 @@ describe('phone layout, 390 × 844 with touch', () => {
       },
       button: 'BB_Berechnung_32',
       results: { P3_Ergebnis: '336,4 dt/ha' },
+      margin: 'P3_Spanne',
     },
     {
       menu: 'BBKorn',
@@ -149,9 +150,9 @@ describe('phone layout, 390 × 844 with touch', () => {
     },
   ];
 
-  test('after Berechnen the results stand fully in view, announced', async () => {
+  test('after Berechnen the results stand fully in view, announced, with the margin line below a yield', async () => {
     const { context, page } = await env.openPage();
-    for (const { menu, enter, button, results } of calculations) {
+    for (const { menu, enter, button, results, margin } of calculations) {
       await enter(page);
       // In reach from the top of its box, where the grower starts typing.
       await page.$eval(`#${button}`, (el) => el.closest('.box').querySelector('input[type="text"]').scrollIntoView());
@@ -168,6 +169,10 @@ describe('phone layout, 390 × 844 with touch', () => {
         const box = el.closest('.box:not([id])').getBoundingClientRect();
         return box.top >= document.getElementById('Menu').getBoundingClientRect().bottom && box.bottom <= window.innerHeight;
       }));
+      if (margin) {
+        assert.match(await caption(page, margin), /^± /);
+        assert.ok(await inView(page, `#${margin}`), `${margin} is not in view`);
+      }
       await shot(page, `web-phone-${menus[menu]}-Ergebnis`);
     }
     await context.close();
@@ -248,6 +253,92 @@ describe('phone layout, 390 × 844 with touch', () => {
     await page.keyboard.press('Escape');
     assert.equal(await value(page, 'E3_frisch'), '0');
     assert.ok(await page.isVisible('#GB_Trocken2'));
+    await context.close();
+  });
+});
+
+// A real tap at the centre of what the selector finds, where it is now.
+async function tapWhereItIs(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// The dry-mass panel's two steps, each "Berechnen" by a real tap.
+async function calculateDryMass(page) {
+  await page.tap('#BitBtn2');
+  for (let plant = 1; plant <= 15; ++plant) await page.fill(`#E3_${plant}_1`, plant === 15 ? '1140' : '1120');
+  await page.locator('#BB_Berechnung_31').scrollIntoViewIfNeeded();
+  await tapWhereItIs(page, '#BB_Berechnung_31');
+  await page.fill('#E3_frisch', '900');
+  await page.fill('#E3_trocken', '410');
+  await page.locator('#BB_Berechnung_32').scrollIntoViewIfNeeded();
+  await tapWhereItIs(page, '#BB_Berechnung_32');
+  assert.equal(await caption(page, 'P3_Ergebnis'), '336,4 dt/ha');
+}
+
+const rectOf = (page, selector) => page.$eval(selector, (el) => {
+  const { top, bottom, left, right, width, height } = el.getBoundingClientRect();
+  return { top, bottom, left, right, width, height };
+});
+const overlap = (a, b) => Math.min(a.bottom, b.bottom) > Math.max(a.top, b.top) && Math.min(a.right, b.right) > Math.max(a.left, b.left);
+
+describe('a small phone, 320 × 568 with touch: the way back to the menu', () => {
+  test('after the dry-mass panel\'s second "Berechnen", "Zum Menü" at the thumb brings the menu bar back; it covers neither the results nor a field being typed in', async () => {
+    const { context, page } = await env.openPage(smallPhone);
+    assert.ok(await page.isHidden('#Zum_Menue'), 'shown with the menu bar in view');
+    await calculateDryMass(page);
+    assert.ok(await inView(page, '#P3_Ergebnis') || (await rectOf(page, '#P3_Ergebnis')).bottom <= 568);
+    assert.ok((await rectOf(page, '#Menu')).bottom <= 0, 'the menu bar is still in view');
+    await page.waitForSelector('#Zum_Menue:visible');
+    await shot(page, 'web-phone-320-Zum-Menue');
+    const back = await rectOf(page, '#Zum_Menue');
+    assert.ok(back.width >= 44 && back.height >= 44, `${back.width} × ${back.height} px`);
+    assert.ok(back.bottom <= 568 && back.top >= 568 / 2, `not at the thumb: ${back.top}–${back.bottom}`);
+    assert.equal(await page.getAttribute('#Zum_Menue', 'type'), 'button');
+    assert.equal(await page.$eval('#Zum_Menue', (el) => el.textContent), 'Zum Menü');
+    for (const covered of ['#P3_Ergebnis', '#P3_Spanne']) {
+      assert.ok(!overlap(back, await rectOf(page, covered)), `"Zum Menü" lies over ${covered}`);
+    }
+
+    // A field tapped to type in: out of the way until the field is left.
+    await page.locator('#E3_frisch').scrollIntoViewIfNeeded();
+    await tapWhereItIs(page, '#E3_frisch');
+    await page.waitForFunction(() => document.activeElement?.id === 'E3_frisch');
+    await page.waitForSelector('#Zum_Menue', { state: 'hidden' });
+
+    // Back at the results, a tap brings the menu bar into view, the focus on the open panel's button.
+    await page.locator('#P3_Ergebnis').scrollIntoViewIfNeeded();
+    await tapWhereItIs(page, '#BB_Berechnung_32');
+    await page.waitForSelector('#Zum_Menue:visible');
+    await tapWhereItIs(page, '#Zum_Menue');
+    await page.waitForFunction(() => document.getElementById('Menu').getBoundingClientRect().top >= 0);
+    const menu = await rectOf(page, '#Menu');
+    assert.ok(menu.top >= 0 && menu.bottom <= 568, `the menu bar at ${menu.top}–${menu.bottom}`);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'BitBtn2');
+    await page.waitForSelector('#Zum_Menue', { state: 'hidden' });
+    await shot(page, 'web-phone-320-Menue');
+    await context.close();
+  });
+});
+
+describe('195 px wide with large text: nothing scrolls sideways', () => {
+  // A 390 px phone at 200 % zoom, its text size at 32 px, as in access.test.mjs.
+  test('no panel, the dry-mass box or its results scroll sideways', async () => {
+    const context = await env.browser.newContext({ viewport: { width: 195, height: 422 }, deviceScaleFactor: 4, hasTouch: true, isMobile: true, locale: 'de-DE' });
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Page.setFontSizes', { fontSizes: { standard: 32, fixed: 26 } });
+    await page.goto(`${env.origin()}/`);
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    const sideways = () => page.evaluate(() => document.scrollingElement.scrollWidth - document.scrollingElement.clientWidth);
+    for (const menu of Object.keys(menus)) {
+      await page.tap(`#${menu}`);
+      assert.ok(await sideways() <= 0, `${menus[menu]} scrolls sideways by ${await sideways()} px`);
+    }
+    await calculateDryMass(page);
+    assert.ok(await sideways() <= 0, `the dry-mass results scroll sideways by ${await sideways()} px`);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await shot(page, 'web-phone-195-Trockenmasse');
     await context.close();
   });
 });

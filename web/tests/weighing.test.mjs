@@ -53,10 +53,14 @@ async function centreOf(page, id) {
   return at;
 }
 
-// A finger's next key comes after the page has answered the tap, which may
-// select the field once more in a task after the click: one turn of the
-// event loop, as no keyboard is that quick.
-const settle = (page) => page.evaluate(() => new Promise((resolve) => { setTimeout(resolve, 0); }));
+// A finger's next key or tap comes after the page has answered the tap,
+// which may select the field once more in a task after the click, and
+// brings the field into sight within two frames (viewport.js): three frames
+// and a turn of the event loop, as no finger is that quick. Else a scroll
+// the test makes next may be undone by the page's.
+const settle = (page) => page.evaluate(() => new Promise((resolve) => {
+  requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(() => { setTimeout(resolve, 0); })));
+}));
 
 async function tap(session, id) {
   const { x, y } = await centreOf(session.page, id);

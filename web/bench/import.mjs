@@ -1,0 +1,159 @@
+// A large archive imported on the page: by default 1,000 fields and
+// 500,000 samples (about 210 MiB, short of the 256 MiB the core reads),
+// chosen on a phone's screen in headless chromium. Measured: the time from
+// the choice to "übernommen"; the reading (in a worker) and the merging and
+// writing, each with the frames the page drew meanwhile and the longest gap
+// between two; how late a 50 ms timer came at worst; how many status texts
+// showed the progress; and the memory: the page's JavaScript heap (CDP
+// Performance.getMetrics) and the resident memory of this browser's
+// renderer processes (the worker's included), both at their peak. The
+// records are copies of one sample the page saved and exported itself. A
+// benchmark, not a test: the machine's load moves every figure. FIELDS and
+// SAMPLES set the size; SHORT=1 keeps only the first line of each sample's
+// session text (no sample the page writes, but near the bytes per sample of
+// a 130 MB archive of 1,000,000 samples).
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { readFileSync, readdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { startServer } from '../tests/lib/server.mjs';
+
+const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
+const fieldCount = Number(process.env.FIELDS || 1000);
+const sampleCount = Number(process.env.SAMPLES || 500_000);
+const short = process.env.SHORT === '1';
+
+const server = await startServer(site);
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--enable-precise-memory-info'] });
+const context = await browser.newContext({
+  viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, locale: 'de-DE', acceptDownloads: true,
+});
+const page = await context.newPage();
+await page.goto(`${server.origin}/`);
+await page.waitForSelector('#F_Main:not([aria-busy])', { timeout: 120000 });
+
+// One real sample of the harvest-date panel, saved and exported by the page.
+await page.tap('#E1_frisch');
+await page.keyboard.type('650');
+await page.tap('#E1_trocken');
+await page.keyboard.type('330');
+await page.tap('#BB1_Berechnen');
+await page.tap('#BB_Probe');
+await page.waitForSelector('#Probe_Dialog[open]');
+await page.keyboard.type('Vorlage');
+await page.tap('#Probe_Speichern');
+await page.tap('#BB_Felder');
+const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#Archiv_Export')]);
+const model = JSON.parse(await readFile(await download.path(), 'utf8')).proben[0];
+if (short) model.sitzung = `${model.sitzung.split('\n')[0]}\n`;
+
+// Ids a fixed generator makes, so every run holds the same records.
+let state = 20270102;
+const word = () => {
+  state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+  return state.toString(16).padStart(8, '0');
+};
+const uuid = () => {
+  const h = word() + word() + word() + word();
+  return `${h.slice(0, 8)}-${h.slice(8, 12)}-4${h.slice(13, 16)}-8${h.slice(17, 20)}-${h.slice(20, 32)}`;
+};
+const fields = Array.from({ length: fieldCount }, (_, i) => ({ id: uuid(), name: `Schlag ${String(i + 1).padStart(4, '0')}` }));
+// Written in parts: one string of it all would pass the engine's limit.
+const folder = await mkdtemp(join(tmpdir(), 'talvenor-import-bench-'));
+const file = join(folder, 'gross.json');
+const parts = [`{"format":"talvenor-archiv","version":1,"felder":${JSON.stringify(fields)},"proben":[`];
+for (let i = 0; i < sampleCount; ++i) {
+  const day = 1 + (i % 28);
+  parts.push((i ? ',' : '') + JSON.stringify({ ...model, id: uuid(), feld: fields[i % fieldCount].id, datum: `2026-09-${String(day).padStart(2, '0')}` }));
+}
+parts.push(']}');
+const archive = Buffer.concat(parts.map((part) => Buffer.from(part)));
+parts.length = 0;
+await writeFile(file, archive);
+
+// The resident memory of this browser's renderer processes (those below
+// this script's process), sampled every 250 ms.
+const rendererRss = () => {
+  const parent = new Map();
+  const renderer = new Set();
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      parent.set(pid, readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ')[1]);
+      if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) renderer.add(pid);
+    } catch { /* gone meanwhile */ }
+  }
+  const ours = (pid) => {
+    for (let p = pid; p && p !== '0' && p !== '1'; p = parent.get(p)) if (p === String(process.pid)) return true;
+    return false;
+  };
+  let total = 0;
+  for (const pid of renderer) {
+    if (!ours(pid)) continue;
+    try {
+      const rss = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+      if (rss) total += Number(rss[1]) * 1024;
+    } catch { /* gone meanwhile */ }
+  }
+  return total;
+};
+const cdp = await context.newCDPSession(page);
+await cdp.send('Performance.enable');
+let peakRss = 0;
+let peakHeap = 0;
+const baseRss = rendererRss();
+const sampler = setInterval(async () => {
+  peakRss = Math.max(peakRss, rendererRss());
+  const { metrics } = await cdp.send('Performance.getMetrics').catch(() => ({ metrics: [] }));
+  peakHeap = Math.max(peakHeap, metrics.find((m) => m.name === 'JSHeapTotalSize')?.value ?? 0);
+}, 250);
+
+// Inside the page: every frame's time, every 50 ms timer's lateness, and
+// every status text with its time.
+await page.evaluate(() => {
+  window.bench = { frames: [], late: [], texts: [] };
+  const frame = (t) => { window.bench.frames.push(t); window.bench.frameId = requestAnimationFrame(frame); };
+  window.bench.frameId = requestAnimationFrame(frame);
+  let due = performance.now() + 50;
+  window.bench.timer = setInterval(() => { const now = performance.now(); window.bench.late.push(now - due); due = now + 50; }, 50);
+  const status = document.getElementById('Felder_Meldung');
+  new MutationObserver(() => window.bench.texts.push([performance.now(), status.textContent])).observe(status, { childList: true, subtree: true, characterData: true });
+});
+const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.tap('#Archiv_Import')]);
+const start = await page.evaluate(() => performance.now());
+await chooser.setFiles(file);
+await page.waitForFunction(() => /übernommen\.$|nicht vollständig/.test(document.getElementById('Felder_Meldung').textContent)
+  || document.getElementById('Fehler').open, null, { timeout: 1_800_000, polling: 500 });
+if (await page.evaluate(() => document.getElementById('Fehler').open)) {
+  console.log(`refused (${(archive.length / 1048576).toFixed(0)} MiB): ${await page.textContent('#Fehler_Text')}`);
+  process.exit(1);
+}
+clearInterval(sampler);
+const figures = await page.evaluate(() => {
+  cancelAnimationFrame(window.bench.frameId);
+  clearInterval(window.bench.timer);
+  return window.bench;
+});
+const end = figures.texts.at(-1)[0];
+const during = (t) => t >= start && t <= end;
+const frames = figures.frames.filter(during);
+const gaps = frames.slice(1).map((t, i) => t - frames[i]);
+const reading = figures.texts.find(([, text]) => /werden übernommen/.test(text));
+const readStart = figures.texts.find(([, text]) => /gelesen/.test(text));
+// The writing: from the first progress text to the last.
+const writing = frames.filter((t) => t >= reading[0]);
+const writeGaps = writing.slice(1).map((t, i) => t - writing[i]);
+const mb = (bytes) => `${(bytes / 1048576).toFixed(0)} MiB`;
+console.log(`== an archive of ${fieldCount} fields and ${sampleCount} samples (${mb(archive.length)}) imported (390 × 844, touch, chromium ${browser.version()})`);
+console.log(`from the choice to "${figures.texts.at(-1)[1]}": ${((end - start) / 1000).toFixed(1)} s`);
+const readFrames = frames.filter((t) => t >= readStart[0] && t <= reading[0]);
+const readGaps = readFrames.slice(1).map((t, i) => t - readFrames[i]);
+console.log(`reading and checking it (in the worker): ${((reading[0] - readStart[0]) / 1000).toFixed(1)} s, ${readFrames.length} frames drawn, the longest gap between frames ${Math.max(0, ...readGaps).toFixed(0)} ms`);
+console.log(`merging and writing it in batches: ${((end - reading[0]) / 1000).toFixed(1)} s, ${writing.length} frames drawn, the longest gap between frames ${Math.max(0, ...writeGaps).toFixed(0)} ms`);
+console.log(`the longest gap between frames over all: ${Math.max(0, ...gaps).toFixed(0)} ms; a 50 ms timer at most ${Math.max(0, ...figures.late).toFixed(0)} ms late`);
+console.log(`status texts shown: ${new Set(figures.texts.map(([, text]) => text)).size}`);
+console.log(`peak JavaScript heap: ${mb(peakHeap)}; renderer processes' resident memory: ${mb(baseRss)} before, ${mb(peakRss)} at the peak`);
+await rm(folder, { recursive: true, force: true });
+await browser.close();
+await server.stop();

@@ -1,0 +1,13 @@
+// Reads an archive chosen to import away from the page's thread: the
+// core's reading of a large archive takes seconds, in which the page would
+// neither draw nor answer. A WebShell of its own reads and checks the whole
+// file, then hands it back a batch at a time as the page asks, each record
+// in the archive's own text, for the page's core to merge. The page ends
+// this worker once done, which gives back the memory the reading took.
+import createTalvenor from './talvenor_web.js';
+
+const reader = createTalvenor().then((core) => new core.WebShell());
+self.onmessage = async ({ data }) => {
+  const shell = await reader;
+  self.postMessage(data.file ? shell.readArchiveFile(new Uint8Array(await data.file.arrayBuffer())) : shell.archiveBatch(data.next));
+};
