@@ -180,7 +180,7 @@ describe('a browser killed and started again on the same profile', () => {
   before(async () => { profile = await mkdtemp(join(tmpdir(), 'talvenor-profile-')); });
   after(() => rm(profile, { recursive: true, force: true }));
 
-  test('keeps the entries typed 3 s before the kill', async () => {
+  test('keeps the entries typed before the kill: each change is written at once, and is on disk once written', async () => {
     let { child, browser } = await startChromium(profile);
     let page = await browser.contexts()[0].newPage();
     await page.goto(`${server.origin}/`);
@@ -188,7 +188,12 @@ describe('a browser killed and started again on the same profile', () => {
     await page.click('#BBKorn');
     await typeInto(page, 'E4_1_1', '120');
     await typeInto(page, 'E4_1_2', '95');
-    await page.waitForTimeout(3000);
+    // No timer holds a change back: its write has started, or has landed,
+    // as the typing ends. Then the kill comes as soon as it has landed,
+    // however long that takes on this machine.
+    assert.equal(await page.evaluate(() => Promise.all([import('./app.js'), import('./persist.js')])
+      .then(([app, persist]) => app.talvenor.saved() || !persist.saved.idle())), true, 'the change waits to be written');
+    await saved(page);
     process.kill(-child.pid, 'SIGKILL');
     await once(child, 'exit');
 
