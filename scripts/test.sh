@@ -64,7 +64,7 @@ step "the web page: the core's tests as WebAssembly under node, the page in chro
   fi
   exit 1
 }
-grep -E '^\[  PASSED  \]|^# (pass|fail)' "$logs/web.log"
+grep -E '^\[  PASSED  \]|^== browsers: |^# (pass|fail)' "$logs/web.log"
 
 step "fuzzers (a fixed number of inputs from a fixed seed each)"
 "$root/scripts/fuzz.sh"

@@ -57,6 +57,17 @@ build_site() {
   echo "Site built in $site"
 }
 
+# The engines the browser tests drive, as one line of the log: a verdict
+# that differs between two machines is most often a browser's version.
+# Read from the programs and the package, so that no display is needed.
+browsers() {
+  local chromium firefox webkit
+  chromium=$(/usr/bin/chromium --version 2>/dev/null) || chromium="no /usr/bin/chromium"
+  firefox=$(/usr/bin/firefox-esr --version 2>/dev/null) || firefox="no /usr/bin/firefox-esr"
+  webkit=$(dpkg-query -W -f='WebKitGTK ${Version}' libwebkit2gtk-4.1-0 2>/dev/null) || webkit="no WebKitGTK (libwebkit2gtk-4.1-0)"
+  echo "== browsers: $chromium; $firefox; $webkit"
+}
+
 # The core's tests as WebAssembly, under node.
 core_tests() {
   configure
@@ -82,6 +93,7 @@ case "$mode" in
     echo "== ESLint over web/ (web/eslint.config.js)"
     (cd "$root/web" && node_modules/.bin/eslint .)
     echo "== the page in chromium, Firefox ESR and WebKitGTK"
+    browsers
     mkdir -p "$build/screenshots"
     # Each test file takes free ports of its own, so files may run side by
     # side; one at a time here, as the browsers share two cores. The page
@@ -94,6 +106,7 @@ case "$mode" in
       TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" \
       node --test --test-reporter=tap --test-concurrency=1 "$root/web/tests/" | tee "$tap"; then
       echo "== failed browser tests"
+      browsers
       awk -f "$root/scripts/tap_failures.awk" "$tap"
       exit 1
     fi

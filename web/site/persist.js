@@ -13,19 +13,18 @@
 //
 // Saving is never silent: while a snapshot cannot be written, the page
 // shows why (notices()), until a write succeeds again.
+import { stillFailing, storageFailure, storageTexts } from './storage.js';
+
 export const saved = (() => {
-  // German, for the page's lasting notice.
+  // German, for the page's lasting notice; why the browser's storage
+  // failed, in storage.js.
   const texts = {
     notSaved: (reason) => `Eingaben werden nicht gesichert: ${reason}.`,
     cannotRead: (reason) => `Die gesicherten Eingaben können nicht gelesen werden: ${reason}.`,
     partlyRestored: 'Die Eingaben wurden nur bis zur letzten gelungenen Sicherung wiederhergestellt, spätere Änderungen fehlen.',
-    quota: 'der Speicher des Browsers für diese Seite ist voll',
-    diskFull: 'kein Platz auf dem Datenträger',
     foreign: 'eine fremde Datenbank im Browser trägt den Namen „talvenor“',
-    noStorage: 'der Browser gibt dieser Seite keinen Speicher',
-    blocked: 'ein anderer Tab mit Talvenor sperrt den Speicher; ein Neuladen der anderen Tabs gibt ihn frei',
     unreadable: 'ein anderer Tab hat Eingaben gesichert, die diese Version von Talvenor nicht lesen kann; bitte die Seite neu laden',
-    other: (name) => `der Browser meldet „${name}“`,
+    ...storageTexts,
   };
 
   const databaseName = 'talvenor';
@@ -39,12 +38,8 @@ export const saved = (() => {
 
   // { failure: the reason in German, vague: true when it only names the error }
   function failed(error) {
-    const name = error && error.name;
-    if (name === 'QuotaExceededError') return { failure: texts.quota };
-    // Chromium tells a full disk only in the message of an "UnknownError".
-    if (/NO_SPACE|ENOSPC|disk is full/i.test(String(error && error.message))) return { failure: texts.diskFull };
-    if (name === 'InvalidStateError' || name === 'SecurityError') return { failure: texts.noStorage };
-    return { failure: texts.other(name || String(error)), vague: true };
+    const { text, vague } = storageFailure(error);
+    return { failure: text, vague };
   }
 
   function mark(lost) {
@@ -219,9 +214,7 @@ export const saved = (() => {
         // Where nothing of the page's own can be kept, the next start says
         // so anyway, and nothing was restored that could be incomplete.
         if (outcome.failure !== texts.foreign && outcome.failure !== texts.noStorage) mark(true);
-        // Chromium names a full disk once; the writes after it fail only
-        // with an "UnknownError" while the disk stays full.
-        if (!(outcome.vague && trouble)) trouble = outcome.failure;
+        trouble = stillFailing(trouble, { text: outcome.failure, vague: outcome.vague });
         setProblem(texts.notSaved(trouble));
       } else if (outcome.written) {
         base = outcome.written;

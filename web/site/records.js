@@ -10,6 +10,8 @@
 // A write that fails is said at once, in German; the core keeps the record
 // in memory, so nothing is lost while the page stays open.
 
+import { storageFailure, storageTexts } from './storage.js';
+
 const databaseName = 'talvenor-felder';
 export const databaseVersion = 1;
 export const storeNames = ['felder', 'proben'];
@@ -23,26 +25,15 @@ const upgrades = [
   },
 ];
 
-// German, as persist.js words the session's storage.
+// German; why the browser's storage failed, in storage.js, as for the session.
 const texts = {
   notSaved: (reason) => `Nicht auf dem Gerät gesichert: ${reason}. Bis zum Schließen der Seite bleibt es erhalten.`,
   cannotRead: (reason) => `Die gesicherten Felder und Proben können nicht gelesen werden: ${reason}.`,
-  quota: 'der Speicher des Browsers für diese Seite ist voll',
-  diskFull: 'kein Platz auf dem Datenträger',
-  noStorage: 'der Browser gibt dieser Seite keinen Speicher',
   newer: 'eine neuere Version von Talvenor hat sie gesichert; bitte die Seite neu laden',
-  blocked: 'ein anderer Tab mit Talvenor sperrt den Speicher; ein Neuladen der anderen Tabs gibt ihn frei',
-  other: (name) => `der Browser meldet „${name}“`,
+  ...storageTexts,
 };
 
-function reason(error) {
-  const name = error && error.name;
-  if (name === 'QuotaExceededError') return texts.quota;
-  if (/NO_SPACE|ENOSPC|disk is full/i.test(String(error && error.message))) return texts.diskFull;
-  if (name === 'VersionError') return texts.newer;
-  if (name === 'InvalidStateError' || name === 'SecurityError') return texts.noStorage;
-  return texts.other(name || String(error));
-}
+const reason = (error) => (error && error.name === 'VersionError' ? texts.newer : storageFailure(error).text);
 
 export function recordStore() {
   let connection = null;

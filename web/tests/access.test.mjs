@@ -34,8 +34,11 @@ async function openPage({ width, height, fontSize = 16, zoom = 1 }, init) {
   return { context, page, cdp };
 }
 
-// A real tap at the centre of the element, brought into view first.
+// A real tap at the centre of the element, brought into view first, aimed
+// once the page has brought the last focused field into sight (settle):
+// else that scrolling may move the element from under the finger.
 async function tap(page, id) {
+  await settle(page);
   const locator = page.locator(`#${id}`);
   await locator.scrollIntoViewIfNeeded();
   const box = await locator.boundingBox();

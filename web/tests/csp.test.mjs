@@ -70,7 +70,9 @@ describe('Content-Security-Policy', () => {
       assert.deepEqual(console.filter((text) => /Content.Security.Policy/i.test(text)), []);
       // The policy is enforced: an inline script, a string for setTimeout
       // (an eval) and a stylesheet other than the page's own are refused,
-      // each with a violation.
+      // each with a violation. A browser names the directive it applied:
+      // script-src itself, or its -elem part that CSP level 3 added, which
+      // falls back to it; either is the page's policy at work.
       await page.evaluate(() => {
         const script = document.createElement('script');
         script.textContent = 'window.inlineRan = true;';
@@ -81,7 +83,8 @@ describe('Content-Security-Policy', () => {
         document.head.append(style);
       });
       await page.waitForFunction(() => window.violations.length === 3);
-      assert.deepEqual((await page.evaluate(() => window.violations)).sort(), ['script-src eval', 'script-src-elem inline', 'style-src-elem inline']);
+      const refused = (await page.evaluate(() => window.violations)).map((v) => v.replace(/^(script|style)-src-elem /, '$1-src ')).sort();
+      assert.deepEqual(refused, ['script-src eval', 'script-src inline', 'style-src inline']);
       assert.deepEqual(await page.evaluate(() => [window.inlineRan, window.evalRan]), [undefined, undefined]);
       assert.equal(await page.isVisible('#E1_frisch'), true);
       await context.close();

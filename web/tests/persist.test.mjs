@@ -180,7 +180,7 @@ describe('a browser killed and started again on the same profile', () => {
   before(async () => { profile = await mkdtemp(join(tmpdir(), 'talvenor-profile-')); });
   after(() => rm(profile, { recursive: true, force: true }));
 
-  test('keeps the entries typed 3 s before the kill', async () => {
+  test('keeps the entries typed before the kill: each change is written at once, and is on disk once written', async () => {
     let { child, browser } = await startChromium(profile);
     let page = await browser.contexts()[0].newPage();
     await page.goto(`${server.origin}/`);
@@ -188,7 +188,12 @@ describe('a browser killed and started again on the same profile', () => {
     await page.click('#BBKorn');
     await typeInto(page, 'E4_1_1', '120');
     await typeInto(page, 'E4_1_2', '95');
-    await page.waitForTimeout(3000);
+    // No timer holds a change back: its write has started, or has landed,
+    // as the typing ends. Then the kill comes as soon as it has landed,
+    // however long that takes on this machine.
+    assert.equal(await page.evaluate(() => Promise.all([import('./app.js'), import('./persist.js')])
+      .then(([app, persist]) => app.talvenor.saved() || !persist.saved.idle())), true, 'the change waits to be written');
+    await saved(page);
     process.kill(-child.pid, 'SIGKILL');
     await once(child, 'exit');
 
@@ -212,10 +217,12 @@ const notice = (page) => page.evaluate(() => {
   const el = document.getElementById('P_Sicherung');
   return el && !el.hidden ? [...el.children].map((p) => p.textContent) : [];
 });
-const noticeSays = (page, lines) => page.waitForFunction((want) => {
+// Waits until the notice has one of the choices of lines; gives the one it has.
+const noticeSays = (page, ...choices) => page.waitForFunction((want) => {
   const el = document.getElementById('P_Sicherung');
-  return JSON.stringify(el && !el.hidden ? [...el.children].map((p) => p.textContent) : []) === JSON.stringify(want);
-}, lines);
+  const shown = JSON.stringify(el && !el.hidden ? [...el.children].map((p) => p.textContent) : []);
+  return want.some((lines) => JSON.stringify(lines) === shown) && JSON.parse(shown);
+}, choices).then((handle) => handle.jsonValue());
 const notSaved = (reason) => `Eingaben werden nicht gesichert: ${reason}.`;
 const partlyRestored = 'Die Eingaben wurden nur bis zur letzten gelungenen Sicherung wiederhergestellt, spätere Änderungen fehlen.';
 
@@ -283,8 +290,12 @@ describe('a browser profile on a full disk', () => {
 
       await fill(folder);
       await typeInto(page, 'E2_2_1', '580');
-      const full = notSaved('kein Platz auf dem Datenträger');
-      await noticeSays(page, [full]);
+      // Said as a full disk where the browser's error names it, or as a
+      // full storage that may be the disk or the site's share of it: which
+      // error a browser gives differs by engine, version and step.
+      const full = [[notSaved('kein Platz auf dem Datenträger')],
+        [notSaved('der Speicher des Browsers für diese Seite oder der Datenträger ist voll')]];
+      await noticeSays(page, ...full);
       assert.equal(await page.getAttribute('#P_Sicherung', 'role'), 'alert');
       assert.equal(await page.isVisible('#P_Sicherung'), true);
       assert.equal(await page.evaluate(() => import('./app.js').then((app) => app.talvenor.saved())), false);
@@ -292,7 +303,8 @@ describe('a browser profile on a full disk', () => {
       await typeInto(page, 'E2_3_1', '9');
       await page.waitForFunction((persist) => persist.saved.idle(), await page.evaluateHandle(() => import('./persist.js')));
       assert.equal(await page.evaluate(() => import('./app.js').then((app) => app.talvenor.saved())), false);
-      assert.deepEqual(await notice(page), [full]);
+      const still = await notice(page);
+      assert.ok(full.some((lines) => JSON.stringify(lines) === JSON.stringify(still)), `the notice reads ${JSON.stringify(still)}`);
 
       // Room again, then a reload: what was written before comes back, and
       // the page says that is not all.
@@ -313,6 +325,47 @@ describe('a browser profile on a full disk', () => {
     } finally {
       await context.close();
     }
+  });
+});
+
+// The reasons the page gives for a storage error, for the errors the
+// engines give (as DOMExceptions: a name and a message), and which of two
+// reasons stands while writes keep failing. The browsers' own, with a real
+// full disk, are above; these are the ones that disk does not bring here.
+describe('a storage error, as the page words it', () => {
+  const disk = 'kein Platz auf dem Datenträger';
+  const quotaOrDisk = 'der Speicher des Browsers für diese Seite oder der Datenträger ist voll';
+  const failure = (name, message) => Object.assign(new Error(message), { name });
+
+  test('the disk where the error names it, both where it cannot tell them apart', async () => {
+    const { storageFailure } = await import('../site/storage.js');
+    const cases = [
+      [failure('UnknownError', 'Connection is closing because of: IO error: …/000003.log: FILE_ERROR_NO_SPACE (ChromeMethodBFE: 3::WritableFileAppend::8)'), disk],
+      [failure('QuotaExceededError', 'Encountered full disk while opening backing store for indexedDB.open.'), disk],
+      [failure('UnknownError', 'write failed: ENOSPC: no space left on device'), disk],
+      [failure('QuotaExceededError', 'The current transaction exceeded its quota limitations.'), quotaOrDisk],
+      [failure('QuotaExceededError', ''), quotaOrDisk],
+      [failure('SecurityError', 'The operation is insecure.'), 'der Browser gibt dieser Seite keinen Speicher'],
+      [failure('InvalidStateError', 'A mutation operation was attempted on a database that did not allow mutations.'), 'der Browser gibt dieser Seite keinen Speicher'],
+      [failure('UnknownError', 'Internal error.'), 'der Browser meldet „UnknownError“'],
+    ];
+    for (const [error, text] of cases) assert.equal(storageFailure(error).text, text, `${error.name}: ${error.message}`);
+  });
+
+  test('a later failure that says less keeps the earlier reason', async () => {
+    const { stillFailing, storageFailure } = await import('../site/storage.js');
+    const unknown = storageFailure(failure('UnknownError', ''));
+    const quota = storageFailure(failure('QuotaExceededError', ''));
+    const full = storageFailure(failure('UnknownError', 'FILE_ERROR_NO_SPACE'));
+    const cases = [
+      [null, unknown, 'der Browser meldet „UnknownError“'],
+      [disk, unknown, disk],
+      [quotaOrDisk, unknown, quotaOrDisk],
+      [disk, quota, disk],
+      [quotaOrDisk, full, disk],
+      ['der Browser gibt dieser Seite keinen Speicher', quota, quotaOrDisk],
+    ];
+    for (const [earlier, later, text] of cases) assert.equal(stillFailing(earlier, later), text, `${earlier} then ${later.text}`);
   });
 });
 

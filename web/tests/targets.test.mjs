@@ -33,9 +33,19 @@ async function openPage(viewport) {
   return { context, page };
 }
 
+// The page brings the focused field into sight two frames after the focus
+// moved (viewport.js); bounded, should no frame come.
+const pageScrolled = (page) => page.evaluate(() => new Promise((resolve) => {
+  requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  setTimeout(resolve, 1000);
+}));
+
 // A real tap at the centre of the control, brought into view first where it
-// is not (the menu bar and "Berechnen" stay in view by themselves).
+// is not (the menu bar and "Berechnen" stay in view by themselves), aimed
+// once the page's own scrolling is done: else it may move the control from
+// under the finger.
 async function tap(page, id) {
+  await pageScrolled(page);
   const locator = page.locator(`#${id}`);
   await locator.scrollIntoViewIfNeeded();
   const box = await locator.boundingBox();

@@ -34,9 +34,19 @@ async function shot(page, name) {
 
 const focusedId = (page) => page.evaluate(() => document.activeElement.id);
 
+// The page brings the focused field into sight two frames after the focus
+// moved (viewport.js): a finger aims once that is done, or its aim is moved
+// under it, on a busy machine more often than on an idle one. Bounded,
+// should no frame come.
+const pageScrolled = (page) => page.evaluate(() => new Promise((resolve) => {
+  requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  setTimeout(resolve, 1000);
+}));
+
 // The centre of a control where a finger on it reaches it, scrolled to the
 // middle of the screen first when it lies off the screen or under a sticky bar.
 async function centreOf(page, id) {
+  await pageScrolled(page);
   const reach = () => page.$eval(`#${id}`, (el) => {
     const box = el.getBoundingClientRect();
     const x = box.left + box.width / 2;

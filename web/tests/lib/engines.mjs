@@ -31,12 +31,19 @@ export const onXvfb = fileURLToPath(new URL('../../../tests/x11/on_xvfb.sh', imp
 const viewport = { width: 1280, height: 900 };
 // Started: the window is built, on the panel the saved session had open.
 const ready = () => !document.getElementById('F_Main').hasAttribute('aria-busy');
-const revealElement = (id) => {
+// After the page's own scrolling: on the phone it brings the focused field
+// into sight two frames after the focus moved (viewport.js), which would
+// move the element from under a tap aimed before. Bounded, should no frame
+// come.
+const revealElement = (id) => new Promise((resolve) => {
+  requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  setTimeout(resolve, 1000);
+}).then(() => {
   const el = document.getElementById(id);
   el.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' });
   const { left, top, right, bottom } = el.getBoundingClientRect();
   return { left, top, right, bottom };
-};
+});
 const centre = (r) => [Math.round((r.left + r.right) / 2), Math.round((r.top + r.bottom) / 2)];
 // Polls fn until it returns a truthy value: at most `tries` times, 100 ms apart.
 export async function until(check, what, tries = 300) {
