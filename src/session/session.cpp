@@ -10,6 +10,7 @@
 #include "numbers/failure.h"
 #include "session/snapshot.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace talvenor {
@@ -49,12 +50,29 @@ std::vector<Effect> Session::view() const
     return effects;
 }
 
+namespace {
+
+// A field keeps no more than a snapshot and a saved sample take back, so
+// that whatever it shows can be saved and read again; the cut falls where a
+// character starts. What the rules keep stays clean when cut.
+std::string_view withinSnapshotLimit(std::string_view text)
+{
+    if (text.size() <= longestSnapshotText)
+        return text;
+    std::size_t end = longestSnapshotText;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+}  // namespace
+
 std::string Session::edit(std::string_view field, std::string_view text)
 {
     const ControlSpec* control = findControl(field);
     if (!control || control->kind != ControlKind::Field)
         return std::string(text);
-    std::string clean = applyEntryRule(control->rule, text);
+    std::string clean(withinSnapshotLimit(applyEntryRule(control->rule, text)));
     std::string& kept = state_.texts[control->name];
     if (kept != clean) {
         kept = clean;
@@ -66,13 +84,16 @@ std::string Session::edit(std::string_view field, std::string_view text)
 CleanEntry Session::edit(std::string_view field, std::string_view text, std::size_t caret)
 {
     const ControlSpec* control = findControl(field);
-    if (!control || control->kind != ControlKind::Field || control->rule == EntryRule::None) {
-        edit(field, text);
+    if (!control || control->kind != ControlKind::Field)
         return {std::string(text), caret};
+    if (control->rule == EntryRule::None) {
+        std::string kept = edit(field, text);
+        return {kept, std::min(caret, utf16UnitsOfUtf8(kept, kept.size()))};
     }
     const std::size_t at = utf8OffsetOfUtf16(text, caret);
     CleanEntry clean = control->rule == EntryRule::Integer ? integerEntryRule(text, at) : decimalEntryRule(text, at);
-    edit(field, clean.text);
+    clean.text = edit(field, clean.text);
+    clean.caret = std::min(clean.caret, clean.text.size());
     return clean;
 }
 
