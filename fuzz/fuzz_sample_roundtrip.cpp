@@ -52,24 +52,6 @@ const ControlSpec& named(const std::vector<const ControlSpec*>& controls, std::s
     return *controls[std::hash<std::string_view>{}(name) % controls.size()];
 }
 
-// What a shell hands the core is well-formed UTF-8 (Qt's and the page's
-// strings): the rest of the bytes is dropped.
-std::string asShellText(std::string_view bytes)
-{
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = utf8SequenceLength(static_cast<unsigned char>(bytes[i]));
-        char32_t c = 0;
-        if (i + n <= bytes.size() && decodeUtf8(bytes.substr(i), n, c)) {
-            out.append(bytes.substr(i, n));
-            i += n;
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
@@ -95,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         const std::string_view rest = line.substr(1);
         const std::size_t equals = rest.find('=');
         const std::string_view name = rest.substr(0, equals);
-        const std::string text = asShellText(equals == std::string_view::npos ? "" : rest.substr(equals + 1));
+        // Any bytes, as a page may hand a lone surrogate: the core keeps what a sample takes.
+        const std::string text(equals == std::string_view::npos ? "" : rest.substr(equals + 1));
         switch (line[0]) {
         case 'e':
             session.edit(named(fields, name).name, text, text.size());

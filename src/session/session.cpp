@@ -9,6 +9,7 @@
 #include "numbers/display.h"
 #include "numbers/failure.h"
 #include "session/snapshot.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <exception>
@@ -52,17 +53,27 @@ std::vector<Effect> Session::view() const
 
 namespace {
 
-// A field keeps no more than a snapshot and a saved sample take back, so
-// that whatever it shows can be saved and read again; the cut falls where a
-// character starts. What the rules keep stays clean when cut.
-std::string_view withinSnapshotLimit(std::string_view text)
+// A field keeps what a snapshot and a saved sample take back, so that
+// whatever it shows can be saved and read again: well-formed UTF-8 (a byte
+// that is none, as a lone surrogate from a page's string, becomes U+FFFD)
+// of at most longestSnapshotText bytes, cut where a character starts. What
+// the rules keep is ASCII and stays clean when cut.
+std::string keepable(std::string_view text)
 {
-    if (text.size() <= longestSnapshotText)
-        return text;
-    std::size_t end = longestSnapshotText;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
+    if (text.size() <= longestSnapshotText && validUtf8(text))
+        return std::string(text);
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8SequenceLength(static_cast<unsigned char>(text[i]));
+        char32_t c = 0;
+        const bool valid = i + n <= text.size() && decodeUtf8(text.substr(i), n, c);
+        const std::string_view next = valid ? text.substr(i, n) : std::string_view("\xEF\xBF\xBD");
+        if (out.size() + next.size() > longestSnapshotText)
+            break;
+        out += next;
+        i += valid ? n : 1;
+    }
+    return out;
 }
 
 }  // namespace
@@ -72,7 +83,7 @@ std::string Session::edit(std::string_view field, std::string_view text)
     const ControlSpec* control = findControl(field);
     if (!control || control->kind != ControlKind::Field)
         return std::string(text);
-    std::string clean(withinSnapshotLimit(applyEntryRule(control->rule, text)));
+    std::string clean = keepable(applyEntryRule(control->rule, text));
     std::string& kept = state_.texts[control->name];
     if (kept != clean) {
         kept = clean;

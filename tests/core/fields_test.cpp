@@ -122,6 +122,20 @@ TEST(Sample, APasteLongerThanASampleHoldsIsCutAndTheSampleReadsBack)
     }
 }
 
+// A page's string can hold a lone surrogate, which comes to the core as
+// bytes that are no UTF-8: the field keeps U+FFFD in their place.
+TEST(Sample, BytesThatAreNoUtf8AreKeptAsReplacementCharacters)
+{
+    Session s(german);
+    s.click("BitBtn2", today);
+    EXPECT_EQ(s.edit("E3_frisch", "12\xED\xA0\x80g\xFF"), "12\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDg\xEF\xBF\xBD");
+    EXPECT_EQ(s.edit("E3_trocken", "ä\xC3", 2).text, "ä\xEF\xBF\xBD");
+    Sample sample = sampleOfVisiblePanel(s, today(), german);
+    Session other(german);
+    ASSERT_TRUE(std::holds_alternative<std::vector<Effect>>(openSample(other, sample.snapshot)));
+    EXPECT_EQ(other.text("E3_frisch"), s.text("E3_frisch"));
+}
+
 TEST(Sample, HarvestDatePanelGivesTheDryMatter)
 {
     Session s(german);
