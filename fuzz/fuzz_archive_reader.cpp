@@ -1,9 +1,10 @@
 // Any bytes given to the archive's reader and to the store's record
-// readers: they never crash nor throw. A merge is all or nothing: a refused
-// file changes no record, an accepted one adds exactly what was new. What
-// is accepted is written again and reads back as the same records, and
-// every view of them can be shown.
+// readers: they never crash nor throw, and a refusal says why. An accepted
+// file merges whole and adds exactly what was new; what it holds is
+// written again and reads back as the same records, and every view of them
+// shows each sample, none as the note for a sample that cannot be shown.
 
+#include "fields/field_texts.h"
 #include "fields/field_view.h"
 #include "fuzz_checks.h"
 #include "numbers/failure.h"
@@ -31,13 +32,18 @@ Records before()
     return r;
 }
 
+// The views catch what cannot be shown and put the note in its place, so
+// that the note is what tells a value the reader should have refused.
 void showAll(const Records& records)
 {
     const RegionalSettings german = RegionalSettings::german();
+    const std::string cannotShow(fieldText(FieldText::CannotShow));
     std::vector<std::string> ids;
     for (const FieldRow& row : fieldRows(records, german)) {
         ids.push_back(row.fieldId);
-        sampleRows(records, row.fieldId, german);
+        check(row.lastDate != cannotShow && row.figures != cannotShow, "every field's row can be shown");
+        for (const SampleRow& sample : sampleRows(records, row.fieldId, german))
+            check(sample.date != cannotShow && sample.figures != cannotShow, "every sample's row can be shown");
         chartSvg(drawChart(records, row.fieldId, 32, 400, 240, german));
         fieldReport(records, row.fieldId, 32, {2026, 9, 1}, "", german);
     }
@@ -52,14 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     readFieldRecord(bytes);
     readSampleRecord(bytes);
 
-    Records records = before();
-    const std::string unchanged = writeArchive(records);
     const auto read = readArchive(bytes);
     if (const auto* refusal = std::get_if<std::string>(&read)) {
         check(!refusal->empty(), "a refusal says why");
-        check(writeArchive(records) == unchanged, "a refused file changes nothing");
         return 0;
     }
+    Records records = before();
     const Archive& archive = std::get<Archive>(read);
     std::set<std::string> newFields, newSamples;
     for (const Field& f : archive.fields)

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,9 @@ public:
 
     std::string exportArchive() const { return writeArchive(records_, unreadable_); }
     static std::string archiveName() { return archiveFileName; }
+    // The most bytes of a chosen file the page reads: one past the largest
+    // archive, so that a file grown since it was chosen is still refused.
+    static double archiveReadLimit() { return static_cast<double>(largestArchiveBytes + 1); }
 
     // A file of size bytes chosen to import: why it is too large to be
     // read, "" for one that may be read. Asked before it is read at all.
@@ -161,7 +165,8 @@ public:
     }
 
     // An archive's bytes merged in: { message, records } or { error } with
-    // nothing changed.
+    // nothing changed. Neither this nor the acts below throw: a reading
+    // that runs out of memory, or fails otherwise, is an { error }.
     val importArchive(val bytes);
 
     // The same in steps, for a page that reads the archive in a worker
@@ -199,6 +204,11 @@ private:
 
     static val rowsValue(const std::vector<SampleRow>& rows);
 
+    val importArchiveUnguarded(val bytes);
+    val readArchiveFileUnguarded(val bytes);
+    val archiveBatchUnguarded(double count);
+    val mergeRecordsUnguarded(val fields, val samples);
+
     static CivilDate date(int year, int month, int day)
     {
         return CivilDate{year, static_cast<unsigned>(month), static_cast<unsigned>(day)};
@@ -220,6 +230,7 @@ private:
     std::size_t readNext_ = 0;
     Records records_{[this] { return random_(); }};
     std::vector<UnreadableRecord> unreadable_;
+    std::set<std::pair<bool, std::string>> unreadableSeen_;  // what unreadable_ holds, to keep each once
 };
 
 }  // namespace talvenor

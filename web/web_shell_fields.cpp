@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <new>
 #include <variant>
 
 namespace talvenor {
@@ -27,24 +29,16 @@ val WebShell::loadRecords(val fields, val samples)
 {
     // Read again after another tab wrote, a record is kept once.
     const auto keep = [&](bool isSample, const std::string& text, const std::string& why) {
-        for (const UnreadableRecord& u : unreadable_)
-            if (u.isSample == isSample && u.text == text)
-                return;
-        unreadable_.push_back({isSample, text, why});
+        if (unreadableSeen_.insert({isSample, text}).second)
+            unreadable_.push_back({isSample, text, why});
     };
     const auto each = [&](const val& texts, bool isSample, auto read, auto insert) {
         const auto n = texts["length"].as<std::size_t>();
         for (std::size_t i = 0; i < n; ++i) {
-            // A value another program put there need not even be a text:
-            // kept as JSON where it has one, else as JavaScript writes it.
+            // records.js made every stored value a text; anything else is
+            // no record, unreadable as an empty one.
             const val value = texts[i];
-            val text = value;
-            if (!value.isString()) {
-                text = val::global("JSON").call<val>("stringify", value);
-                if (!text.isString())
-                    text = val::global("String")(value);
-            }
-            const std::string bytes = text.as<std::string>();
+            const std::string bytes = value.isString() ? value.as<std::string>() : std::string();
             auto record = read(bytes);
             if (const auto* why = std::get_if<std::string>(&record)) {
                 keep(isSample, bytes, *why);
@@ -66,6 +60,7 @@ val WebShell::reloadRecords(val fields, val samples)
 {
     records_.forgetLoaded();
     unreadable_.clear();
+    unreadableSeen_.clear();
     return loadRecords(fields, samples);
 }
 
@@ -211,7 +206,31 @@ val WebShell::seasonCsv(val fieldIds) const
     return v;
 }
 
+namespace {
+
+// Reading an archive takes many times the file's size in memory, which the
+// page may not have: no act on an archive lets an exception out to the page;
+// each says in German that the archive cannot be read.
+template <typename Act>
+val guarded(Act act)
+{
+    try {
+        return act();
+    } catch (const std::bad_alloc&) {
+        return refusal(std::string(fieldText(FieldText::ArchiveTooBigForMemory)));
+    } catch (const std::exception&) {
+        return refusal(std::string(fieldText(FieldText::ArchiveNotRead)));
+    }
+}
+
+}  // namespace
+
 val WebShell::importArchive(val bytes)
+{
+    return guarded([&] { return importArchiveUnguarded(bytes); });
+}
+
+val WebShell::importArchiveUnguarded(val bytes)
 {
     const auto read = readArchive(bytesOf(bytes));
     if (const auto* why = std::get_if<std::string>(&read))
@@ -234,6 +253,15 @@ val WebShell::importArchive(val bytes)
 
 val WebShell::readArchiveFile(val bytes)
 {
+    dropArchiveFile();
+    val v = guarded([&] { return readArchiveFileUnguarded(bytes); });
+    if (v.hasOwnProperty("error"))
+        dropArchiveFile();
+    return v;
+}
+
+val WebShell::readArchiveFileUnguarded(val bytes)
+{
     auto read = readArchive(bytesOf(bytes));
     if (const auto* why = std::get_if<std::string>(&read))
         return refusal(*why);
@@ -246,6 +274,14 @@ val WebShell::readArchiveFile(val bytes)
 }
 
 val WebShell::archiveBatch(double count)
+{
+    val v = guarded([&] { return archiveBatchUnguarded(count); });
+    if (v.hasOwnProperty("error"))
+        dropArchiveFile();
+    return v;
+}
+
+val WebShell::archiveBatchUnguarded(double count)
 {
     val fields = val::array(), samples = val::array();
     const std::size_t all = read_.fields.size() + read_.samples.size();
@@ -273,6 +309,11 @@ void WebShell::beginImport(double fields, double samples)
 }
 
 val WebShell::mergeRecords(val fields, val samples)
+{
+    return guarded([&] { return mergeRecordsUnguarded(fields, samples); });
+}
+
+val WebShell::mergeRecordsUnguarded(val fields, val samples)
 {
     val refused = val::array(), toWrite = val::array();
     // A new record is kept in the text it came in, which the other core

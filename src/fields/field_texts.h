@@ -24,6 +24,8 @@ enum class FieldText {
     ImportArchive,
     ReadingArchive,  // while the page reads an archive chosen to import
     ArchiveNotKept,  // an import whose records could not all be written to the device
+    ArchiveTooBigForMemory,  // an archive whose reading took more memory than the page has
+    ArchiveNotRead,  // an archive whose reading failed in a way no check foresaw
     SeasonExport,
     SeasonFields,
     AllFields,

@@ -1,5 +1,7 @@
 #include "numbers/civil_date.h"
 
+#include <cstdio>
+
 namespace talvenor {
 
 // Howard Hinnant's days-from-civil algorithms, day 0 being 1970-01-01.
@@ -30,6 +32,35 @@ CivilDate civilFromDays(std::int64_t days)
 CivilDate addDays(const CivilDate& date, std::int64_t days)
 {
     return civilFromDays(daysFromCivil(date) + days);
+}
+
+std::string isoDate(const CivilDate& date)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(date.year), date.month, date.day);
+    return text;
+}
+
+std::optional<CivilDate> parseIsoDate(std::string_view text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const auto digits = [&](std::size_t from, std::size_t count) -> std::optional<unsigned> {
+        unsigned value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return std::nullopt;
+            value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        }
+        return value;
+    };
+    const auto year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (!year || !month || !day)
+        return std::nullopt;
+    const CivilDate d{*year, *month, *day};
+    if (d.month < 1 || d.month > 12 || d.day < 1 || civilFromDays(daysFromCivil(d)) != d)
+        return std::nullopt;
+    return d;
 }
 
 }  // namespace talvenor

@@ -28,27 +28,6 @@ struct Newer {
     std::string message;
 };
 
-std::string isoDate(const CivilDate& d)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(d.year), d.month, d.day);
-    return text;
-}
-
-std::optional<CivilDate> parseIsoDate(const std::string& text)
-{
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return std::nullopt;
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-    const CivilDate d{std::stoll(text.substr(0, 4)), static_cast<unsigned>(std::stoul(text.substr(5, 2))),
-                      static_cast<unsigned>(std::stoul(text.substr(8, 2)))};
-    if (d.month < 1 || d.month > 12 || d.day < 1 || civilFromDays(daysFromCivil(d)) != d)
-        return std::nullopt;
-    return d;
-}
-
 template <typename T>
 void putOptional(json& object, const char* key, const std::optional<T>& value)
 {

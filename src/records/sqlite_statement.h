@@ -3,12 +3,12 @@
 // The store's prepared statements, shared by its writing and its reading
 // halves; nothing outside the store includes this.
 
+#include "numbers/civil_date.h"
 #include "records/sqlite_store.h"
 
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -39,12 +39,7 @@ public:
         x ? sqlite3_bind_int(stmt_, i, *x) : sqlite3_bind_null(stmt_, i);
     }
     // Dates are ISO text in the file, "2026-09-14", so that they sort.
-    void bind(int i, const CivilDate& d)
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(d.year), d.month, d.day);
-        bind(i, std::string(text));
-    }
+    void bind(int i, const CivilDate& d) { bind(i, isoDate(d)); }
     bool step()
     {
         const int rc = sqlite3_step(stmt_);
@@ -68,14 +63,8 @@ public:
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
         return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
     }
-    CivilDate date(int i) const
-    {
-        long long y = 0;
-        unsigned m = 0, d = 0;
-        if (std::sscanf(text(i).c_str(), "%lld-%u-%u", &y, &m, &d) != 3)
-            return {};
-        return {y, m, d};
-    }
+    // Nullopt for anything the store does not write, the archive's reading.
+    std::optional<CivilDate> date(int i) const { return parseIsoDate(text(i)); }
     std::optional<double> number(int i) const
     {
         return isNull(i) ? std::nullopt : std::optional(sqlite3_column_double(stmt_, i));

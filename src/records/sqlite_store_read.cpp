@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <optional>
 
 namespace talvenor {
@@ -36,6 +37,15 @@ void expect(const Row& row, int i, const char* name, bool text, bool nullable)
 }
 
 template <typename Row>
+CivilDate dateAt(const Row& row, int i, const char* name)
+{
+    const auto date = row.date(i);
+    if (!date)
+        throw Unreadable{std::string("„") + name + "“ ist kein Datum"};
+    return *date;
+}
+
+template <typename Row>
 Field fieldAt(const Row& row, int first)
 {
     const bool text[] = {true, true, true, true, false, false, false, true};
@@ -46,7 +56,7 @@ Field fieldAt(const Row& row, int first)
     f.name = row.text(first + 1);
     f.variety = row.text(first + 2);
     if (!row.isNull(first + 3))
-        f.sown = row.date(first + 3);
+        f.sown = dateAt(row, first + 3, "sown");
     f.areaHectares = row.number(first + 4);
     f.latitude = row.number(first + 5);
     f.longitude = row.number(first + 6);
@@ -66,7 +76,7 @@ Sample sampleAt(const Row& row, int first)
     Sample s;
     s.id = row.text(first);
     s.fieldId = row.text(first + 1);
-    s.date = row.date(first + 2);
+    s.date = dateAt(row, first + 2, "date");
     const auto panel = panelNamed(row.text(first + 3));
     if (!panel)
         throw Unreadable{"„panel“ ist unbekannt"};
@@ -88,8 +98,10 @@ Sample sampleAt(const Row& row, int first)
     return s;
 }
 
-// The row as it is in the file, column by column, for the archive to carry:
-// a text that is no UTF-8 is written with U+FFFD, a blob as hex digits.
+// The row as it is in the file, column by column, for the archive to carry
+// with nothing lost or passed off as something else: a text that is no
+// UTF-8 is written with U+FFFD, a number JSON cannot hold as its text
+// ("inf", "-inf", "nan"), a blob as {"blob": "<hex digits>"}.
 template <typename Row, std::size_t N>
 std::string rawRow(const Row& row, const char* const (&names)[N])
 {
@@ -100,9 +112,14 @@ std::string rawRow(const Row& row, const char* const (&names)[N])
         case SQLITE_INTEGER:
             object[names[i]] = row.integer64(column);
             break;
-        case SQLITE_FLOAT:
-            object[names[i]] = *row.number(column);
+        case SQLITE_FLOAT: {
+            const double x = *row.number(column);
+            if (std::isfinite(x))
+                object[names[i]] = x;
+            else
+                object[names[i]] = std::isnan(x) ? "nan" : x > 0 ? "inf" : "-inf";
             break;
+        }
         case SQLITE_TEXT:
             object[names[i]] = row.text(column);
             break;
@@ -111,7 +128,7 @@ std::string rawRow(const Row& row, const char* const (&names)[N])
             std::string hex;
             for (const unsigned char b : row.text(column))
                 hex += std::string{digits[b >> 4], digits[b & 15]};
-            object[names[i]] = hex;
+            object[names[i]] = {{"blob", hex}};
             break;
         }
         default:

@@ -9,7 +9,9 @@
 #include "numbers/display.h"
 #include "numbers/failure.h"
 #include "session/snapshot.h"
+#include "text/utf8.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace talvenor {
@@ -49,12 +51,39 @@ std::vector<Effect> Session::view() const
     return effects;
 }
 
+namespace {
+
+// A field keeps what a snapshot and a saved sample take back, so that
+// whatever it shows can be saved and read again: well-formed UTF-8 (a byte
+// that is none, as a lone surrogate from a page's string, becomes U+FFFD)
+// of at most longestSnapshotText bytes, cut where a character starts. What
+// the rules keep is ASCII and stays clean when cut.
+std::string keepable(std::string_view text)
+{
+    if (text.size() <= longestSnapshotText && validUtf8(text))
+        return std::string(text);
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8SequenceLength(static_cast<unsigned char>(text[i]));
+        char32_t c = 0;
+        const bool valid = i + n <= text.size() && decodeUtf8(text.substr(i), n, c);
+        const std::string_view next = valid ? text.substr(i, n) : std::string_view("\xEF\xBF\xBD");
+        if (out.size() + next.size() > longestSnapshotText)
+            break;
+        out += next;
+        i += valid ? n : 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string Session::edit(std::string_view field, std::string_view text)
 {
     const ControlSpec* control = findControl(field);
     if (!control || control->kind != ControlKind::Field)
         return std::string(text);
-    std::string clean = applyEntryRule(control->rule, text);
+    std::string clean = keepable(applyEntryRule(control->rule, text));
     std::string& kept = state_.texts[control->name];
     if (kept != clean) {
         kept = clean;
@@ -66,13 +95,16 @@ std::string Session::edit(std::string_view field, std::string_view text)
 CleanEntry Session::edit(std::string_view field, std::string_view text, std::size_t caret)
 {
     const ControlSpec* control = findControl(field);
-    if (!control || control->kind != ControlKind::Field || control->rule == EntryRule::None) {
-        edit(field, text);
+    if (!control || control->kind != ControlKind::Field)
         return {std::string(text), caret};
+    if (control->rule == EntryRule::None) {
+        std::string kept = edit(field, text);
+        return {kept, std::min(caret, utf16UnitsOfUtf8(kept, kept.size()))};
     }
     const std::size_t at = utf8OffsetOfUtf16(text, caret);
     CleanEntry clean = control->rule == EntryRule::Integer ? integerEntryRule(text, at) : decimalEntryRule(text, at);
-    edit(field, clean.text);
+    clean.text = edit(field, clean.text);
+    clean.caret = std::min(clean.caret, clean.text.size());
     return clean;
 }
 

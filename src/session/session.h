@@ -38,12 +38,14 @@ public:
     std::vector<Effect> view() const;
 
     // A field's text changed (typed, pasted or set): returns the text after
-    // the field's entry rule, which the field must show.
+    // the field's entry rule, which the field must show. No field keeps more
+    // than longestSnapshotText bytes (cut where a character starts), so
+    // that whatever it shows is saved and read back in a sample.
     std::string edit(std::string_view field, std::string_view text);
     // The user changed a field's text, with the caret at caret (UTF-16 code
     // units, as Qt and the browsers count): the text the field must show and
     // where its caret goes, after the characters before it that stayed. A
-    // field without a rule keeps both.
+    // field without a rule keeps both, cut as above.
     CleanEntry edit(std::string_view field, std::string_view text, std::size_t caret);
     // A reference mark ticked or cleared by the user.
     void tick(std::string_view check, bool ticked);

@@ -2,6 +2,9 @@
 #include "fields/field_view.h"
 #include "fields/sample_part.h"
 #include "form/inventory.h"
+#include "records/archive.h"
+#include "session/snapshot.h"
+#include "text/utf8.h"
 #include "support/session_examples.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +74,66 @@ TEST(Sample, DamagedPartIsRefusedAndChangesNothing)
         EXPECT_TRUE(std::get<std::string>(result).starts_with("Die Probe kann nicht gelesen werden: Zeile "));
         EXPECT_EQ(s.snapshot(), before);
     }
+}
+
+// A paste longer than a sample takes back is cut where it comes in, for a
+// field without a rule as for one with, so that what the field shows can be
+// saved and read again.
+TEST(Sample, APasteLongerThanASampleHoldsIsCutAndTheSampleReadsBack)
+{
+    std::string euros;
+    while (euros.size() < 200 * 1024)
+        euros += "€";  // three bytes: the limit falls inside one
+    const struct {
+        const char* menu;
+        const char* field;
+        std::string paste;
+    } cases[] = {{"BitBtn2", "E3_frisch", euros},
+                 {"BitBtn2", "E3_frisch", std::string(200 * 1024, 'x')},
+                 {"BitBtn1", "E2_1_1", std::string(200 * 1024, '7')}};
+    for (const auto& c : cases) {
+        for (const bool withCaret : {false, true}) {
+            SCOPED_TRACE(std::string(c.field) + (withCaret ? " with caret" : ""));
+            Session s(german);
+            s.click(c.menu, today);
+            std::string shown;
+            if (withCaret) {
+                const std::size_t end = utf16UnitsOfUtf8(c.paste, c.paste.size());
+                const CleanEntry clean = s.edit(c.field, c.paste, end);
+                shown = clean.text;
+                EXPECT_EQ(clean.caret, utf16UnitsOfUtf8(shown, shown.size())) << "after what was kept";
+            } else {
+                shown = s.edit(c.field, c.paste);
+            }
+            EXPECT_EQ(shown, s.text(c.field));
+            EXPECT_LE(shown.size(), longestSnapshotText);
+            EXPECT_GT(shown.size(), longestSnapshotText - 3);
+            EXPECT_TRUE(validUtf8(shown));
+            EXPECT_TRUE(c.paste.starts_with(shown));
+
+            Sample sample = sampleOfVisiblePanel(s, today(), german);
+            sample.id = "0a1b2c3d-0000-4000-8000-000000000001";
+            sample.fieldId = "0a1b2c3d-0000-4000-8000-000000000002";
+            EXPECT_EQ(sampleProblem(sample), std::nullopt);
+            Session other(german);
+            ASSERT_TRUE(std::holds_alternative<std::vector<Effect>>(openSample(other, sample.snapshot)));
+            EXPECT_EQ(other.text(c.field), shown);
+        }
+    }
+}
+
+// A page's string can hold a lone surrogate, which comes to the core as
+// bytes that are no UTF-8: the field keeps U+FFFD in their place.
+TEST(Sample, BytesThatAreNoUtf8AreKeptAsReplacementCharacters)
+{
+    Session s(german);
+    s.click("BitBtn2", today);
+    EXPECT_EQ(s.edit("E3_frisch", "12\xED\xA0\x80g\xFF"), "12\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDg\xEF\xBF\xBD");
+    EXPECT_EQ(s.edit("E3_trocken", "ä\xC3", 2).text, "ä\xEF\xBF\xBD");
+    Sample sample = sampleOfVisiblePanel(s, today(), german);
+    Session other(german);
+    ASSERT_TRUE(std::holds_alternative<std::vector<Effect>>(openSample(other, sample.snapshot)));
+    EXPECT_EQ(other.text("E3_frisch"), s.text("E3_frisch"));
 }
 
 TEST(Sample, HarvestDatePanelGivesTheDryMatter)

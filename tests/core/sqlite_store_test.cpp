@@ -4,9 +4,11 @@
 #include "support/sample_examples.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +264,102 @@ TEST_F(SqliteStoreTest, ReadsTheRestAroundRowsThatCannotBeRead)
     ASSERT_TRUE(std::holds_alternative<Archive>(archive)) << std::get<std::string>(archive);
     ASSERT_EQ(std::get<Archive>(archive).unreadable.size(), reasons.size());
     EXPECT_EQ(std::get<Archive>(archive).unreadable[1].text, unreadable[1].text);
+}
+
+// A date is read as the store writes it and the archive reads it, nothing
+// looser; a row the program cannot have written is carried as it is in the
+// file, never with a value lost or passed off as another kind.
+TEST_F(SqliteStoreTest, ReadsDatesStrictlyAndCarriesUnreadableRowsExactly)
+{
+    const auto north = records.addField({.name = "Nordschlag"});
+    {
+        SqliteStore store(path);
+        store.putField(*records.field(north));
+    }
+    const std::string snapshot = quoted(sampleOn(north, {2026, 9, 5}, 30).snapshot);
+    const auto uuid = [](int n) {
+        char text[40];
+        std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
+        return std::string(text);
+    };
+    const struct {
+        const char* date;
+        bool readable;
+    } dates[] = {
+        {"2026-09-01", true},
+        {"2024-02-29", true},
+        {"2026-9-1x", false},
+        {"2026-9-01", false},
+        {"2026-09-1", false},
+        {"2026-09-31", false},
+        {"2026-02-29", false},
+        {"2026-00-10", false},
+        {"2026-13-01", false},
+        {"2026-09-00", false},
+        {"", false},
+        {"2026-09-01 ", false},
+        {" 2026-09-01", false},
+        {"+026-09-01", false},
+        {"-026-09-01", false},
+        {"2026/09/01", false},
+        {"99999999999999999999-01-01", false},
+    };
+    std::string sql;
+    int n = 1;
+    for (const auto& d : dates)
+        sql += "INSERT INTO samples VALUES ('" + uuid(n++) + "', '" + north + "', " + quoted(d.date) +
+               ", 'Formular_Erntetermin', " + snapshot + ", NULL, NULL, NULL, NULL, 30, NULL);";
+    sql += "INSERT INTO fields VALUES ('" + uuid(100) + "', 'Saat kaputt', '', '2026-4-20', NULL, NULL, NULL, '');";
+    sql += "INSERT INTO fields VALUES ('" + uuid(101) + "', 'Saat gut', '', '2026-04-20', NULL, NULL, NULL, '');";
+    sql += "INSERT INTO fields VALUES ('" + uuid(102) + "', 'Blob', '', NULL, NULL, NULL, NULL, X'00ff7f');";
+    sql += "INSERT INTO samples VALUES ('" + uuid(200) + "', '" + north + "', '2026-09-02', 'Formular_Erntetermin', " +
+           snapshot + ", NULL, NULL, NULL, NULL, 1e999, NULL);";
+    sql += "INSERT INTO samples VALUES ('" + uuid(201) + "', '" + north + "', '2026-09-02', 'Formular_Erntetermin', " +
+           snapshot + ", -1e999, NULL, NULL, NULL, 30, NULL);";
+    rawSql(path, sql);
+
+    Records r{seeded(5)};
+    const std::vector<UnreadableRecord> unreadable = SqliteStore(path).load(r);
+    const auto carried = [&](const std::string& id) -> const UnreadableRecord* {
+        for (const UnreadableRecord& u : unreadable)
+            if (u.text.find("\"id\":\"" + id + "\"") != std::string::npos)
+                return &u;
+        return nullptr;
+    };
+    n = 1;
+    for (const auto& d : dates) {
+        SCOPED_TRACE(d.date);
+        const std::string id = uuid(n++);
+        EXPECT_EQ(r.sample(id) != nullptr, d.readable);
+        const UnreadableRecord* u = carried(id);
+        ASSERT_EQ(u != nullptr, !d.readable);
+        if (u) {
+            EXPECT_EQ(u->reason, "„date“ ist kein Datum");
+            EXPECT_NE(u->text.find("\"date\":" + nlohmann::json(d.date).dump()), std::string::npos) << u->text;
+        }
+    }
+    ASSERT_NE(r.field(uuid(101)), nullptr);
+    EXPECT_EQ(r.field(uuid(101))->sown, (CivilDate{2026, 4, 20}));
+    ASSERT_NE(carried(uuid(100)), nullptr);
+    EXPECT_EQ(carried(uuid(100))->reason, "„sown“ ist kein Datum");
+
+    const struct {
+        int id;
+        const char* kept;
+    } odd[] = {{102, R"("notes":{"blob":"00ff7f"})"}, {200, R"("dry_matter":"inf")"}, {201, R"("fresh_dt_ha":"-inf")"}};
+    for (const auto& o : odd) {
+        const UnreadableRecord* u = carried(uuid(o.id));
+        ASSERT_NE(u, nullptr) << o.kept;
+        EXPECT_NE(u->text.find(o.kept), std::string::npos) << u->text;
+    }
+    EXPECT_EQ(carried(uuid(102))->reason, "„notes“ hat die falsche Art");
+
+    const auto archive = readArchive(writeArchive(r, unreadable));
+    ASSERT_TRUE(std::holds_alternative<Archive>(archive)) << std::get<std::string>(archive);
+    const auto& back = std::get<Archive>(archive).unreadable;
+    ASSERT_EQ(back.size(), unreadable.size());
+    for (std::size_t i = 0; i < back.size(); ++i)
+        EXPECT_EQ(back[i].text, unreadable[i].text);
 }
 
 // The child writes one transaction and is killed with SIGKILL after a fixed

@@ -7,7 +7,18 @@
 import createTalvenor from './talvenor_web.js';
 
 const reader = createTalvenor().then((core) => new core.WebShell());
+// No more of the file is read than the core takes and one byte, so a file
+// grown since it was chosen is refused, not read whole. What fails here is
+// said in the core's words; a core that never started fails the worker, and
+// the page reads the file itself.
 self.onmessage = async ({ data }) => {
   const shell = await reader;
-  self.postMessage(data.file ? shell.readArchiveFile(new Uint8Array(await data.file.arrayBuffer())) : shell.archiveBatch(data.next));
+  try {
+    self.postMessage(data.file
+      ? shell.readArchiveFile(new Uint8Array(await data.file.slice(0, shell.constructor.archiveReadLimit()).arrayBuffer()))
+      : shell.archiveBatch(data.next));
+  } catch {
+    shell.dropArchiveFile();
+    self.postMessage({ error: shell.fieldText('ArchiveNotRead') });
+  }
 };

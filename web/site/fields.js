@@ -324,7 +324,9 @@ export async function setUpFields(page) {
       worker = null;
     }
     const here = {
-      ask: async (message) => (message.file ? shell.readArchiveFile(new Uint8Array(await message.file.arrayBuffer())) : shell.archiveBatch(message.next)),
+      ask: async (message) => (message.file
+        ? shell.readArchiveFile(new Uint8Array(await message.file.slice(0, shell.constructor.archiveReadLimit()).arrayBuffer()))
+        : shell.archiveBatch(message.next)),
       end: () => shell.dropArchiveFile(),
     };
     if (!worker) return here;
@@ -370,6 +372,11 @@ export async function setUpFields(page) {
       let next = reader.ask({ next: recordsPerStep });
       for (let read = null; landed && !read?.done;) {
         read = await next;
+        if (read.error !== undefined) {
+          page.showError(read.error);
+          landed = false;
+          break;
+        }
         if (read.done) {
           reader.end();  // its memory back before the writing ends
         } else {
@@ -379,7 +386,10 @@ export async function setUpFields(page) {
         }
         // The worker's core wrote each text; one this core cannot read stops it all.
         const merged = shell.mergeRecords(read.fields, read.samples);
-        if (merged.refused.length) {
+        if (merged.error !== undefined) {
+          page.showError(merged.error);
+          landed = false;
+        } else if (merged.refused.length) {
           page.showError(merged.refused.join(' '));
           landed = false;
         } else if (merged.records.length) {
@@ -390,9 +400,12 @@ export async function setUpFields(page) {
       if (!landed) shell.dropImport();
       if (fieldsDialog.open) showFields();
       status.textContent = landed ? shell.importMessages().message : said.failed;
-    } catch (error) {
+    } catch {
+      // The file gone or unreadable since it was chosen, a worker lost:
+      // said in the core's words, never left to the change handler.
+      shell.dropImport();
       status.replaceChildren();
-      throw error;
+      page.showError(word('ArchiveNotRead'));
     } finally {
       reader.end();
       release();

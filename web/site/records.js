@@ -33,6 +33,23 @@ const texts = {
   ...storageTexts,
 };
 
+// A value another program put in the stores need not be a text: kept as
+// JSON where it has one, else as JavaScript writes it, and never a throw
+// (JSON.stringify throws for a BigInt, a cycle or nesting too deep). The
+// core finds it unreadable and carries it in the archive.
+function asText(value) {
+  if (typeof value === 'string') return value;
+  try {
+    const json = JSON.stringify(value);
+    if (typeof json === 'string') return json;
+  } catch { /* written as JavaScript writes it, below */ }
+  try {
+    return String(value);
+  } catch {
+    return Object.prototype.toString.call(value);
+  }
+}
+
 const reason = (error) => (error && error.name === 'VersionError' ? texts.newer : storageFailure(error).text);
 
 export function recordStore() {
@@ -95,7 +112,7 @@ export function recordStore() {
     read: () => queue.then(() => transact('readonly', (transaction, done) => {
       const fields = transaction.objectStore('felder').getAll();
       const samples = transaction.objectStore('proben').getAll();
-      samples.onsuccess = () => done({ fields: fields.result, samples: samples.result });
+      samples.onsuccess = () => done({ fields: fields.result.map(asText), samples: samples.result.map(asText) });
     })).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
 
     // listener() after another tab of the page has written records.

@@ -184,4 +184,64 @@ describe('hostile archives and stored records on a phone', () => {
     assert.equal(after.proben['00000000-0000-4000-8000-000000000001'], hostile['00000000-0000-4000-8000-000000000001']);
     await context.close();
   });
+
+  test('a paste longer than a sample holds is cut in the field, and its sample reads back after a reload', async () => {
+    const { context, page } = await env.openPage(phone);
+    await enterFreshMassExample(page);
+    await page.tap('#E2_1_1');  // the tap selects the field's text: the paste replaces it
+    await page.waitForFunction(() => document.activeElement?.id === 'E2_1_1');
+    await page.keyboard.insertText('7'.repeat(200 * 1024));
+    const kept = await page.$eval('#E2_1_1', (el) => el.value);
+    assert.match(kept, /^7+$/);
+    assert.ok(kept.length > 100000 && kept.length <= 4 * 32767, `${kept.length} digits kept`);
+    await page.tap('#BB_Probe');
+    await page.waitForSelector('#Probe_Dialog[open]');
+    await page.tap('#Probe_Feld');
+    await page.keyboard.type('Nordschlag');
+    await page.tap('#Probe_Speichern');
+    await page.waitForSelector('#Probe_Dialog:not([open])', { state: 'attached' });
+    await waitForStored(page, 1, 1);
+
+    await page.reload();
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    await openFields(page);
+    assert.doesNotMatch(await page.textContent('#Felder_Meldung'), /nicht gelesen/);
+    const archive = JSON.parse((await exportArchive(page)).toString('utf8'));
+    assert.equal(archive.proben.length, 1);
+    assert.equal(archive.unlesbar, undefined);
+    await context.close();
+  });
+
+  test('a stored value that is no text even for JSON (a BigInt, a cycle) is carried as JavaScript writes it', async () => {
+    const { context, page } = await env.openPage(phone);
+    await saveExampleTo(page, 'Nordschlag');
+    await waitForStored(page, 1, 1);
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('talvenor-felder');
+      request.onsuccess = () => {
+        const transaction = request.result.transaction(['felder', 'proben'], 'readwrite');
+        const cycle = { name: 'Kreis' };
+        cycle.self = cycle;
+        transaction.objectStore('felder').put(cycle, '00000000-0000-4000-8000-000000000011');
+        transaction.objectStore('proben').put(12345678901234567890n, '00000000-0000-4000-8000-000000000012');
+        transaction.oncomplete = () => {
+          request.result.close();
+          resolve();
+        };
+        transaction.onabort = () => reject(transaction.error);
+      };
+      request.onerror = () => reject(request.error);
+    }));
+
+    await page.reload();
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    await openFields(page);
+    assert.equal(await page.textContent('#Felder_Meldung'),
+      '1 Feld und 1 Probe können nicht gelesen werden; sie bleiben gespeichert und gehen ins Archiv.');
+    assert.deepEqual(await fieldNames(page), ['Nordschlag']);
+    const archive = JSON.parse((await exportArchive(page)).toString('utf8'));
+    assert.deepEqual(archive.unlesbar.map((u) => [u.art, u.text]),
+      [['feld', '[object Object]'], ['probe', '12345678901234567890']]);
+    await context.close();
+  });
 });
