@@ -306,9 +306,18 @@ const std::string damagedRecordMessage = "Ein gesicherter Eintrag ist beschädig
 struct Fault {
     bool overflow = false;
     std::size_t at = 0;
+    // The number's bytes, and of them no more than a message quotes.
+    std::size_t numberBytes = 0;
     std::string number;
     std::vector<std::variant<std::string, std::size_t>> path;
 };
+
+// A number as a message quotes it: a hostile file's may be megabytes long.
+constexpr std::size_t quotedNumberLength = 20;
+std::string quotedNumber(const std::string& number)
+{
+    return quotedText(number, quotedNumberLength);
+}
 
 // The DOM as nlohmann builds it, and where each value stands: a fault
 // comes with its own byte and token, so the bytes are never searched for
@@ -345,7 +354,8 @@ public:
         fault_.overflow = e.id == 406;
         fault_.at = position;
         if (fault_.overflow) {
-            fault_.number = token;
+            fault_.numberBytes = token.size();
+            fault_.number = token.substr(0, quotedNumberLength + 1);
             fault_.at = position >= token.size() ? position - token.size() : 0;
             // An array's place: of the value open in it, or the number itself.
             for (std::size_t i = 0; i < frames_.size(); ++i)
@@ -379,12 +389,6 @@ private:
     Fault& fault_;
     std::vector<Frame> frames_;
 };
-
-// A number as a message quotes it: a hostile file's may be megabytes long.
-std::string quotedNumber(const std::string& number)
-{
-    return quotedText(number, 20);
-}
 
 // Why the bytes are no JSON the reader takes: cut short or malformed (with
 // the byte), or a number beyond a double (with the number and its line).
@@ -428,7 +432,7 @@ std::optional<std::string> overflowPlace(std::string_view bytes, const Fault& fa
     try {
         std::string patched;
         patched.reserve(bytes.size());
-        patched.append(bytes.substr(0, fault.at)).append("null").append(bytes.substr(fault.at + fault.number.size()));
+        patched.append(bytes.substr(0, fault.at)).append("null").append(bytes.substr(fault.at + fault.numberBytes));
         // Whatever stands before a second fault is enough to name the first.
         Fault again;
         Reader reader(root, again);

@@ -4,9 +4,9 @@
 #include "text/utf8.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <set>
 
@@ -390,6 +390,25 @@ SessionState aboveAHundredPercent()
     return s.state();
 }
 
+// A text as a JSON string, escaped as the earlier writer escaped it.
+std::string jsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else if (c == '\n')
+            out += "\\n";
+        else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else
+            out += c;
+    }
+    return out + "\"";
+}
+
 // What the version before this one wrote, byte for byte: its figures kept
 // such a share as "tm_prozent", and its names took anything not blank, so a
 // spreadsheet's tab or a C1 control came along with a paste. A user's own
@@ -397,7 +416,7 @@ SessionState aboveAHundredPercent()
 TEST(Archive, ReadsWhatTheEarlierVersionWrote)
 {
     const std::string part = writePanelPart(aboveAHundredPercent(), Panel::Erntetermin);
-    const std::string sitzung = nlohmann::json(part).dump();
+    const std::string sitzung = jsonString(part);
     const std::string fieldRecord =
         R"({"id":")" + fieldId + R"(","name":"Nord\tOst","notizen":"","sorte":"LG)" + "\xc2\x85" + R"( 31"})";
     const std::string sampleRecord = R"({"datum":"2026-09-01","feld":")" + fieldId +
