@@ -667,15 +667,23 @@ UnreadableIds unreadableIds(const std::vector<UnreadableRecord>& unreadable)
 {
     UnreadableIds ids;
     for (const UnreadableRecord& u : unreadable) {
-        // A text cut short or with a number beyond a double still names
-        // its id where it stands before the fault.
-        json root;
-        Fault fault;
-        parsed(u.text, root, fault);
-        if (!root.is_object())
-            continue;
-        if (const auto id = root.find("id"); id != root.end() && id->is_string())
-            (u.isSample ? ids.samples : ids.fields).insert(id->get<std::string>());
+        // A text cut short still names its id where it stands before the
+        // cut; a number beyond a double (often the very reason, and before
+        // "id" in the writer's order of keys) is read as null, a few times.
+        std::string text = u.text;
+        for (int pass = 0; pass < 8; ++pass) {
+            json root;
+            Fault fault;
+            parsed(text, root, fault);
+            if (root.is_object())
+                if (const auto id = root.find("id"); id != root.end() && id->is_string()) {
+                    (u.isSample ? ids.samples : ids.fields).insert(id->get<std::string>());
+                    break;
+                }
+            if (!fault.overflow || fault.at + fault.numberBytes > text.size())
+                break;
+            text.replace(fault.at, fault.numberBytes, "null");
+        }
     }
     return ids;
 }

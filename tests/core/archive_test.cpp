@@ -517,8 +517,10 @@ TEST(Archive, NeverOverwritesARecordTheDeviceCannotRead)
     std::string brokenField = writeFieldRecord(nord);
     brokenField.replace(brokenField.find("\"flaeche_ha\":12.75"), 18, "\"flaeche_ha\":-1");
     const std::vector<UnreadableRecord> held = {
-        {false, brokenField, "…"},  {true, R"({"id":")" + dry.id + R"(","field_id":"x","fresh_dt_ha":1E999})", "…"},
-        {true, "kein JSON", "…"},   {false, "[1]", ""},
+        {false, brokenField, "…"},
+        {true, R"({"a":1E999,"b":[-1e400],"id":")" + dry.id + R"(","field_id":"x","fresh_dt_ha":1E999})", "…"},
+        {true, "kein JSON", "…"},
+        {false, "[1]", ""},
         {false, R"({"id":7})", ""},
     };
     const UnreadableIds ids = unreadableIds(held);
