@@ -670,20 +670,23 @@ UnreadableIds unreadableIds(const std::vector<UnreadableRecord>& unreadable)
         // A text cut short still names its id where it stands before the
         // cut; a number beyond a double (often the very reason, and before
         // "id" in the writer's order of keys) is read as null, a few times.
-        std::string text = u.text;
-        for (int pass = 0; pass < 8; ++pass) {
-            json root;
-            Fault fault;
-            parsed(text, root, fault);
-            if (root.is_object())
-                if (const auto id = root.find("id"); id != root.end() && id->is_string()) {
-                    (u.isSample ? ids.samples : ids.fields).insert(id->get<std::string>());
+        // One too large for the memory names none.
+        try {
+            std::string text = u.text;
+            for (int pass = 0; pass < 8; ++pass) {
+                json root;
+                Fault fault;
+                parsed(text, root, fault);
+                if (root.is_object())
+                    if (const auto id = root.find("id"); id != root.end() && id->is_string()) {
+                        (u.isSample ? ids.samples : ids.fields).insert(id->get<std::string>());
+                        break;
+                    }
+                if (!fault.overflow || fault.at + fault.numberBytes > text.size())
                     break;
-                }
-            if (!fault.overflow || fault.at + fault.numberBytes > text.size())
-                break;
-            text.replace(fault.at, fault.numberBytes, "null");
-        }
+                text.replace(fault.at, fault.numberBytes, "null");
+            }
+        } catch (const std::exception&) {}
     }
     return ids;
 }
