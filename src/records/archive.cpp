@@ -300,11 +300,18 @@ const std::string damagedMessage = "Die Archivdatei ist beschädigt und wurde ni
 // apart from an archive, it is one entry of a store.
 const std::string damagedRecordMessage = "Ein gesicherter Eintrag ist beschädigt: ";
 
+// Where the memory runs out (the page's is bounded), the file or record is
+// not called damaged: it may be sound, only too large for this device.
+const std::string archiveTooLargeMessage =
+    "Die Archivdatei ist zu groß für den Speicher dieses Geräts und wurde nicht übernommen.";
+const std::string recordTooLargeMessage = "Ein gesicherter Eintrag ist zu groß für den Speicher dieses Geräts.";
+
 // Where the bytes stop being JSON the reader takes: the byte, and for a
 // number beyond a double the number and the keys and places of the lists
 // it stands in, from the outermost in ("felder", 1, "breite").
 struct Fault {
     bool overflow = false;
+    bool memory = false;  // too large for the memory
     std::size_t at = 0;
     // The number's bytes, and of them no more than a message quotes.
     std::size_t numberBytes = 0;
@@ -400,7 +407,8 @@ std::string parsed(std::string_view bytes, json& root, Fault& fault)
         if (json::sax_parse(bytes.begin(), bytes.end(), &reader))
             return {};
     } catch (const std::bad_alloc&) {
-        return "die Datei ist zu groß für den Speicher dieses Geräts";
+        fault.memory = true;
+        return "zu groß für den Speicher dieses Geräts";
     } catch (const std::exception&) {
         return "kein gültiges JSON";
     }
@@ -409,12 +417,6 @@ std::string parsed(std::string_view bytes, json& root, Fault& fault)
     const auto at = static_cast<std::ptrdiff_t>(std::min(fault.at, bytes.size()));
     return "die Zahl " + quotedNumber(fault.number) + " (Zeile " +
            std::to_string(1 + std::count(bytes.begin(), bytes.begin() + at, '\n')) + ") ist zu groß";
-}
-
-std::string parsed(std::string_view bytes, json& root)
-{
-    Fault fault;
-    return parsed(bytes, root, fault);
 }
 
 // The field or sample that holds a number beyond a double, and its key:
@@ -446,8 +448,8 @@ std::optional<std::string> overflowPlace(std::string_view bytes, const Fault& fa
         const auto it = root.find(name);
         return it != root.end() && it->is_array() && i < it->size() ? &(*it)[i] : nullptr;
     };
-    static const json none;
-    const auto record = [&](const char* name) {
+    const json none;
+    const auto record = [&](const char* name) -> const json& {
         const json* r = inList(name, *index);
         return r ? *r : none;
     };
@@ -467,14 +469,17 @@ template <typename Record>
 std::variant<Record, std::string> readRecord(std::string_view bytes, Record (*read)(const json&))
 {
     json root;
-    if (const std::string why = parsed(bytes, root); !why.empty())
+    Fault fault;
+    if (const std::string why = parsed(bytes, root, fault); fault.memory)
+        return recordTooLargeMessage;
+    else if (!why.empty())
         return damagedRecordMessage + why + ".";
     try {
         return read(root);
     } catch (const Damaged& d) {
         return damagedRecordMessage + d.detail + ".";
     } catch (const std::bad_alloc&) {
-        return damagedRecordMessage + "er ist zu groß für den Speicher dieses Geräts.";
+        return recordTooLargeMessage;
     } catch (const std::exception&) {
         return damagedRecordMessage + "unerwarteter Inhalt.";
     }
@@ -641,6 +646,8 @@ std::variant<Archive, std::string> readArchive(std::string_view bytes)
     json root;
     Fault fault;
     if (const std::string why = parsed(bytes, root, fault); !why.empty()) {
+        if (fault.memory)
+            return archiveTooLargeMessage;
         if (fault.overflow) {
             root = json();  // the partial reading's memory, before the second
             if (const auto place = overflowPlace(bytes, fault))
@@ -657,7 +664,7 @@ std::variant<Archive, std::string> readArchive(std::string_view bytes)
     } catch (const Newer& newer) {
         return newer.message;
     } catch (const std::bad_alloc&) {
-        return damaged + "sie ist zu groß für den Speicher dieses Geräts.";
+        return archiveTooLargeMessage;
     } catch (const std::exception&) {
         return damaged + "unerwarteter Inhalt.";
     }
