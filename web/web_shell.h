@@ -224,6 +224,7 @@ private:
         MergeCount count;
         std::size_t total = 0;
         std::size_t written = 0;
+        UnreadableIds held;
     } importing_;
     // An archive read in a worker, handed out from next on.
     Archive read_;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <optional>
 #include <variant>
 
 namespace talvenor {
@@ -236,12 +237,14 @@ val WebShell::importArchiveUnguarded(val bytes)
     if (const auto* why = std::get_if<std::string>(&read))
         return refusal(*why);
     const Archive& archive = std::get<Archive>(read);
-    const MergeCount count = mergeArchive(records_, archive);
+    const MergeCount count = mergeArchive(records_, archive, unreadableIds(unreadable_));
     // What is here now under the archive's ids: an id already known kept
-    // its own state, and writing that again changes nothing.
+    // its own state, and writing that again changes nothing; one not taken
+    // is not written.
     val toWrite = val::array();
     for (const Field& f : archive.fields)
-        toWrite.call<void>("push", storeRecord("felder", f.id, writeFieldRecord(*records_.field(f.id))));
+        if (const Field* here = records_.field(f.id))
+            toWrite.call<void>("push", storeRecord("felder", f.id, writeFieldRecord(*here)));
     for (const Sample& s : archive.samples)
         if (const Sample* here = records_.sample(s.id))
             toWrite.call<void>("push", storeRecord("proben", s.id, writeSampleRecord(*here)));
@@ -306,6 +309,7 @@ void WebShell::beginImport(double fields, double samples)
 {
     importing_ = {.size = {static_cast<std::size_t>(fields), static_cast<std::size_t>(samples)}};
     importing_.total = importing_.size.fields + importing_.size.samples;
+    importing_.held = unreadableIds(unreadable_);
 }
 
 val WebShell::mergeRecords(val fields, val samples)
@@ -318,8 +322,7 @@ val WebShell::mergeRecordsUnguarded(val fields, val samples)
     val refused = val::array(), toWrite = val::array();
     // A new record is kept in the text it came in, which the other core
     // wrote as this one would; a known id as it is here, its own state kept.
-    const auto each = [&](const val& texts, const char* store, auto read, auto insert, auto here,
-                          std::size_t& counted) {
+    const auto each = [&](const val& texts, const char* store, auto read, auto insert, auto here) {
         const auto n = texts["length"].as<std::size_t>();
         for (std::size_t i = 0; i < n; ++i) {
             const std::string text = texts[i].as<std::string>();
@@ -330,21 +333,31 @@ val WebShell::mergeRecordsUnguarded(val fields, val samples)
             }
             const auto& id = std::get<0>(record).id;
             try {
-                const bool added = insert(std::get<0>(record));
-                counted += added;
-                toWrite.call<void>("push", storeRecord(store, id, added ? text : here(id)));
+                if (insert(std::get<0>(record)))
+                    toWrite.call<void>("push", storeRecord(store, id, text));
+                else if (const auto known = here(id))
+                    toWrite.call<void>("push", storeRecord(store, id, *known));
             } catch (const Failure& f) {
                 refused.call<void>("push", f.message);
             }
         }
         importing_.written += n;
     };
+    // A record not taken (held unreadable here) is not written.
     each(
-        fields, "felder", readFieldRecord, [&](const Field& f) { return records_.insertField(f); },
-        [&](const std::string& id) { return writeFieldRecord(*records_.field(id)); }, importing_.count.fields);
+        fields, "felder", readFieldRecord,
+        [&](const Field& f) { return mergeField(records_, f, importing_.held, importing_.count); },
+        [&](const std::string& id) {
+            const Field* f = records_.field(id);
+            return f ? std::optional(writeFieldRecord(*f)) : std::nullopt;
+        });
     each(
-        samples, "proben", readSampleRecord, [&](const Sample& s) { return records_.insertSample(s); },
-        [&](const std::string& id) { return writeSampleRecord(*records_.sample(id)); }, importing_.count.samples);
+        samples, "proben", readSampleRecord,
+        [&](const Sample& s) { return mergeSample(records_, s, importing_.held, importing_.count); },
+        [&](const std::string& id) {
+            const Sample* s = records_.sample(id);
+            return s ? std::optional(writeSampleRecord(*s)) : std::nullopt;
+        });
     val v = val::object();
     v.set("refused", refused);
     v.set("records", toWrite);

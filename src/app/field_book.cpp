@@ -170,7 +170,7 @@ MergeCount FieldBook::merge(const Archive& archive)
         for (const Sample& s : archive.samples)
             if (records.sample(s.id))
                 samplesBefore.insert(s.id);
-        const MergeCount count = mergeArchive(records, archive);
+        const MergeCount count = mergeArchive(records, archive, unreadableIds(unreadable_));
         std::vector<Field> fields;
         std::vector<Sample> samples;
         for (const Field& f : archive.fields)

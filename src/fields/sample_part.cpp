@@ -250,7 +250,11 @@ std::variant<std::vector<Effect>, std::string> openSample(Session& session, std:
     return session.restore(writeSnapshot(std::get<SessionState>(state)));
 }
 
-KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSettings& settings)
+namespace {
+
+// The figures as this version saves them, or (`asEarlier`) as versions
+// before it did, which kept a DM share above 100 %.
+KeyFigures figuresOf(const SessionState& state, Panel panel, const RegionalSettings& settings, bool asEarlier)
 {
     KeyFigures k;
     switch (panel) {
@@ -259,7 +263,7 @@ KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSett
         const std::string text = textOf(state, *c);
         if (text != c->initialText)
             k.dryMatter = shownNumber(text, settings.decimalSeparator);
-        if (k.dryMatter && *k.dryMatter > 100)
+        if (k.dryMatter && *k.dryMatter > 100 && !asEarlier)
             k.dryMatter.reset();
         break;
     }
@@ -281,6 +285,13 @@ KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSett
     return k;
 }
 
+}  // namespace
+
+KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSettings& settings)
+{
+    return figuresOf(state, panel, settings, false);
+}
+
 std::vector<KeyFigures> possibleKeyFigures(const SessionState& state, Panel panel)
 {
     // A separator stands between two digits of a result.
@@ -299,7 +310,10 @@ std::vector<KeyFigures> possibleKeyFigures(const SessionState& state, Panel pane
     for (const char c : separators) {
         RegionalSettings settings;
         settings.decimalSeparator = c;
-        figures.push_back(keyFigures(state, panel, settings));
+        figures.push_back(figuresOf(state, panel, settings, false));
+        // A backup from an earlier version must still be read.
+        if (const KeyFigures earlier = figuresOf(state, panel, settings, true); earlier != figures.back())
+            figures.push_back(earlier);
     }
     return figures;
 }

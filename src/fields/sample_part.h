@@ -48,6 +48,8 @@ KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSett
 // The figures a part read back can have been saved with: one for each
 // character of its results that may have been the decimal separator of the
 // device that saved it, which the part does not name; the first met first.
+// After each, where they differ, the figures an earlier version saved
+// (a DM share above 100 % kept): its archives and stores must still read.
 std::vector<KeyFigures> possibleKeyFigures(const SessionState& state, Panel panel);
 
 // The line below a mass panel's yield: "± 30,3 dt/ha (95 %) · für ±5 %:

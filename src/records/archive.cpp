@@ -12,7 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <new>
 #include <set>
+#include <stdexcept>
+#include <variant>
+#include <vector>
 
 namespace talvenor {
 
@@ -136,13 +140,8 @@ std::string fieldPlace(std::size_t index, const json& f)
 {
     std::string place = "Feld " + std::to_string(index + 1);
     if (f.is_object())
-        if (const auto name = f.find("name"); name != f.end() && name->is_string()) {
-            // A name that is itself the fault is not repeated: a control
-            // character would cut or garble the message where it is shown.
-            const std::string text = name->get<std::string>();
-            if (validUtf8(text) && !hasControlCharacter(text))
-                place += " („" + text + "“)";
-        }
+        if (const auto name = f.find("name"); name != f.end() && name->is_string())
+            place += " („" + quotedText(name->get<std::string>()) + "“)";
     return place;
 }
 
@@ -159,7 +158,7 @@ std::string samplePlace(std::size_t index, const json& s, const std::map<std::st
         }
     if (const auto field = s.find("feld"); field != s.end() && field->is_string())
         if (const auto name = fieldNames.find(field->get<std::string>()); name != fieldNames.end())
-            place += " im Feld „" + name->second + "“";
+            place += " im Feld „" + quotedText(name->second) + "“";
     return place;
 }
 
@@ -280,95 +279,187 @@ const std::string damagedMessage = "Die Archivdatei ist beschädigt und wurde ni
 // apart from an archive, it is one entry of a store.
 const std::string damagedRecordMessage = "Ein gesicherter Eintrag ist beschädigt: ";
 
-// Why the bytes are no JSON the reader takes: cut short or malformed (with
-// the byte), or a number beyond a double (nlohmann's out_of_range, with the
-// number and its line). Empty where they parse.
-// A number beyond a double, where the bytes hold it.
-struct Overflow {
-    std::string number;
+// Where the memory runs out (the page's is bounded), the file or record is
+// not called damaged: it may be sound, only too large for this device.
+const std::string archiveTooLargeMessage =
+    "Die Archivdatei ist zu groß für den Speicher dieses Geräts und wurde nicht übernommen.";
+const std::string recordTooLargeMessage = "Ein gesicherter Eintrag ist zu groß für den Speicher dieses Geräts.";
+
+// Where the bytes stop being JSON the reader takes: the byte, and for a
+// number beyond a double the number and the keys and places of the lists
+// it stands in, from the outermost in ("felder", 1, "breite").
+struct Fault {
+    bool overflow = false;
+    bool memory = false;  // too large for the memory
     std::size_t at = 0;
+    // The number's bytes, and of them no more than a message quotes.
+    std::size_t numberBytes = 0;
+    std::string number;
+    std::vector<std::variant<std::string, std::size_t>> path;
+};
+
+// A number as a message quotes it: a hostile file's may be megabytes long.
+constexpr std::size_t quotedNumberLength = 20;
+std::string quotedNumber(const std::string& number)
+{
+    return quotedText(number, quotedNumberLength);
+}
+
+// The DOM as nlohmann builds it, and where each value stands: a fault
+// comes with its own byte and token, so the bytes are never searched for
+// it, and the reader relies on no wording of nlohmann's.
+class Reader : public nlohmann::detail::json_sax_dom_parser<json> {
+    using Dom = nlohmann::detail::json_sax_dom_parser<json>;
+
+public:
+    Reader(json& root, Fault& fault) : Dom(root, false), fault_(fault) {}
+
+    bool null() { return met(), Dom::null(); }
+    bool boolean(bool b) { return met(), Dom::boolean(b); }
+    bool number_integer(number_integer_t n) { return met(), Dom::number_integer(n); }
+    bool number_unsigned(number_unsigned_t n) { return met(), Dom::number_unsigned(n); }
+    bool number_float(number_float_t x, const string_t& text) { return met(), Dom::number_float(x, text); }
+    bool string(string_t& text) { return met(), Dom::string(text); }
+    bool binary(binary_t& bytes) { return met(), Dom::binary(bytes); }
+    bool start_object(std::size_t n) { return open(false), Dom::start_object(n); }
+    bool start_array(std::size_t n) { return open(true), Dom::start_array(n); }
+    bool end_object() { return frames_.pop_back(), Dom::end_object(); }
+    bool end_array() { return frames_.pop_back(), Dom::end_array(); }
+    bool key(string_t& name)
+    {
+        // Only the records' keys are ever named: deeper ones are not kept.
+        if (frames_.size() <= 3)
+            frames_.back().key = name;
+        return Dom::key(name);
+    }
+
+    template <typename Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e)
+    {
+        // 406: a number beyond a double; the position is just past it.
+        fault_.overflow = e.id == 406;
+        fault_.at = position;
+        if (fault_.overflow) {
+            fault_.numberBytes = token.size();
+            fault_.number = token.substr(0, quotedNumberLength + 1);
+            fault_.at = position >= token.size() ? position - token.size() : 0;
+            // An array's place: of the value open in it, or the number itself.
+            for (std::size_t i = 0; i < frames_.size(); ++i)
+                if (!frames_[i].array)
+                    fault_.path.emplace_back(frames_[i].key);
+                else if (i + 1 < frames_.size())
+                    fault_.path.emplace_back(frames_[i].count - 1);
+                else
+                    fault_.path.emplace_back(frames_[i].count);
+        }
+        return Dom::parse_error(position, token, e);
+    }
+
+private:
+    struct Frame {
+        bool array = false;
+        std::size_t count = 0;
+        std::string key;
+    };
+    void met()
+    {
+        if (!frames_.empty() && frames_.back().array)
+            ++frames_.back().count;
+    }
+    void open(bool array)
+    {
+        met();
+        frames_.push_back({array, 0, {}});
+    }
+
+    Fault& fault_;
+    std::vector<Frame> frames_;
 };
 
 // Why the bytes are no JSON the reader takes: cut short or malformed (with
-// the byte), or a number beyond a double (nlohmann's out_of_range, with the
-// number and its line). Empty where they parse.
-std::string parsed(std::string_view bytes, json& root, Overflow* overflow = nullptr)
+// the byte), or a number beyond a double (with the number and its line).
+// Empty where they parse.
+std::string parsed(std::string_view bytes, json& root, Fault& fault)
 {
     try {
-        root = json::parse(bytes.begin(), bytes.end());
-        return {};
-    } catch (const json::parse_error& e) {
-        return "kein gültiges JSON (bei Byte " + std::to_string(e.byte) + ")";
-    } catch (const json::out_of_range& e) {
-        // "… number overflow parsing '1E999'"
-        const std::string what = e.what();
-        const auto open = what.find('\'');
-        const auto close = what.rfind('\'');
-        if (open == std::string::npos || close <= open)
-            return "eine Zahl ist zu groß";
-        const std::string number = what.substr(open + 1, close - open - 1);
-        const auto at = bytes.find(number);
-        if (at == std::string_view::npos)
-            return "die Zahl " + number + " ist zu groß";
-        if (overflow)
-            *overflow = {number, at};
-        return "die Zahl " + number + " (Zeile " +
-               std::to_string(1 + std::count(bytes.begin(), bytes.begin() + at, '\n')) + ") ist zu groß";
-    } catch (const json::exception&) {
+        Reader reader(root, fault);
+        if (json::sax_parse(bytes.begin(), bytes.end(), &reader))
+            return {};
+    } catch (const std::bad_alloc&) {
+        fault.memory = true;
+        return "zu groß für den Speicher dieses Geräts";
+    } catch (const std::exception&) {
         return "kein gültiges JSON";
     }
+    if (!fault.overflow)
+        return "kein gültiges JSON (bei Byte " + std::to_string(fault.at) + ")";
+    const auto at = static_cast<std::ptrdiff_t>(std::min(fault.at, bytes.size()));
+    return "die Zahl " + quotedNumber(fault.number) + " (Zeile " +
+           std::to_string(1 + std::count(bytes.begin(), bytes.begin() + at, '\n')) + ") ist zu groß";
 }
 
 // The field or sample that holds a number beyond a double, and its key:
-// the number is put back as a text no archive holds, the file parsed again,
-// and that text looked for. None where it is not a record's value.
-std::optional<std::string> overflowPlace(std::string_view bytes, const Overflow& overflow)
+// the file is read once more with null in the number's place, so that the
+// record's name, date and field can be told though they follow the number.
+// None where it is no record's value.
+std::optional<std::string> overflowPlace(std::string_view bytes, const Fault& fault)
 {
-    const std::string marker = "\x01talvenor-zahl\x01";
-    const std::string patched = std::string(bytes.substr(0, overflow.at)) + "\"\\u0001talvenor-zahl\\u0001\"" +
-                                std::string(bytes.substr(overflow.at + overflow.number.size()));
+    const auto* list = fault.path.size() == 3 ? std::get_if<std::string>(&fault.path[0]) : nullptr;
+    const auto* index = list ? std::get_if<std::size_t>(&fault.path[1]) : nullptr;
+    const auto* key = index ? std::get_if<std::string>(&fault.path[2]) : nullptr;
+    if (!key || (*list != "felder" && *list != "proben"))
+        return std::nullopt;
     json root;
-    if (!parsed(patched, root).empty() || !root.is_object())
-        return std::nullopt;
-    const auto holding = [&](const json& record) -> std::optional<std::string> {
-        if (record.is_object())
-            for (const auto& [key, value] : record.items())
-                if (value.is_string() && value.get<std::string>() == marker)
-                    return key;
-        return std::nullopt;
+    try {
+        std::string patched;
+        patched.reserve(bytes.size());
+        patched.append(bytes.substr(0, fault.at)).append("null").append(bytes.substr(fault.at + fault.numberBytes));
+        // Whatever stands before a second fault is enough to name the first.
+        Fault again;
+        Reader reader(root, again);
+        json::sax_parse(patched.begin(), patched.end(), &reader);
+    } catch (const std::exception&) {
+        root = json();
+    }
+    const auto inList = [&](const char* name, std::size_t i) -> const json* {
+        if (!root.is_object())
+            return nullptr;
+        const auto it = root.find(name);
+        return it != root.end() && it->is_array() && i < it->size() ? &(*it)[i] : nullptr;
     };
-    const auto said = [&](const std::string& place, const std::string& key) {
-        return place + ": „" + key + "“ ist " + overflow.number + " und damit zu groß";
+    const json none;
+    const auto record = [&](const char* name) -> const json& {
+        const json* r = inList(name, *index);
+        return r ? *r : none;
     };
+    const std::string said = ": „" + quotedText(*key) + "“ ist " + quotedNumber(fault.number) + " und damit zu groß";
+    if (*list == "felder")
+        return fieldPlace(*index, record("felder")) + said;
     std::map<std::string, std::string> fieldNames;
-    if (const auto fields = root.find("felder"); fields != root.end() && fields->is_array())
-        for (std::size_t i = 0; i < fields->size(); ++i) {
-            const json& f = (*fields)[i];
-            if (const auto key = holding(f))
-                return said(fieldPlace(i, f), *key);
-            if (f.is_object() && f.contains("id") && f["id"].is_string() && f.contains("name") &&
-                f["name"].is_string() && validUtf8(f["name"].get<std::string>()) &&
-                !hasControlCharacter(f["name"].get<std::string>()))
-                fieldNames.emplace(f["id"].get<std::string>(), f["name"].get<std::string>());
-        }
-    if (const auto samples = root.find("proben"); samples != root.end() && samples->is_array())
-        for (std::size_t i = 0; i < samples->size(); ++i)
-            if (const auto key = holding((*samples)[i]))
-                return said(samplePlace(i, (*samples)[i], fieldNames), *key);
-    return std::nullopt;
+    for (std::size_t i = 0; const json* f = inList("felder", i); ++i)
+        if (f->is_object())
+            if (const auto id = f->find("id"), name = f->find("name");
+                id != f->end() && id->is_string() && name != f->end() && name->is_string())
+                fieldNames.emplace(id->get<std::string>(), name->get<std::string>());
+    return samplePlace(*index, record("proben"), fieldNames) + said;
 }
 
 template <typename Record>
 std::variant<Record, std::string> readRecord(std::string_view bytes, Record (*read)(const json&))
 {
     json root;
-    if (const std::string why = parsed(bytes, root); !why.empty())
+    Fault fault;
+    if (const std::string why = parsed(bytes, root, fault); fault.memory)
+        return recordTooLargeMessage;
+    else if (!why.empty())
         return damagedRecordMessage + why + ".";
     try {
         return read(root);
     } catch (const Damaged& d) {
         return damagedRecordMessage + d.detail + ".";
-    } catch (const json::exception&) {
+    } catch (const std::bad_alloc&) {
+        return recordTooLargeMessage;
+    } catch (const std::exception&) {
         return damagedRecordMessage + "unerwarteter Inhalt.";
     }
 }
@@ -379,16 +470,20 @@ std::optional<std::string> fieldProblem(const Field& field)
 {
     if (!isUuid(field.id))
         return "„id“ ist keine gültige Kennung";
+    // Earlier versions took any text, and a paste keeps a tab or a C1
+    // control where the program's own inputs are bypassed; such a file must
+    // still read, and its texts are quoted safely wherever they are shown.
+    // NUL alone is refused: no version could type one, and it would cut the
+    // text short wherever it passes as a C string.
     const struct {
         const char* key;
         const std::string& value;
-        bool lineBreaks;
-    } texts[] = {{"name", field.name, false}, {"sorte", field.variety, false}, {"notizen", field.notes, true}};
+    } texts[] = {{"name", field.name}, {"sorte", field.variety}, {"notizen", field.notes}};
     for (const auto& t : texts) {
         if (!validUtf8(t.value))
             return std::string("„") + t.key + "“ ist kein gültiger UTF-8-Text";
-        if (hasControlCharacter(t.value, t.lineBreaks))
-            return std::string("„") + t.key + "“ enthält ein Steuerzeichen";
+        if (t.value.find('\0') != std::string::npos)
+            return std::string("„") + t.key + "“ enthält ein Nullzeichen";
     }
     if (isBlankName(field.name))
         return std::string("„name“ ist leer");
@@ -426,6 +521,10 @@ std::optional<std::string> sampleProblem(const Sample& sample)
     if (!parseIsoDate(isoDate(sample.date)))
         return "„datum“ ist kein Datum";
     const KeyFigures& k = sample.figures;
+    // A share above 100 % is what earlier versions saved where the panel
+    // showed one (a dried weight above the fresh one): taken only where the
+    // part shows it so, below the largest number a result can show.
+    const bool earlierShare = k.dryMatter && *k.dryMatter > 100 && *k.dryMatter < largestYield;
     const struct {
         const char* key;
         std::optional<double> value;
@@ -436,7 +535,7 @@ std::optional<std::string> sampleProblem(const Sample& sample)
         {"trockenmasse_dt_ha", k.dryYield, 0, largestYield, false},
         {"korn_dt_ha", k.grainYield, 0, largestYield, false},
         {"ccm_dt_ha", k.ccmYield, 0, largestYield, false},
-        {"tm_prozent", k.dryMatter, 0, 100, true},
+        {"tm_prozent", earlierShare ? std::nullopt : k.dryMatter, 0, 100, true},
         {"pflanzen", k.plants ? std::optional<double>(*k.plants) : std::nullopt, 0, plantCount, true},
     };
     for (const auto& n : numbers) {
@@ -465,6 +564,8 @@ std::optional<std::string> sampleProblem(const Sample& sample)
     const std::vector<KeyFigures> possible = possibleKeyFigures(state, sample.panel);
     if (std::find(possible.begin(), possible.end(), k) != possible.end())
         return std::nullopt;
+    if (earlierShare)
+        return "„tm_prozent“ ist " + shown(*k.dryMatter) + ", erlaubt sind 0 bis 100";
     // Named by the first figure that differs from what the part shows.
     const KeyFigures& shownThere = possible.front();
     const auto plants = [](const std::optional<std::int32_t>& p) {
@@ -522,33 +623,93 @@ std::variant<Archive, std::string> readArchive(std::string_view bytes)
     if (const auto tooLarge = archiveSizeRefusal(bytes.size()))
         return *tooLarge;
     json root;
-    Overflow overflow;
-    if (const std::string why = parsed(bytes, root, &overflow); !why.empty()) {
-        if (!overflow.number.empty())
-            if (const auto place = overflowPlace(bytes, overflow))
+    Fault fault;
+    if (const std::string why = parsed(bytes, root, fault); !why.empty()) {
+        if (fault.memory)
+            return archiveTooLargeMessage;
+        if (fault.overflow) {
+            root = json();  // the partial reading's memory, before the second
+            if (const auto place = overflowPlace(bytes, fault))
                 return damaged + *place + ".";
+        }
         return damaged + why + ".";
     }
-    if (!root.is_object() || !root.contains("format") || root["format"] != archiveFormatName)
-        return std::string("Die Datei ist kein Talvenor-Archiv.");
     try {
+        if (!root.is_object() || !root.contains("format") || root["format"] != archiveFormatName)
+            return std::string("Die Datei ist kein Talvenor-Archiv.");
         return readArchiveJson(root);
     } catch (const Damaged& d) {
         return damaged + d.detail + ".";
     } catch (const Newer& newer) {
         return newer.message;
-    } catch (const json::exception&) {
+    } catch (const std::bad_alloc&) {
+        return archiveTooLargeMessage;
+    } catch (const std::exception&) {
         return damaged + "unerwarteter Inhalt.";
     }
 }
 
-MergeCount mergeArchive(Records& records, const Archive& archive)
+UnreadableIds unreadableIds(const std::vector<UnreadableRecord>& unreadable)
+{
+    UnreadableIds ids;
+    for (const UnreadableRecord& u : unreadable) {
+        // A text cut short still names its id where it stands before the
+        // cut; a number beyond a double (often the very reason, and before
+        // "id" in the writer's order of keys) is read as null, a few times.
+        // One too large for the memory names none.
+        try {
+            std::string text = u.text;
+            for (int pass = 0; pass < 8; ++pass) {
+                json root;
+                Fault fault;
+                parsed(text, root, fault);
+                if (root.is_object())
+                    if (const auto id = root.find("id"); id != root.end() && id->is_string()) {
+                        (u.isSample ? ids.samples : ids.fields).insert(id->get<std::string>());
+                        break;
+                    }
+                if (!fault.overflow || fault.at + fault.numberBytes > text.size())
+                    break;
+                text.replace(fault.at, fault.numberBytes, "null");
+            }
+        } catch (const std::exception&) {}
+    }
+    return ids;
+}
+
+bool mergeField(Records& records, const Field& field, const UnreadableIds& held, MergeCount& count)
+{
+    if (!records.field(field.id) && held.fields.contains(field.id)) {
+        ++count.heldUnreadable;
+        return false;
+    }
+    const bool added = records.insertField(field);
+    count.fields += added;
+    return added;
+}
+
+bool mergeSample(Records& records, const Sample& sample, const UnreadableIds& held, MergeCount& count)
+{
+    if (!records.sample(sample.id) && held.samples.contains(sample.id)) {
+        ++count.heldUnreadable;
+        return false;
+    }
+    if (!records.field(sample.fieldId) && held.fields.contains(sample.fieldId)) {
+        ++count.withoutField;
+        return false;
+    }
+    const bool added = records.insertSample(sample);
+    count.samples += added;
+    return added;
+}
+
+MergeCount mergeArchive(Records& records, const Archive& archive, const UnreadableIds& held)
 {
     MergeCount count;
     for (const Field& field : archive.fields)
-        count.fields += records.insertField(field);
+        mergeField(records, field, held, count);
     for (const Sample& sample : archive.samples)
-        count.samples += records.insertSample(sample);
+        mergeSample(records, sample, held, count);
     count.unreadable = archive.unreadable.size();
     return count;
 }
@@ -570,6 +731,17 @@ std::string mergeMessage(const MergeCount& count)
         message += " 1 unlesbarer Eintrag des Archivs wurde nicht übernommen.";
     else if (count.unreadable > 1)
         message += " " + std::to_string(count.unreadable) + " unlesbare Einträge des Archivs wurden nicht übernommen.";
+    if (count.heldUnreadable == 1)
+        message += " 1 Eintrag wurde nicht übernommen, weil das Gerät unter derselben Kennung einen unlesbaren "
+                   "Eintrag hält.";
+    else if (count.heldUnreadable > 1)
+        message += " " + std::to_string(count.heldUnreadable) +
+                   " Einträge wurden nicht übernommen, weil das Gerät unter derselben Kennung unlesbare Einträge hält.";
+    if (count.withoutField == 1)
+        message += " 1 Probe wurde nicht übernommen, weil ihr Feld nicht übernommen wurde.";
+    else if (count.withoutField > 1)
+        message += " " + std::to_string(count.withoutField) +
+                   " Proben wurden nicht übernommen, weil ihr Feld nicht übernommen wurde.";
     return message;
 }
 

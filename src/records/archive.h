@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -72,16 +73,34 @@ struct MergeCount {
     std::size_t samples = 0;
     // Records the archive carried as unreadable: not merged.
     std::size_t unreadable = 0;
+    // Records not taken because the device holds an unreadable record
+    // under the same id, and samples whose field was not taken so.
+    std::size_t heldUnreadable = 0;
+    std::size_t withoutField = 0;
     bool operator==(const MergeCount&) const = default;
 };
 
+// The ids of what a store holds but cannot read, where its stored text
+// still names one (its "id"): a record of an archive under such an id is
+// not merged, so that the unreadable one is never overwritten unseen.
+struct UnreadableIds {
+    std::set<std::string> fields, samples;
+};
+UnreadableIds unreadableIds(const std::vector<UnreadableRecord>& unreadable);
+
 // Adds what the records do not hold yet, keyed by id; a field or sample
 // already there keeps its own state. Merging the same archive twice thus
-// adds nothing the second time.
-MergeCount mergeArchive(Records& records, const Archive& archive);
+// adds nothing the second time. A record under one of `held`'s ids is not
+// taken, nor a sample of such a field; both are counted.
+MergeCount mergeArchive(Records& records, const Archive& archive, const UnreadableIds& held = {});
+// One record merged as mergeArchive merges it, counted into `count`; true
+// where it was added. For a store that merges an archive in batches.
+bool mergeField(Records& records, const Field& field, const UnreadableIds& held, MergeCount& count);
+bool mergeSample(Records& records, const Sample& sample, const UnreadableIds& held, MergeCount& count);
 
 // "3 Felder und 41 Proben übernommen.", once all of it is kept, and where
-// the archive carried unreadable records, that they were not.
+// the archive carried unreadable records or some were not taken, that
+// they were not and why.
 std::string mergeMessage(const MergeCount& count);
 // "3 Felder und 41 Proben werden übernommen … 40 %": while the merged
 // records are being kept, written of total so far.

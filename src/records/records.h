@@ -20,8 +20,9 @@ using RandomWords = std::function<std::uint64_t()>;
 std::string uuidV4(const RandomWords& random);
 bool isUuid(const std::string& text);
 
-// A field's name is taken where it is not blank and holds no control
-// character; typed or read from a file, the same rule.
+// A typed field's name is taken where it is not blank and holds no control
+// character. One read from a file or a store needs only be valid, not
+// blank and free of NUL (fieldProblem): earlier versions took any.
 bool isBlankName(std::string_view name);
 // C0 controls (NUL among them), DEL and the C1 controls (U+0080–U+009F);
 // tabs and line breaks pass where `lineBreaks` is set, as in notes.

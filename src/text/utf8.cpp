@@ -58,4 +58,43 @@ bool validUtf8(std::string_view text)
     return true;
 }
 
+namespace {
+
+// Unicode's format characters (Cf) and the line and paragraph separators:
+// invisible, and some turn the text around them.
+bool formatCharacter(char32_t c)
+{
+    return c == 0xAD || (c >= 0x600 && c <= 0x605) || c == 0x61C || c == 0x6DD || c == 0x70F || c == 0x180E ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0x1D173 && c <= 0x1D17A) || c == 0xE0001 ||
+           (c >= 0xE0020 && c <= 0xE007F);
+}
+
+}  // namespace
+
+std::string quotedText(std::string_view text, std::size_t longest)
+{
+    std::string out;
+    std::size_t characters = 0;
+    while (!text.empty()) {
+        const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(text[0]));
+        char32_t c = 0;
+        if (!decodeUtf8(text, length, c)) {
+            text.remove_prefix(1);
+            continue;
+        }
+        if (!formatCharacter(c)) {
+            if (characters == longest)
+                return out + "…";
+            ++characters;
+            if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+                out += ' ';
+            else
+                out.append(text.substr(0, length));
+        }
+        text.remove_prefix(length);
+    }
+    return out;
+}
+
 }  // namespace talvenor

@@ -20,4 +20,10 @@ void appendUtf8(std::string& out, char32_t c);
 // Whether text is well-formed UTF-8 throughout.
 bool validUtf8(std::string_view text);
 
+// A text from outside as a message may quote it: each control character
+// (C0, DEL, C1) a space, format and bidi characters and bad bytes dropped,
+// so that it can neither cut, reorder nor hide the message around it; at
+// most `longest` characters, then "…".
+std::string quotedText(std::string_view text, std::size_t longest = 40);
+
 }  // namespace talvenor

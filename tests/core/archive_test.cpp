@@ -1,11 +1,14 @@
 #include "records/archive.h"
 
 #include "support/sample_examples.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
+#include <set>
 
 namespace talvenor {
 namespace {
@@ -260,10 +263,13 @@ TEST(Archive, RefusesValuesTheProgramCannotHaveWritten)
         {replaced("\"laenge\": 9.87654321", "\"laenge\": -180.5"),
          damaged + "Feld 1 („Nordschlag“): „laenge“ ist -180.5, erlaubt sind -180 bis 180."},
         {replaced("\"name\": \"Südhang\"", "\"name\": \"   \""), damaged + "Feld 2 („   “): „name“ ist leer."},
+        // NUL, which no version could type, is the one character refused.
         {replaced("\"name\": \"Südhang\"", "\"name\": \"S\\u0000d\""),
-         damaged + "Feld 2: „name“ enthält ein Steuerzeichen."},
-        {replaced("\"sorte\": \"LG 31.207\"", "\"sorte\": \"LG\\u0085\""),
-         damaged + "Feld 1 („Nordschlag“): „sorte“ enthält ein Steuerzeichen."},
+         damaged + "Feld 2 („S d“): „name“ enthält ein Nullzeichen."},
+        {replaced("\"sorte\": \"LG 31.207\"", "\"sorte\": \"LG\\u0000\""),
+         damaged + "Feld 1 („Nordschlag“): „sorte“ enthält ein Nullzeichen."},
+        {replaced("\"notizen\": \"Südrand", "\"notizen\": \"\\u0000Südrand"),
+         damaged + "Feld 1 („Nordschlag“): „notizen“ enthält ein Nullzeichen."},
         {replaced("\"sitzung\": \"Talvenor-Probe 1", "\"sitzung\": \"Kaputt"),
          damaged + fresh + "„sitzung“ ist keine lesbare Probe: Zeile 1 ist keine Probe von Talvenor."},
         {replaced("P2_Ergebnis 597,3 dt/ha", "P2_Ergebnis 598,3 dt/ha"),
@@ -273,13 +279,12 @@ TEST(Archive, RefusesValuesTheProgramCannotHaveWritten)
         {replaced("\"formular\": \"Formular_Frischmasse\"", "\"formular\": \"Formular_Kornertrag\""),
          damaged + fresh + "„formular“ ist Formular_Kornertrag, „sitzung“ aber Formular_Frischmasse."},
     };
+    ASSERT_TRUE(std::holds_alternative<Archive>(readArchive(good)));
+    // A refusal gives no archive at all, so nothing can be merged from it.
     for (const auto& c : cases) {
-        Records records = filled(22);
-        const std::string before = writeArchive(records);
         const auto result = readArchive(c.text);
         ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.message;
         EXPECT_EQ(std::get<std::string>(result), c.message);
-        EXPECT_EQ(writeArchive(records), before);
     }
 }
 
@@ -360,6 +365,185 @@ TEST(Archive, SingleRecordsAreCheckedAsTheArchivesAre)
     const std::string field = writeFieldRecord(r.allFields()[0]);
     EXPECT_EQ(std::get<std::string>(readFieldRecord(replaced(field, "\"flaeche_ha\":12.75", "\"flaeche_ha\":-1E999"))),
               damaged + "die Zahl -1E999 (Zeile 1) ist zu groß.");
+}
+
+}  // namespace
+}  // namespace talvenor
+
+namespace talvenor {
+namespace {
+
+const std::string fieldId = "0f8e4c2a-5b1d-4e6f-9a3c-7d2b1e0f4a5c";
+const std::string sampleId = "5a1c9e7b-2d4f-4b8a-8e6c-1f3a5b7d9c2e";
+const std::string damagedArchive = "Die Archivdatei ist beschädigt und wurde nicht übernommen: ";
+const std::string damagedRecord = "Ein gesicherter Eintrag ist beschädigt: ";
+
+// The harvest-date panel calculated with a dried weight above the fresh
+// one (a typo): it shows a share of 110 %.
+SessionState aboveAHundredPercent()
+{
+    Session s(RegionalSettings::german());
+    s.edit("E1_frisch", "300");
+    s.edit("E1_trocken", "310");
+    s.click("BB1_Berechnen", [] { return CivilDate{2026, 9, 1}; });
+    EXPECT_EQ(s.text("P1_Ergebnis3"), "110");
+    return s.state();
+}
+
+// A text as a JSON string, escaped as the earlier writer escaped it.
+std::string jsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else if (c == '\n')
+            out += "\\n";
+        else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// What the version before this one wrote, byte for byte: its figures kept
+// such a share as "tm_prozent", and its names took anything not blank, so a
+// spreadsheet's tab or a C1 control came along with a paste. A user's own
+// backup of it must still read, from an archive and from either store.
+TEST(Archive, ReadsWhatTheEarlierVersionWrote)
+{
+    const std::string part = writePanelPart(aboveAHundredPercent(), Panel::Erntetermin);
+    const std::string sitzung = jsonString(part);
+    const std::string fieldRecord =
+        R"({"id":")" + fieldId + R"(","name":"Nord\tOst","notizen":"","sorte":"LG)" + "\xc2\x85" + R"( 31"})";
+    const std::string sampleRecord = R"({"datum":"2026-09-01","feld":")" + fieldId +
+                                     R"(","formular":"Formular_Erntetermin","id":")" + sampleId + R"(","sitzung":)" +
+                                     sitzung + R"(,"tm_prozent":110})";
+    const std::string archive = "{\n\t\"felder\": [\n\t\t{\n\t\t\t\"id\": \"" + fieldId +
+                                "\",\n\t\t\t\"name\": \"Nord\\tOst\",\n\t\t\t\"notizen\": \"\",\n\t\t\t\"sorte\": "
+                                "\"LG\xc2\x85 31\"\n\t\t}\n\t],\n\t\"format\": \"talvenor-archiv\",\n\t\"proben\": "
+                                "[\n\t\t{\n\t\t\t\"datum\": \"2026-09-01\",\n\t\t\t\"feld\": \"" +
+                                fieldId + "\",\n\t\t\t\"formular\": \"Formular_Erntetermin\",\n\t\t\t\"id\": \"" +
+                                sampleId + "\",\n\t\t\t\"sitzung\": " + sitzung +
+                                ",\n\t\t\t\"tm_prozent\": 110\n\t\t}\n\t],\n\t\"version\": 1\n}\n";
+
+    const Field field{.id = fieldId, .name = "Nord\tOst", .variety = "LG\u0085 31"};
+    const Sample sample{.id = sampleId,
+                        .fieldId = fieldId,
+                        .date = {2026, 9, 1},
+                        .panel = Panel::Erntetermin,
+                        .snapshot = part,
+                        .figures = {.dryMatter = 110}};
+    const Archive read = ::talvenor::read(archive);
+    EXPECT_EQ(read.fields, std::vector{field});
+    EXPECT_EQ(read.samples, std::vector{sample});
+    const auto f = readFieldRecord(fieldRecord);
+    const auto s = readSampleRecord(sampleRecord);
+    EXPECT_EQ(std::get_if<Field>(&f) ? *std::get_if<Field>(&f) : Field{}, field) << std::get<std::string>(f);
+    EXPECT_EQ(std::get_if<Sample>(&s) ? *std::get_if<Sample>(&s) : Sample{}, sample) << std::get<std::string>(s);
+
+    // Kept so, and written again as this version writes, it reads again.
+    Records records{seeded(41)};
+    EXPECT_EQ(mergeArchive(records, read), (MergeCount{1, 1}));
+    EXPECT_EQ(::talvenor::read(writeArchive(records)).samples, std::vector{sample});
+    // A new save of that panel gives no share above 100 %; one beside a
+    // part that shows another share is refused as before.
+    EXPECT_EQ(keyFigures(aboveAHundredPercent(), Panel::Erntetermin, RegionalSettings::german()), KeyFigures{});
+    std::string other = sampleRecord;
+    other.replace(other.find("\"tm_prozent\":110"), 16, "\"tm_prozent\":111");
+    EXPECT_EQ(std::get<std::string>(readSampleRecord(other)),
+              damagedRecord + "„tm_prozent“ ist 111, erlaubt sind 0 bis 100.");
+}
+
+// A number beyond a double after a megabyte of its own digits: looking for
+// it in the bytes took hours for files of this kind. Its place is told
+// without a search, and it is quoted cut short.
+TEST(Archive, NamesAHugeNumberWithoutSearchingForIt)
+{
+    const std::string ones(std::size_t{1} << 20, '1');
+    const std::string record =
+        R"({"id":")" + fieldId + R"(","name":"Nord","notizen":")" + ones + R"(","flaeche_ha":)" + ones + "e999}";
+    const std::string archive = R"({"format":"talvenor-archiv","version":1,"felder":[)" + record + R"(],"proben":[]})";
+    const std::string number = std::string(20, '1') + "…";
+    EXPECT_EQ(std::get<std::string>(readArchive(archive)),
+              damagedArchive + "Feld 1 („Nord“): „flaeche_ha“ ist " + number + " und damit zu groß.");
+    EXPECT_EQ(std::get<std::string>(readFieldRecord(record)),
+              damagedRecord + "die Zahl " + number + " (Zeile 1) ist zu groß.");
+}
+
+TEST(Archive, QuotesTextsFromOutsideSafely)
+{
+    const std::string forty(40, 'x');
+    const struct {
+        std::string text, quoted;
+    } cases[] = {
+        {"Nord\tOst", "Nord Ost"},
+        {std::string("a\0\x1b[31mb", 8), "a  [31mb"},
+        {"A\u0085B\u007f", "A B "},
+        {"\u202eNord\u200b\u2066", "Nord"},  // bidi and zero-width: dropped
+        {"S\xff\xc3"
+         "d",
+         "Sd"},  // bad bytes: dropped
+        {forty, forty},
+        {forty + "ä", forty + "…"},
+        {"ä" + forty, "ä" + forty.substr(1) + "…"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quotedText(c.text), c.quoted) << c.text;
+
+    // A hostile key and a name of a megabyte, in a refusal.
+    const Records mine = filled(42);
+    std::string text = writeArchive(mine);
+    text.replace(text.find("\"tm_prozent\": 31.4"), 18, "\"a\\u0000\\u001b[31mb\": 1E999");
+    const std::string south = "\"name\": \"Südhang\"";
+    text.replace(text.find(south), south.size(), "\"name\": \"" + std::string(1 << 20, 'S') + "\"");
+    const std::string message = std::get<std::string>(readArchive(text));
+    EXPECT_EQ(message, damagedArchive + "Probe 2 vom 05.09.2026 im Feld „" + std::string(40, 'S') +
+                           "…“: „a  [31mb“ ist 1E999 und damit zu groß.");
+}
+
+// A record the device holds but cannot read is never overwritten by an
+// archive's record of the same id, which would lose it unseen.
+TEST(Archive, NeverOverwritesARecordTheDeviceCannotRead)
+{
+    const Archive archive = read(writeArchive(filled(43)));
+    const Field& nord = archive.fields[0];
+    const Sample& dry = archive.samples[1];  // of the second field
+    ASSERT_EQ(archive.samples[0].fieldId, nord.id);
+    // As the stores keep them: the page's record, the desktop's row as JSON.
+    std::string brokenField = writeFieldRecord(nord);
+    brokenField.replace(brokenField.find("\"flaeche_ha\":12.75"), 18, "\"flaeche_ha\":-1");
+    const std::vector<UnreadableRecord> held = {
+        {false, brokenField, "…"},
+        {true, R"({"a":1E999,"b":[-1e400],"id":")" + dry.id + R"(","field_id":"x","fresh_dt_ha":1E999})", "…"},
+        {true, "kein JSON", "…"},
+        {false, "[1]", ""},
+        {false, R"({"id":7})", ""},
+    };
+    const UnreadableIds ids = unreadableIds(held);
+    EXPECT_EQ(ids.fields, std::set<std::string>{nord.id});
+    EXPECT_EQ(ids.samples, std::set<std::string>{dry.id});
+
+    Records device{seeded(44)};
+    const MergeCount count = mergeArchive(device, archive, ids);
+    EXPECT_EQ(count, (MergeCount{1, 0, 0, 2, 1}));
+    EXPECT_EQ(device.field(nord.id), nullptr);
+    EXPECT_NE(device.field(archive.fields[1].id), nullptr);
+    EXPECT_TRUE(device.allSamples().empty());
+    EXPECT_EQ(mergeMessage(count), "1 Feld und 0 Proben übernommen. 2 Einträge wurden nicht übernommen, weil das "
+                                   "Gerät unter derselben Kennung unlesbare Einträge hält. 1 Probe wurde nicht "
+                                   "übernommen, weil ihr Feld nicht übernommen wurde.");
+    EXPECT_EQ(mergeMessage({.fields = 0, .samples = 2, .heldUnreadable = 1, .withoutField = 2}),
+              "0 Felder und 2 Proben übernommen. 1 Eintrag wurde nicht übernommen, weil das Gerät unter derselben "
+              "Kennung einen unlesbaren Eintrag hält. 2 Proben wurden nicht übernommen, weil ihr Feld nicht "
+              "übernommen wurde.");
+    // Where the device reads the record after all, it keeps it as before.
+    Records reading{seeded(45)};
+    mergeArchive(reading, archive);
+    EXPECT_EQ(mergeArchive(reading, archive, ids), MergeCount{});
 }
 
 }  // namespace

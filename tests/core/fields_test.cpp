@@ -556,6 +556,9 @@ TEST(Sample, NoDryMatterAboveAHundredPercent)
     SessionState state = SessionState::initial();
     state.texts["P1_Ergebnis3"] = "250";
     EXPECT_EQ(keyFigures(state, Panel::Erntetermin, german).dryMatter, std::nullopt);
+    // Earlier versions saved it, and what they saved must still read.
+    EXPECT_EQ(possibleKeyFigures(state, Panel::Erntetermin),
+              (std::vector<KeyFigures>{KeyFigures{}, KeyFigures{.dryMatter = 250}}));
     state.texts["P1_Ergebnis3"] = "100";
     EXPECT_EQ(keyFigures(state, Panel::Erntetermin, german).dryMatter, 100.0);
     // The part's own separator, whichever it was.

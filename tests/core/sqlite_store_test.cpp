@@ -393,6 +393,33 @@ void writeAndBeKilled(const std::string& path, const std::vector<Sample>& batch,
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
 }
 
+// Rows the version before this one wrote: a name with a tab from a paste,
+// and a harvest-date sample whose panel showed a share of 110 % (dried
+// heavier than fresh), which its figures kept. They still read.
+TEST_F(SqliteStoreTest, ReadsWhatTheEarlierVersionWrote)
+{
+    Session s(RegionalSettings::german());
+    s.edit("E1_frisch", "300");
+    s.edit("E1_trocken", "310");
+    s.click("BB1_Berechnen", [] { return CivilDate{2026, 9, 1}; });
+    const Field field{.id = "0f8e4c2a-5b1d-4e6f-9a3c-7d2b1e0f4a5c", .name = "Nord\tOst", .notes = "\u0085"};
+    const Sample sample{.id = "5a1c9e7b-2d4f-4b8a-8e6c-1f3a5b7d9c2e",
+                        .fieldId = field.id,
+                        .date = {2026, 9, 1},
+                        .panel = Panel::Erntetermin,
+                        .snapshot = writePanelPart(s.state(), Panel::Erntetermin),
+                        .figures = {.dryMatter = 110}};
+    {
+        SqliteStore store(path);
+        store.putField(field);
+        store.putSample(sample);
+    }
+    Records r{seeded(12)};
+    EXPECT_TRUE(SqliteStore(path).load(r).empty());
+    EXPECT_EQ(r.allFields(), std::vector{field});
+    EXPECT_EQ(r.allSamples(), std::vector{sample});
+}
+
 TEST_F(SqliteStoreTest, AKilledWriteLeavesTheOldOrTheNewState)
 {
     const auto field = records.addField({.name = "Nordschlag"});

@@ -163,6 +163,9 @@ private slots:
             w.saveAs(QStringLiteral("Nord"));
             w.calculateDryMatter("700", "360");
             w.saveAs(QStringLiteral("Nord"));
+            // A backup made while both rows could still be read.
+            w.dialog.answer = data.filePath("vorher.json");
+            QTest::mouseClick(button(w.openFields(), "FL_ArchivExport"), Qt::LeftButton);
         }
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
@@ -189,6 +192,21 @@ private slots:
         QVERIFY2(QByteArray::fromStdString(archive.unreadable[0].text).contains("\"dry_matter\":1e+300"),
                  archive.unreadable[0].text.c_str());
         QCOMPARE(fromFile(file).sampleCount(), std::size_t{1});  // the row stays in the file
+
+        // The backup holds that row's sample under its id, readable: it is
+        // not taken, so the unreadable row is never overwritten unseen.
+        w.fieldDialogs.archive = data.filePath("vorher.json");
+        QTest::mouseClick(button(fields, "FL_ArchivImport"), Qt::LeftButton);
+        QCOMPARE(note->text(), QStringLiteral("0 Felder und 0 Proben übernommen. 1 Eintrag wurde nicht übernommen, "
+                                              "weil das Gerät unter derselben Kennung einen unlesbaren Eintrag hält."));
+        QCOMPARE(fromFile(file).sampleCount(), std::size_t{1});
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        sqlite3_stmt* row = nullptr;
+        sqlite3_prepare_v2(db, "SELECT dry_matter FROM samples WHERE rowid = 1", -1, &row, nullptr);
+        QCOMPARE(sqlite3_step(row), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_double(row, 0), 1e300);
+        sqlite3_finalize(row);
+        sqlite3_close(db);
     }
 
     // The season's question: every field ticked at first, Space unticks

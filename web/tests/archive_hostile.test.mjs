@@ -182,6 +182,21 @@ describe('hostile archives and stored records on a phone', () => {
     const after = await stored(page);
     assert.equal(Object.keys(after.proben).length, 4);
     assert.equal(after.proben['00000000-0000-4000-8000-000000000001'], hostile['00000000-0000-4000-8000-000000000001']);
+
+    // A backup holding a readable sample under one of those ids: it is not
+    // taken, so the stored record is never overwritten unseen.
+    const backup = JSON.stringify({
+      format: 'talvenor-archiv',
+      version: 1,
+      felder: Object.values(after.felder).map((f) => JSON.parse(f)),
+      proben: [JSON.parse(good.replace(/"id":"[^"]*"/, '"id":"00000000-0000-4000-8000-000000000001"'))],
+    });
+    await importFile(page, 'vorher.json', backup);
+    await page.waitForSelector('#Felder_Meldung:has-text("übernommen")');
+    assert.equal(await page.textContent('#Felder_Meldung'), '0 Felder und 0 Proben übernommen. 1 Eintrag wurde '
+      + 'nicht übernommen, weil das Gerät unter derselben Kennung einen unlesbaren Eintrag hält.');
+    assert.equal((await stored(page)).proben['00000000-0000-4000-8000-000000000001'],
+      hostile['00000000-0000-4000-8000-000000000001']);
     await context.close();
   });
 
