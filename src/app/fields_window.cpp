@@ -263,11 +263,13 @@ void FieldsWindow::refreshIfChangedElsewhere()
 {
     // While a dialog of its own is open, an act waits on its answer with
     // the records as they were.
-    if (QApplication::activeModalWidget() || !book_.changedElsewhere())
+    if (QApplication::activeModalWidget() || (!book_.changedElsewhere() && book_.readings() == drawn_))
         return;
     // The lists are built anew: the focus stays on the list that had it.
     QWidget* focused = focusWidget();
+    quiet_ = true;
     refresh();
+    quiet_ = false;
     if (focused && isActiveWindow())
         focused->setFocus(Qt::OtherFocusReason);
 }
@@ -294,12 +296,18 @@ void FieldsWindow::comeBack()
     activateWindow();
 }
 
-const Records* FieldsWindow::records() const
+const Records* FieldsWindow::records()
 {
     try {
-        return &book_.records();
+        const Records* all = &book_.records();
+        if (book_.readings() != drawn_)
+            QTimer::singleShot(0, this, &FieldsWindow::refreshIfChangedElsewhere);
+        return all;
     } catch (const Failure& failure) {
-        report(failure.message);
+        if (quiet_)
+            notice(failure.message);
+        else
+            report(failure.message);
         return nullptr;
     }
 }
@@ -341,6 +349,7 @@ void FieldsWindow::refresh()
         if (!again && !items.isEmpty())
             again = items.constFirst();
     }
+    drawn_ = book_.readings();
     fields_->setCurrentItem(again);
     noFields_->setVisible(fields_->topLevelItemCount() == 0);
     for (int c = 0; c + 1 < fields_->columnCount(); ++c)

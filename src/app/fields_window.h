@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -55,7 +56,9 @@ private:
     void exportArchive();
     void importArchive();
     void printReport();
-    // What another window saved meanwhile, shown where the lists are open.
+    // What another window saved meanwhile, or what a use other than the
+    // lists' own read again, shown where the lists are open. Nobody asked
+    // for it: a failure goes to the notice line, never into a message box.
     void refreshIfChangedElsewhere();
     // After a dialog it asked: in front again, with the focus.
     void comeBack();
@@ -65,8 +68,10 @@ private:
     void report(const std::string& message) const;
     // Writes bytes where the save dialog says; false when cancelled or refused (shown).
     bool saveBytes(const QString& suggestedName, FieldText title, FieldText filter, const std::string& bytes);
-    // The records, or none after a failure that was shown.
-    const Records* records() const;
+    // The records, or none after a failure that was shown (in the notice
+    // line while quiet_). A reading of the file the lists were not built
+    // from has them built again next.
+    const Records* records();
     double target() const;
 
     FieldBook& book_;
@@ -88,6 +93,8 @@ private:
     QPushButton* print_;
     QTimer staleCheck_;
     bool framed_ = false;
+    bool quiet_ = false;
+    std::uint64_t drawn_ = 0;  // the book's readings() when the fields' list was built
 };
 
 }  // namespace talvenor

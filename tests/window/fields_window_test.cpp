@@ -6,6 +6,7 @@
 #include "app/system_services.h"
 #include "fields_fixture.h"
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -156,11 +157,49 @@ private slots:
         second.saveAs(QStringLiteral("West"));
         QVERIFY(second.reporter.messages.isEmpty());
 
+        // A dialog of its own open: the act waiting on it keeps the lists
+        // as they were until it is answered.
+        QDialog asking(fields);
+        asking.setModal(true);
+        asking.show();
+        QVERIFY(QTest::qWaitForWindowActive(&asking));
+        QCoreApplication::processEvents();
+        QCOMPARE(column(list, 0), (QStringList{"Nord", "Süd"}));
+        asking.close();
+
+        // Brought to the front, not some seconds later.
         activate(fields);
-        QTRY_COMPARE(column(list, 0), (QStringList{"Nord", "Süd", "West"}));
+        QCoreApplication::processEvents();
+        QCOMPARE(column(list, 0), (QStringList{"Nord", "Süd", "West"}));
         QCOMPARE(list->currentItem()->text(0), QStringLiteral("Süd"));
         QCOMPARE(column(tree(fields, "FL_Proben"), 0), (QStringList{"20.08.2026", "27.08.2026"}));
         QCOMPARE(fields->focusWidget(), list);
+        QVERIFY(first.reporter.messages.isEmpty());
+    }
+
+    // A click in the lists reads what another window saved: the fields'
+    // list is built again from it too, not left as it was for good.
+    void aClickThatReadsAnotherWindowsSavesRefreshesTheList()
+    {
+        QTemporaryDir data;
+        const QString file = data.filePath("felder.sqlite");
+        FieldsFixture first(file, 1);
+        first.calculateDryMatter("700", "350");
+        first.saveAs(QStringLiteral("Nord"));
+        first.saveAs(QStringLiteral("Süd"));
+        FieldsWindow* fields = first.openFields();
+        QTreeWidget* list = tree(fields, "FL_Felder");
+        activate(fields);
+
+        FieldsFixture second(file, 2);
+        second.calculateDryMatter("700", "360");
+        second.saveAs(QStringLiteral("West"));
+        QVERIFY(second.reporter.messages.isEmpty());
+
+        chooseRow(list, QStringLiteral("Nord"));
+        QCoreApplication::processEvents();
+        QCOMPARE(column(list, 0), (QStringList{"Nord", "Süd", "West"}));
+        QCOMPARE(list->currentItem()->text(0), QStringLiteral("Nord"));
         QVERIFY(first.reporter.messages.isEmpty());
     }
 
