@@ -247,8 +247,10 @@ void TF_Main::scrollContent()
     QWidget* focused = focusWidget();
     canvas_ = new QWidget(this);
     canvas_->setAutoFillBackground(true);  // the window's grey
-    for (QObject* child : children())
-        if (auto* part = qobject_cast<QWidget*>(child); part && part != canvas_ && !part->isWindow()) {
+    // A copy: each part moved leaves the list of children.
+    const QList<QWidget*> parts = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* part : parts)
+        if (part != canvas_ && !part->isWindow()) {
             const bool hidden = part->isHidden();
             part->setParent(canvas_);
             part->setHidden(hidden);

@@ -57,6 +57,9 @@ private slots:
             QCOMPARE(w.main->scroller()->horizontalScrollBar()->maximum(), 0);
             QVERIFY(w.main->scroller()->verticalScrollBar()->maximum() > 0);
             QCOMPARE(w.main->scroller()->widget()->size(), QSize(1024, 768).shrunkBy(margins));
+            // Every part of the window went into what scrolls.
+            for (QWidget* part : w.main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                QVERIFY2(part == w.main->scroller() || part->isWindow(), qPrintable(part->objectName()));
         }
     }
 
