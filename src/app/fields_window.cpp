@@ -134,9 +134,7 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     print_ = button(QStringLiteral("FL_Bericht"), FieldText::PrintReport, this);
     QPushButton* close = button(QStringLiteral("FL_Schliessen"), FieldText::Close, this);
 
-    // On a screen too small for the window it scrolls (fitIntoScreen).
-    auto* content = new QWidget(this);
-    auto* layout = new QVBoxLayout(content);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(fields_, 3);
     layout->addWidget(noFields_);
     auto* middle = new QHBoxLayout;
@@ -173,19 +171,6 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     bottom->addStretch(1);
     bottom->addWidget(close);
     layout->addLayout(bottom);
-    auto* scroller = new QScrollArea(this);
-    scroller->setObjectName(QStringLiteral("FL_Rollbereich"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setFocusPolicy(Qt::NoFocus);
-    scroller->setWidgetResizable(true);
-    scroller->setWidget(content);
-    auto* whole = new QVBoxLayout(this);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(scroller);
-    connect(qApp, &QApplication::focusChanged, this, [scroller, content](QWidget*, QWidget* now) {
-        if (now && content->isAncestorOf(now))
-            scroller->ensureWidgetVisible(now, 8, 8);
-    });
 
     // The order of the eye: the lists, the sample's buttons, the chart's
     // settings, then the file buttons.
@@ -279,8 +264,20 @@ void FieldsWindow::fitIntoScreen()
     if (!screen())
         return;
     const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QRect frame(pos(), size().grownBy(margins));
     const QRect free = screen()->availableGeometry();
+    const QSize least = minimumSizeHint().grownBy(margins);
+    if (!scroller_ && (least.width() > free.width() || least.height() > free.height()))
+        scrollContent();
+    // Before the window manager has placed it, its position is no one's
+    // choice yet, and one set now would be taken for the user's: only its
+    // size is made to fit, and the window manager places it.
+    if (!framed_) {
+        const QSize room = free.size().shrunkBy(margins);
+        if (width() > room.width() || height() > room.height())
+            resize(size().boundedTo(room));
+        return;
+    }
+    const QRect frame = frameGeometry();
     const WindowPlace place = placeWindow({frame.x(), frame.y(), frame.width(), frame.height()},
                                           {free.x(), free.y(), free.width(), free.height()}, 0);
     const QRect fitted(place.frame.x, place.frame.y, place.frame.width, place.frame.height);
@@ -288,6 +285,32 @@ void FieldsWindow::fitIntoScreen()
         return;
     resize(fitted.size().shrunkBy(margins));
     move(fitted.topLeft());
+}
+
+void FieldsWindow::scrollContent()
+{
+    QWidget* focused = focusWidget();
+    auto* content = new QWidget(this);
+    // The margins of a window, not of a widget within one: the same look, scrolled.
+    layout()->setContentsMargins(layout()->contentsMargins());
+    content->setLayout(layout());  // takes the layout and its controls from the window
+    scroller_ = new QScrollArea(this);
+    scroller_->setObjectName(QStringLiteral("FL_Rollbereich"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    scroller_->setWidgetResizable(true);
+    scroller_->setWidget(content);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroller_);
+    whole->activate();  // the window's least size is now the scrolling area's
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    // A control that gets the focus by Tab comes into view.
+    connect(qApp, &QApplication::focusChanged, this, [this, content](QWidget*, QWidget* now) {
+        if (now && content->isAncestorOf(now))
+            scroller_->ensureWidgetVisible(now, 8, 8);
+    });
 }
 
 void FieldsWindow::comeBack()

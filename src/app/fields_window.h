@@ -13,6 +13,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QDoubleSpinBox;
 class QTreeWidget;
 
@@ -62,8 +63,11 @@ private:
     void refreshIfChangedElsewhere();
     // After a dialog it asked: in front again, with the focus.
     void comeBack();
-    // Shrunk and moved into the screen's free part where it is larger.
+    // Shrunk into the screen's free part where it is larger, and moved
+    // there once placed where it runs off; scrolled where even its least
+    // size does not fit.
     void fitIntoScreen();
+    void scrollContent();
     void notice(const std::string& text, bool offerUndo = false);
     void report(const std::string& message) const;
     // Writes bytes where the save dialog says; false when cancelled or refused (shown).
@@ -91,6 +95,7 @@ private:
     QPushButton* move_;
     QPushButton* delete_;
     QPushButton* print_;
+    QScrollArea* scroller_ = nullptr;
     QTimer staleCheck_;
     bool framed_ = false;
     bool quiet_ = false;

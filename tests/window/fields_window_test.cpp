@@ -7,7 +7,10 @@
 #include "fields_fixture.h"
 
 #include <QDialog>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -115,6 +118,24 @@ private slots:
             QVERIFY2(!fields->isVisible(), name);
         }
         QVERIFY(w.main->isVisible());
+    }
+
+    // Where the window fits the screen it is laid out as a window, as it
+    // was before small screens were thought of: no scrolling area, a
+    // window's margins, and its least size that of its controls.
+    void whereItFitsNothingScrolls()
+    {
+        QTemporaryDir data;
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        FieldsWindow* fields = w.openFields();
+        QVERIFY(!fields->findChild<QScrollArea*>("FL_Rollbereich"));
+        QCOMPARE(tree(fields, "FL_Felder")->parentWidget(), fields);
+        const int margin = fields->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, fields);
+        QCOMPARE(fields->layout()->contentsMargins(), QMargins(margin, margin, margin, margin));
+        QCOMPARE(fields->minimumSize(), fields->layout()->totalMinimumSize());
+        QVERIFY2(fields->minimumWidth() > 400 && fields->minimumHeight() > 300,
+                 qPrintable(QStringLiteral("%1x%2").arg(fields->minimumWidth()).arg(fields->minimumHeight())));
+        QCOMPARE(fields->size(), QSize(900, 680));
     }
 
     // The move's dialog closed, the window that asked is in front again,
