@@ -77,6 +77,12 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
                            std::function<void(const std::string& snapshot)> openSample, QWidget* parent)
     : QWidget(parent, Qt::Window), book_(book), services_(services), openSample_(std::move(openSample))
 {
+    if (services_.reporter && (ownReporter_ = services_.reporter->forWindow(this)))
+        services_.reporter = ownReporter_.get();
+    if (services_.saveDialog && (ownSaveDialog_ = services_.saveDialog->forWindow(this)))
+        services_.saveDialog = ownSaveDialog_.get();
+    if (services_.fieldDialogs && (ownFieldDialogs_ = services_.fieldDialogs->forWindow(this)))
+        services_.fieldDialogs = ownFieldDialogs_.get();
     setObjectName(QStringLiteral("F_Felder"));
     setWindowTitle(ui::fieldQText(FieldText::FieldsTitle));
     resize(900, 680);
@@ -536,9 +542,10 @@ void FieldsWindow::notice(const std::string& message, bool offerUndo)
     undo_->setVisible(offerUndo);
 }
 
-void FieldsWindow::report(const std::string& message) const
+void FieldsWindow::report(const std::string& message)
 {
     services_.reporter->showError(q(message));
+    comeBack();
 }
 
 }  // namespace talvenor

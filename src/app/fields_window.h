@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QLabel;
@@ -69,7 +70,8 @@ private:
     void fitIntoScreen();
     void scrollContent();
     void notice(const std::string& text, bool offerUndo = false);
-    void report(const std::string& message) const;
+    // The failure in a box over this window, which is in front again after it.
+    void report(const std::string& message);
     // Writes bytes where the save dialog says; false when cancelled or refused (shown).
     bool saveBytes(const QString& suggestedName, FieldText title, FieldText filter, const std::string& bytes);
     // The records, or none after a failure that was shown (in the notice
@@ -80,6 +82,10 @@ private:
 
     FieldBook& book_;
     Services services_;
+    // The dialogs and boxes of services_ that stand over this window.
+    std::unique_ptr<ErrorReporter> ownReporter_;
+    std::unique_ptr<SaveDialog> ownSaveDialog_;
+    std::unique_ptr<FieldDialogs> ownFieldDialogs_;
     std::function<void(const std::string&)> openSample_;
     QTreeWidget* fields_;
     QLabel* noFields_;

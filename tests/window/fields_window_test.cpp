@@ -3,10 +3,13 @@
 // dialogs, lists that follow another window's saves, and an archive that
 // is no file.
 
+#include "app/field_book.h"
 #include "app/system_services.h"
 #include "fields_fixture.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLayout>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -153,6 +156,62 @@ private slots:
         QCOMPARE(notice(fields)->text(), QStringLiteral("Probe vom 20.08.2026 nach „Süd“ verschoben."));
         QVERIFY(QTest::qWaitForWindowActive(fields));
         QCOMPARE(QApplication::activeWindow(), fields);
+    }
+
+    // The system's own dialogs and box, answered as they come up: each one
+    // stands over the fields' window, the box too though it follows a
+    // dialog just closed, when no window is active; and the fields' window
+    // is in front after each, not the main window.
+    void dialogsAndBoxesStandOverTheFieldsWindow()
+    {
+        QTemporaryDir data;
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        w.calculateDryMatter("700", "350");
+        w.saveAs(QStringLiteral("Nord"));
+        QCOMPARE(::mkfifo(QFile::encodeName(data.filePath("pipe.json")).constData(), 0600), 0);
+        MessageBoxReporter reporter(w.main.get());
+        FileSaveDialog save(w.main.get());
+        SystemFieldDialogs dialogs(w.main.get());
+        Services services{RegionalSettings::german(), &reporter, &save, [] { return CivilDate{2026, 8, 20}; }, {}};
+        services.fieldDialogs = &dialogs;
+        FieldBook book(data.filePath("felder.sqlite").toStdString(), [] { return std::uint64_t{3}; });
+        FieldsWindow fields(book, services, [](const std::string&) {});
+        fields.show();
+        activate(&fields);
+
+        QStringList met;  // each modal window met: its class and the window it stands over
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || (!met.isEmpty() && met.constLast().startsWith(modal->metaObject()->className())))
+                return;
+            met << QString::fromLatin1(modal->metaObject()->className()) + " over " +
+                       (modal->parentWidget() ? modal->parentWidget()->objectName() : QStringLiteral("none"));
+            if (auto* open = qobject_cast<QFileDialog*>(modal)) {
+                open->selectFile(data.filePath("pipe.json"));
+                QMetaObject::invokeMethod(open, "accept");
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->accept();
+            } else if (auto* names = modal->findChild<QComboBox*>("SD_Feldname")) {
+                names->setCurrentText(QStringLiteral("Süd"));
+                static_cast<QDialog*>(modal)->accept();
+            } else {
+                static_cast<QDialog*>(modal)->reject();
+            }
+        });
+        answer.start();
+        QTest::mouseClick(button(&fields, "FL_Verschieben"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(&fields));
+        QCOMPARE(QApplication::activeWindow(), &fields);
+        QCOMPARE(notice(&fields)->text(), QStringLiteral("Probe vom 20.08.2026 nach „Süd“ verschoben."));
+        met << QStringLiteral("-");  // the next dialog may be of the same kind
+        QTest::mouseClick(button(&fields, "FL_ArchivImport"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(&fields));
+        QCOMPARE(QApplication::activeWindow(), &fields);
+        answer.stop();
+        QCOMPARE(met, (QStringList{"talvenor::SampleDialog over F_Felder", "-", "QFileDialog over F_Felder",
+                                   "QMessageBox over F_Felder"}));
     }
 
     // Two windows over one file, each with its own store: what the second
