@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -363,6 +364,9 @@ void FieldsWindow::refresh()
     const QString chosen = chosenField();
     const Records* all = records();
     QSignalBlocker quiet(fields_);
+    // Built again, the list stays where it was scrolled to and keeps the
+    // columns' widths the user may have set.
+    const int scrolled = fields_->verticalScrollBar()->value();
     fields_->clear();
     QTreeWidgetItem* again = nullptr;
     if (all) {
@@ -380,9 +384,13 @@ void FieldsWindow::refresh()
     }
     drawn_ = book_.readings();
     fields_->setCurrentItem(again);
+    fields_->verticalScrollBar()->setValue(scrolled);
     noFields_->setVisible(fields_->topLevelItemCount() == 0);
-    for (int c = 0; c + 1 < fields_->columnCount(); ++c)
-        fields_->resizeColumnToContents(c);
+    if (!fieldColumnsFitted_ && fields_->topLevelItemCount() > 0) {
+        fieldColumnsFitted_ = true;
+        for (int c = 0; c + 1 < fields_->columnCount(); ++c)
+            fields_->resizeColumnToContents(c);
+    }
     fieldChosen();
 }
 
@@ -392,6 +400,10 @@ void FieldsWindow::fieldChosen()
     const std::string field = chosenField().toStdString();
     const Records* all = records();
     QSignalBlocker quiet(samples_);
+    // The same field's samples again: as they were scrolled and widened.
+    const bool again = q(field) == samplesOf_ && samples_->topLevelItemCount() > 0;
+    samplesOf_ = q(field);
+    const int scrolled = samples_->verticalScrollBar()->value();
     samples_->clear();
     if (all && !field.empty()) {
         QList<QTreeWidgetItem*> items;
@@ -407,8 +419,12 @@ void FieldsWindow::fieldChosen()
                 current = item;
         samples_->setCurrentItem(current);
     }
-    samples_->resizeColumnToContents(0);
-    samples_->resizeColumnToContents(1);
+    if (again) {
+        samples_->verticalScrollBar()->setValue(scrolled);
+    } else {
+        samples_->resizeColumnToContents(0);
+        samples_->resizeColumnToContents(1);
+    }
     noSamples_->setVisible(!field.empty() && samples_->topLevelItemCount() == 0);
     print_->setEnabled(!field.empty());
     sampleChosen();

@@ -105,6 +105,8 @@ private:
     QTimer staleCheck_;
     bool framed_ = false;
     bool quiet_ = false;
+    bool fieldColumnsFitted_ = false;  // once, at the first fields listed
+    QString samplesOf_;  // the field whose samples are listed
     std::uint64_t drawn_ = 0;  // the book's readings() when the fields' list was built
 };
 

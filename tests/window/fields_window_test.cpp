@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -255,6 +256,44 @@ private slots:
         QCOMPARE(column(tree(fields, "FL_Proben"), 0), (QStringList{"20.08.2026", "27.08.2026"}));
         QCOMPARE(fields->focusWidget(), list);
         QVERIFY(first.reporter.messages.isEmpty());
+    }
+
+    // Built again for another window's save, the fields' list stays where
+    // it was scrolled to, with the width the user gave its first column.
+    void aRefreshKeepsTheListsScrollAndColumns()
+    {
+        QTemporaryDir data;
+        const std::string file = data.filePath("felder.sqlite").toStdString();
+        std::uint64_t next = 1;
+        Records records([&next] { return next++; });
+        const auto addField = [&](SqliteStore& store, const std::string& name) {
+            Field field;
+            field.name = name;
+            store.putField(*records.field(records.addField(field)));
+        };
+        {
+            SqliteStore store(file);
+            for (int i = 10; i < 70; ++i)
+                addField(store, "Feld " + std::to_string(i));
+        }
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        FieldsWindow* fields = w.openFields();
+        QTreeWidget* list = tree(fields, "FL_Felder");
+        QCOMPARE(list->topLevelItemCount(), 60);
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY(bar->maximum() > 10);
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        list->setColumnWidth(0, 300);
+        activate(w.main.get());
+
+        SqliteStore other(file);
+        addField(other, "Feld 70");
+        activate(fields);
+        QCoreApplication::processEvents();
+        QCOMPARE(list->topLevelItemCount(), 61);
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(list->columnWidth(0), 300);
     }
 
     // A click in the lists reads what another window saved: the fields'
