@@ -2,6 +2,7 @@
 
 #include "app/chart_view.h"
 #include "app/field_book.h"
+#include "app/focus_in_view.h"
 #include "app/widget_factory.h"
 #include "fields/field_texts.h"
 #include "fields/field_view.h"
@@ -313,11 +314,7 @@ void FieldsWindow::scrollContent()
     whole->activate();  // the window's least size is now the scrolling area's
     if (focused)
         focused->setFocus(Qt::OtherFocusReason);
-    // A control that gets the focus by Tab comes into view.
-    connect(qApp, &QApplication::focusChanged, this, [this, content](QWidget*, QWidget* now) {
-        if (now && content->isAncestorOf(now))
-            scroller_->ensureWidgetVisible(now, 8, 8);
-    });
+    keepFocusInView(scroller_);
 }
 
 void FieldsWindow::comeBack()

@@ -1,6 +1,7 @@
 #include "app/tf_main.h"
 
 #include "app/field_book.h"
+#include "app/focus_in_view.h"
 #include "app/layout.h"
 #include "app/select_on_focus.h"
 #include "form/inventory.h"
@@ -266,11 +267,7 @@ void TF_Main::scrollContent()
     setTabOrder();
     if (focused)
         focused->setFocus(Qt::OtherFocusReason);
-    // A control that gets the focus, by Tab or by the form, comes into view.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && canvas_->isAncestorOf(now))
-            scroller_->ensureWidgetVisible(now, 8, 8);
-    });
+    keepFocusInView(scroller_);
 }
 
 void TF_Main::showPanel(Panel shown)

@@ -89,6 +89,28 @@ private slots:
         }
     }
 
+    // Where the window scrolls: the focus put on a control out of view by
+    // the keyboard brings it into view, put there by the mouse it does not
+    // (the content would move under the pointer).
+    void onlyTheKeyboardsFocusScrolls()
+    {
+        Window w;
+        if (!w.main->scroller())
+            QSKIP("the window fits this screen and does not scroll");
+        QScrollBar* bar = w.main->scroller()->verticalScrollBar();
+        QWidget* fields = w.main->controls().button(QStringLiteral("BB_Felder"));
+        QWidget* first = w.main->controls().button(QStringLiteral("BitBtn1"));
+        first->setFocus(Qt::TabFocusReason);
+        bar->setValue(0);
+        QVERIFY(shownPart(fields).size() != fields->size());
+        fields->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(bar->value(), 0);
+        first->setFocus(Qt::TabFocusReason);
+        bar->setValue(0);
+        fields->setFocus(Qt::TabFocusReason);
+        QCOMPARE(shownPart(fields).size(), fields->size());
+    }
+
     void theFieldsWindowFitsTheScreen()
     {
         QTemporaryDir data;
