@@ -383,8 +383,8 @@ void FieldsWindow::refresh()
     fields_->setCurrentItem(again);
     fields_->verticalScrollBar()->setValue(scrolled);
     noFields_->setVisible(fields_->topLevelItemCount() == 0);
-    if (!fieldColumnsFitted_ && fields_->topLevelItemCount() > 0) {
-        fieldColumnsFitted_ = true;
+    if (!fieldColumnsFitted_) {
+        fieldColumnsFitted_ = fields_->topLevelItemCount() > 0;
         for (int c = 0; c + 1 < fields_->columnCount(); ++c)
             fields_->resizeColumnToContents(c);
     }

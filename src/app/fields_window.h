@@ -105,7 +105,7 @@ private:
     QTimer staleCheck_;
     bool framed_ = false;
     bool quiet_ = false;
-    bool fieldColumnsFitted_ = false;  // once, at the first fields listed
+    bool fieldColumnsFitted_ = false;  // to the first fields listed, then left to the user
     QString samplesOf_;  // the field whose samples are listed
     std::uint64_t drawn_ = 0;  // the book's readings() when the fields' list was built
 };

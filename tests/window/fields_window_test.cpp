@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QFileDialog>
 #include <QLayout>
 #include <QMessageBox>
@@ -140,6 +141,10 @@ private slots:
         QVERIFY2(fields->minimumWidth() > 400 && fields->minimumHeight() > 300,
                  qPrintable(QStringLiteral("%1x%2").arg(fields->minimumWidth()).arg(fields->minimumHeight())));
         QCOMPARE(fields->size(), QSize(900, 680));
+        // The empty list's columns fit their headings, as they always did.
+        QTreeWidget* list = tree(fields, "FL_Felder");
+        for (int c = 0; c + 1 < list->columnCount(); ++c)
+            QCOMPARE(list->columnWidth(c), list->header()->sectionSizeHint(c));
     }
 
     // The move's dialog closed, the window that asked is in front again,
