@@ -6,6 +6,7 @@
 
 #include "fields_fixture.h"
 
+#include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -120,6 +121,12 @@ private slots:
         FieldsWindow* fields = w.openFields();
         QVERIFY(fields);
         QVERIFY(freeArea().contains(fields->frameGeometry()));
+        // It scrolls only where its least size does not fit.
+        auto* scroller = fields->findChild<QScrollArea*>("FL_Rollbereich");
+        const QSize least = scroller ? scroller->widget()->minimumSizeHint() : fields->layout()->totalMinimumSize();
+        QCOMPARE(scroller != nullptr, least.height() > freeArea().height() || least.width() > freeArea().width());
+        if (scroller)
+            QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
         // Its last button, reached by Tab from the list, is in view.
         QWidget* close = fields->findChild<QWidget*>("FL_Schliessen");
         QWidget* now = fields->findChild<QWidget*>("FL_Felder");
