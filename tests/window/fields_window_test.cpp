@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace talvenor;
@@ -299,6 +300,28 @@ private slots:
         QCOMPARE(list->topLevelItemCount(), 61);
         QCOMPARE(bar->value(), scrolled);
         QCOMPARE(list->columnWidth(0), 300);
+    }
+
+    // A refresh nobody asked for that meets a file it cannot read shows no
+    // box over whatever the user is doing: the notice line names it.
+    void aFailedRefreshOnItsOwnIsANoticeNotABox()
+    {
+        QTemporaryDir data;
+        const QString file = data.filePath("felder.sqlite");
+        FieldsFixture w(file);
+        w.calculateDryMatter("700", "350");
+        w.saveAs(QStringLiteral("Nord"));
+        FieldsWindow* fields = w.openFields();
+        activate(w.main.get());
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "ALTER TABLE fields RENAME TO gone", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        activate(fields);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.reporter.messages, QStringList{});
+        QVERIFY2(notice(fields)->isVisible() && notice(fields)->text().startsWith(QStringLiteral("Die Felddatenbank")),
+                 qPrintable(notice(fields)->text()));
     }
 
     // A click in the lists reads what another window saved: the fields'
