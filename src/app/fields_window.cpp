@@ -319,6 +319,8 @@ void FieldsWindow::scrollContent()
 
 void FieldsWindow::comeBack()
 {
+    if (!isVisible())
+        return;  // a failure met while it is built
     raise();
     activateWindow();
 }
