@@ -41,6 +41,7 @@ void FieldBook::adoptReadAhead()
         records_ = std::move(read.records);
         unreadable_ = std::move(read.unreadable);
         seen_ = read.version;
+        ++readings_;
     } catch (...) {
         // Read again now: the failure met then is the one reported.
     }
@@ -66,6 +67,7 @@ Records& FieldBook::loaded()
             records_->forgetLoaded();
             seen_ = store_->dataVersion();
             unreadable_ = store_->load(*records_);
+            ++readings_;
         }
         if (!records_) {
             auto fresh = std::make_unique<Records>(random_);
@@ -73,6 +75,7 @@ Records& FieldBook::loaded()
             seen_ = file.dataVersion();
             unreadable_ = file.load(*fresh);
             records_ = std::move(fresh);
+            ++readings_;
         }
     } catch (...) {
         records_.reset();

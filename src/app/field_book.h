@@ -47,6 +47,10 @@ public:
     // look at its data version only, which never fails (false then) and
     // neither reads nor waits for a reading ahead.
     bool changedElsewhere() const;
+    // Goes up at every reading of the file: a list drawn at another count
+    // shows records that are no longer in memory, even where the reading
+    // was brought about by some other use than the list's own.
+    std::uint64_t readings() const { return readings_; }
 
     // The field of that name, made where there is none yet; returns its id.
     std::string fieldNamed(const std::string& name);
@@ -80,6 +84,7 @@ private:
     std::unique_ptr<Records> records_;
     std::vector<UnreadableRecord> unreadable_;
     std::int64_t seen_ = 0;  // the file's data version when records_ was read
+    std::uint64_t readings_ = 0;
     std::future<Read> ahead_;
 };
 

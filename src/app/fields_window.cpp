@@ -2,6 +2,7 @@
 
 #include "app/chart_view.h"
 #include "app/field_book.h"
+#include "app/focus_in_view.h"
 #include "app/widget_factory.h"
 #include "fields/field_texts.h"
 #include "fields/field_view.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -77,6 +79,12 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
                            std::function<void(const std::string& snapshot)> openSample, QWidget* parent)
     : QWidget(parent, Qt::Window), book_(book), services_(services), openSample_(std::move(openSample))
 {
+    if (services_.reporter && (ownReporter_ = services_.reporter->forWindow(this)))
+        services_.reporter = ownReporter_.get();
+    if (services_.saveDialog && (ownSaveDialog_ = services_.saveDialog->forWindow(this)))
+        services_.saveDialog = ownSaveDialog_.get();
+    if (services_.fieldDialogs && (ownFieldDialogs_ = services_.fieldDialogs->forWindow(this)))
+        services_.fieldDialogs = ownFieldDialogs_.get();
     setObjectName(QStringLiteral("F_Felder"));
     setWindowTitle(ui::fieldQText(FieldText::FieldsTitle));
     resize(900, 680);
@@ -134,9 +142,7 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     print_ = button(QStringLiteral("FL_Bericht"), FieldText::PrintReport, this);
     QPushButton* close = button(QStringLiteral("FL_Schliessen"), FieldText::Close, this);
 
-    // On a screen too small for the window it scrolls (fitIntoScreen).
-    auto* content = new QWidget(this);
-    auto* layout = new QVBoxLayout(content);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(fields_, 3);
     layout->addWidget(noFields_);
     auto* middle = new QHBoxLayout;
@@ -173,19 +179,6 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     bottom->addStretch(1);
     bottom->addWidget(close);
     layout->addLayout(bottom);
-    auto* scroller = new QScrollArea(this);
-    scroller->setObjectName(QStringLiteral("FL_Rollbereich"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setFocusPolicy(Qt::NoFocus);
-    scroller->setWidgetResizable(true);
-    scroller->setWidget(content);
-    auto* whole = new QVBoxLayout(this);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(scroller);
-    connect(qApp, &QApplication::focusChanged, this, [scroller, content](QWidget*, QWidget* now) {
-        if (now && content->isAncestorOf(now))
-            scroller->ensureWidgetVisible(now, 8, 8);
-    });
 
     // The order of the eye: the lists, the sample's buttons, the chart's
     // settings, then the file buttons.
@@ -263,11 +256,13 @@ void FieldsWindow::refreshIfChangedElsewhere()
 {
     // While a dialog of its own is open, an act waits on its answer with
     // the records as they were.
-    if (QApplication::activeModalWidget() || !book_.changedElsewhere())
+    if (QApplication::activeModalWidget() || (!book_.changedElsewhere() && book_.readings() == drawn_))
         return;
     // The lists are built anew: the focus stays on the list that had it.
     QWidget* focused = focusWidget();
+    quiet_ = true;
     refresh();
+    quiet_ = false;
     if (focused && isActiveWindow())
         focused->setFocus(Qt::OtherFocusReason);
 }
@@ -277,8 +272,20 @@ void FieldsWindow::fitIntoScreen()
     if (!screen())
         return;
     const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QRect frame(pos(), size().grownBy(margins));
     const QRect free = screen()->availableGeometry();
+    const QSize least = minimumSizeHint().grownBy(margins);
+    if (!scroller_ && (least.width() > free.width() || least.height() > free.height()))
+        scrollContent();
+    // Before the window manager has placed it, its position is no one's
+    // choice yet, and one set now would be taken for the user's: only its
+    // size is made to fit, and the window manager places it.
+    if (!framed_) {
+        const QSize room = free.size().shrunkBy(margins);
+        if (width() > room.width() || height() > room.height())
+            resize(size().boundedTo(room));
+        return;
+    }
+    const QRect frame = frameGeometry();
     const WindowPlace place = placeWindow({frame.x(), frame.y(), frame.width(), frame.height()},
                                           {free.x(), free.y(), free.width(), free.height()}, 0);
     const QRect fitted(place.frame.x, place.frame.y, place.frame.width, place.frame.height);
@@ -288,18 +295,48 @@ void FieldsWindow::fitIntoScreen()
     move(fitted.topLeft());
 }
 
+void FieldsWindow::scrollContent()
+{
+    QWidget* focused = focusWidget();
+    auto* content = new QWidget(this);
+    // The margins of a window, not of a widget within one: the same look, scrolled.
+    layout()->setContentsMargins(layout()->contentsMargins());
+    content->setLayout(layout());  // takes the layout and its controls from the window
+    scroller_ = new QScrollArea(this);
+    scroller_->setObjectName(QStringLiteral("FL_Rollbereich"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    scroller_->setWidgetResizable(true);
+    scroller_->setWidget(content);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroller_);
+    whole->activate();  // the window's least size is now the scrolling area's
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    keepFocusInView(scroller_);
+}
+
 void FieldsWindow::comeBack()
 {
+    if (!isVisible())
+        return;  // a failure met while it is built
     raise();
     activateWindow();
 }
 
-const Records* FieldsWindow::records() const
+const Records* FieldsWindow::records()
 {
     try {
-        return &book_.records();
+        const Records* all = &book_.records();
+        if (book_.readings() != drawn_)
+            QTimer::singleShot(0, this, &FieldsWindow::refreshIfChangedElsewhere);
+        return all;
     } catch (const Failure& failure) {
-        report(failure.message);
+        if (quiet_)
+            notice(failure.message);
+        else
+            report(failure.message);
         return nullptr;
     }
 }
@@ -326,6 +363,9 @@ void FieldsWindow::refresh()
     const QString chosen = chosenField();
     const Records* all = records();
     QSignalBlocker quiet(fields_);
+    // Built again, the list stays where it was scrolled to and keeps the
+    // columns' widths the user may have set.
+    const int scrolled = fields_->verticalScrollBar()->value();
     fields_->clear();
     QTreeWidgetItem* again = nullptr;
     if (all) {
@@ -341,10 +381,15 @@ void FieldsWindow::refresh()
         if (!again && !items.isEmpty())
             again = items.constFirst();
     }
+    drawn_ = book_.readings();
     fields_->setCurrentItem(again);
+    fields_->verticalScrollBar()->setValue(scrolled);
     noFields_->setVisible(fields_->topLevelItemCount() == 0);
-    for (int c = 0; c + 1 < fields_->columnCount(); ++c)
-        fields_->resizeColumnToContents(c);
+    if (!fieldColumnsFitted_) {
+        fieldColumnsFitted_ = fields_->topLevelItemCount() > 0;
+        for (int c = 0; c + 1 < fields_->columnCount(); ++c)
+            fields_->resizeColumnToContents(c);
+    }
     fieldChosen();
 }
 
@@ -354,6 +399,10 @@ void FieldsWindow::fieldChosen()
     const std::string field = chosenField().toStdString();
     const Records* all = records();
     QSignalBlocker quiet(samples_);
+    // The same field's samples again: as they were scrolled and widened.
+    const bool again = q(field) == samplesOf_ && samples_->topLevelItemCount() > 0;
+    samplesOf_ = q(field);
+    const int scrolled = samples_->verticalScrollBar()->value();
     samples_->clear();
     if (all && !field.empty()) {
         QList<QTreeWidgetItem*> items;
@@ -369,8 +418,12 @@ void FieldsWindow::fieldChosen()
                 current = item;
         samples_->setCurrentItem(current);
     }
-    samples_->resizeColumnToContents(0);
-    samples_->resizeColumnToContents(1);
+    if (again) {
+        samples_->verticalScrollBar()->setValue(scrolled);
+    } else {
+        samples_->resizeColumnToContents(0);
+        samples_->resizeColumnToContents(1);
+    }
     noSamples_->setVisible(!field.empty() && samples_->topLevelItemCount() == 0);
     print_->setEnabled(!field.empty());
     sampleChosen();
@@ -504,9 +557,10 @@ void FieldsWindow::notice(const std::string& message, bool offerUndo)
     undo_->setVisible(offerUndo);
 }
 
-void FieldsWindow::report(const std::string& message) const
+void FieldsWindow::report(const std::string& message)
 {
     services_.reporter->showError(q(message));
+    comeBack();
 }
 
 }  // namespace talvenor

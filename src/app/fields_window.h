@@ -6,12 +6,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QDoubleSpinBox;
 class QTreeWidget;
 
@@ -55,22 +58,34 @@ private:
     void exportArchive();
     void importArchive();
     void printReport();
-    // What another window saved meanwhile, shown where the lists are open.
+    // What another window saved meanwhile, or what a use other than the
+    // lists' own read again, shown where the lists are open. Nobody asked
+    // for it: a failure goes to the notice line, never into a message box.
     void refreshIfChangedElsewhere();
     // After a dialog it asked: in front again, with the focus.
     void comeBack();
-    // Shrunk and moved into the screen's free part where it is larger.
+    // Shrunk into the screen's free part where it is larger, and moved
+    // there once placed where it runs off; scrolled where even its least
+    // size does not fit.
     void fitIntoScreen();
+    void scrollContent();
     void notice(const std::string& text, bool offerUndo = false);
-    void report(const std::string& message) const;
+    // The failure in a box over this window, which is in front again after it.
+    void report(const std::string& message);
     // Writes bytes where the save dialog says; false when cancelled or refused (shown).
     bool saveBytes(const QString& suggestedName, FieldText title, FieldText filter, const std::string& bytes);
-    // The records, or none after a failure that was shown.
-    const Records* records() const;
+    // The records, or none after a failure that was shown (in the notice
+    // line while quiet_). A reading of the file the lists were not built
+    // from has them built again next.
+    const Records* records();
     double target() const;
 
     FieldBook& book_;
     Services services_;
+    // The dialogs and boxes of services_ that stand over this window.
+    std::unique_ptr<ErrorReporter> ownReporter_;
+    std::unique_ptr<SaveDialog> ownSaveDialog_;
+    std::unique_ptr<FieldDialogs> ownFieldDialogs_;
     std::function<void(const std::string&)> openSample_;
     QTreeWidget* fields_;
     QLabel* noFields_;
@@ -86,8 +101,13 @@ private:
     QPushButton* move_;
     QPushButton* delete_;
     QPushButton* print_;
+    QScrollArea* scroller_ = nullptr;
     QTimer staleCheck_;
     bool framed_ = false;
+    bool quiet_ = false;
+    bool fieldColumnsFitted_ = false;  // to the first fields listed, then left to the user
+    QString samplesOf_;  // the field whose samples are listed
+    std::uint64_t drawn_ = 0;  // the book's readings() when the fields' list was built
 };
 
 }  // namespace talvenor

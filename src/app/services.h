@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,6 +26,15 @@ public:
     // A notice that is no failure (the entries of an interrupted session
     // were restored). Tests that do not ask for it need not collect it.
     virtual void showNotice(const QString& message) { static_cast<void>(message); }
+    // The same for a window of the program's own other than the main one:
+    // what it shows stands over that window, whichever window is active at
+    // the moment. Null where nothing is shown over a window (tests): the
+    // window goes on with this one.
+    virtual std::unique_ptr<ErrorReporter> forWindow(QWidget* window)
+    {
+        static_cast<void>(window);
+        return nullptr;
+    }
 };
 
 // Asks for the export file; nullopt when the user cancels.
@@ -38,6 +50,12 @@ public:
         static_cast<void>(filter);
         return askForFile(suggestedName);
     }
+    // As ErrorReporter::forWindow.
+    virtual std::unique_ptr<SaveDialog> forWindow(QWidget* window)
+    {
+        static_cast<void>(window);
+        return nullptr;
+    }
 };
 
 // The field's view's questions: which field a sample goes to (an existing
@@ -52,6 +70,12 @@ public:
     virtual std::optional<QList<int>> chooseFields(const QString& title, const QString& prompt,
                                                    const QStringList& names) = 0;
     virtual std::optional<QString> askForArchive() = 0;
+    // As ErrorReporter::forWindow.
+    virtual std::unique_ptr<FieldDialogs> forWindow(QWidget* window)
+    {
+        static_cast<void>(window);
+        return nullptr;
+    }
 };
 
 // What the main window needs from outside, passed in rather than reached for.

@@ -68,17 +68,20 @@ namespace {
 // A dialog belongs to the window that asks, so that it stands over that
 // window and gives the focus back to it: "Felder und Proben" asks as well
 // as the main window, and a dialog of the main window's would leave it
-// behind the main window once closed.
-QWidget* askingWindow(QWidget* fallback)
+// behind the main window once closed. A window that names itself (forWindow)
+// is the one: just after a dialog has closed no window is active, and the
+// next box would otherwise go to the main window.
+QWidget* askingWindow(QWidget* parent, bool named)
 {
     QWidget* active = QApplication::activeWindow();
-    return active ? active : fallback;
+    return named || !active ? parent : active;
 }
 }  // namespace
 
 void MessageBoxReporter::showError(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Talvenor"), message, QMessageBox::Ok, askingWindow(parent_));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Talvenor"), message, QMessageBox::Ok,
+                    askingWindow(parent_, named_));
     box.setTextFormat(Qt::PlainText);  // messages name fields and files, which come from other devices
     box.exec();
 }
@@ -86,7 +89,7 @@ void MessageBoxReporter::showError(const QString& message)
 void MessageBoxReporter::showNotice(const QString& message)
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Talvenor"), message, QMessageBox::Ok,
-                    askingWindow(parent_));
+                    askingWindow(parent_, named_));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -99,7 +102,7 @@ std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName)
 std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName, const QString& title,
                                                   const QString& filter)
 {
-    QFileDialog dialog(askingWindow(parent_), title);
+    QFileDialog dialog(askingWindow(parent_, named_), title);
     dialog.setObjectName(QStringLiteral("SD_Datenexport"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -117,7 +120,7 @@ std::optional<QString> FileSaveDialog::askForFile(const QString& suggestedName, 
 std::optional<QString> SystemFieldDialogs::chooseField(const QString& title, const QString& prompt,
                                                        const QStringList& names, const QString& current)
 {
-    SampleDialog dialog(title, prompt, names, current, askingWindow(parent_));
+    SampleDialog dialog(title, prompt, names, current, askingWindow(parent_, named_));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.fieldName();
@@ -126,7 +129,7 @@ std::optional<QString> SystemFieldDialogs::chooseField(const QString& title, con
 std::optional<QList<int>> SystemFieldDialogs::chooseFields(const QString& title, const QString& prompt,
                                                            const QStringList& names)
 {
-    SeasonFieldsDialog dialog(title, prompt, names, askingWindow(parent_));
+    SeasonFieldsDialog dialog(title, prompt, names, askingWindow(parent_, named_));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
@@ -134,7 +137,7 @@ std::optional<QList<int>> SystemFieldDialogs::chooseFields(const QString& title,
 
 std::optional<QString> SystemFieldDialogs::askForArchive()
 {
-    QFileDialog dialog(askingWindow(parent_), ui::fieldQText(FieldText::ImportArchive));
+    QFileDialog dialog(askingWindow(parent_, named_), ui::fieldQText(FieldText::ImportArchive));
     dialog.setObjectName(QStringLiteral("SD_Archiv"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

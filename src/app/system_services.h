@@ -6,6 +6,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 
+#include <memory>
+
 class QCoreApplication;
 class QWidget;
 
@@ -33,11 +35,18 @@ class MessageBoxReporter : public ErrorReporter {
 public:
     explicit MessageBoxReporter(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
+    std::unique_ptr<ErrorReporter> forWindow(QWidget* window) override
+    {
+        auto own = std::make_unique<MessageBoxReporter>(window);
+        own->named_ = true;
+        return own;
+    }
     void showError(const QString& message) override;
     void showNotice(const QString& message) override;
 
 private:
     QWidget* parent_;
+    bool named_ = false;  // parent_ asks, not whichever window is active
 };
 
 // The save dialog "Datenexport (csv)" with the one file type "Excel_csv".
@@ -45,12 +54,19 @@ class FileSaveDialog : public SaveDialog {
 public:
     explicit FileSaveDialog(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
+    std::unique_ptr<SaveDialog> forWindow(QWidget* window) override
+    {
+        auto own = std::make_unique<FileSaveDialog>(window);
+        own->named_ = true;
+        return own;
+    }
     std::optional<QString> askForFile(const QString& suggestedName) override;
     std::optional<QString> askForFile(const QString& suggestedName, const QString& title,
                                       const QString& filter) override;
 
 private:
     QWidget* parent_;
+    bool named_ = false;  // parent_ asks, not whichever window is active
 };
 
 // The field's view's questions as dialogs: SampleDialog for the field,
@@ -60,6 +76,12 @@ class SystemFieldDialogs : public FieldDialogs {
 public:
     explicit SystemFieldDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
+    std::unique_ptr<FieldDialogs> forWindow(QWidget* window) override
+    {
+        auto own = std::make_unique<SystemFieldDialogs>(window);
+        own->named_ = true;
+        return own;
+    }
     std::optional<QString> chooseField(const QString& title, const QString& prompt, const QStringList& names,
                                        const QString& current) override;
     std::optional<QList<int>> chooseFields(const QString& title, const QString& prompt,
@@ -68,6 +90,7 @@ public:
 
 private:
     QWidget* parent_;
+    bool named_ = false;  // parent_ asks, not whichever window is active
 };
 
 // Random words for the records' ids, seeded from the system.

@@ -1,6 +1,7 @@
 #include "app/tf_main.h"
 
 #include "app/field_book.h"
+#include "app/focus_in_view.h"
 #include "app/layout.h"
 #include "app/select_on_focus.h"
 #include "form/inventory.h"
@@ -247,8 +248,10 @@ void TF_Main::scrollContent()
     QWidget* focused = focusWidget();
     canvas_ = new QWidget(this);
     canvas_->setAutoFillBackground(true);  // the window's grey
-    for (QObject* child : children())
-        if (auto* part = qobject_cast<QWidget*>(child); part && part != canvas_ && !part->isWindow()) {
+    // A copy: each part moved leaves the list of children.
+    const QList<QWidget*> parts = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* part : parts)
+        if (part != canvas_ && !part->isWindow()) {
             const bool hidden = part->isHidden();
             part->setParent(canvas_);
             part->setHidden(hidden);
@@ -264,11 +267,7 @@ void TF_Main::scrollContent()
     setTabOrder();
     if (focused)
         focused->setFocus(Qt::OtherFocusReason);
-    // A control that gets the focus, by Tab or by the form, comes into view.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && canvas_->isAncestorOf(now))
-            scroller_->ensureWidgetVisible(now, 8, 8);
-    });
+    keepFocusInView(scroller_);
 }
 
 void TF_Main::showPanel(Panel shown)

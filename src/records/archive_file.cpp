@@ -56,13 +56,24 @@ private:
 std::variant<std::string, ArchiveFileRefused> readArchiveFile(const std::string& path, const std::string& fileName)
 {
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0)
-        return errno == ENXIO ? notAnArchive(fileName, "ein Socket") : unreadable(fileName);
+    if (file.get() < 0) {
+        // A socket refuses to be opened, and so does a device with nothing
+        // behind it (or no terminal for /dev/tty): what it is, the file's kind says.
+        struct stat kind {};
+        if ((errno == ENXIO || errno == ENODEV) && ::stat(path.c_str(), &kind) == 0 && !S_ISREG(kind.st_mode))
+            return notAnArchive(fileName, kindOf(kind.st_mode));
+        return unreadable(fileName);
+    }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
         return unreadable(fileName);
     if (!S_ISREG(info.st_mode))
         return notAnArchive(fileName, kindOf(info.st_mode));
+    // Not waiting was for the open alone: a file on a network's or a user
+    // space's file system may answer a read without waiting with "try again".
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return unreadable(fileName);
     if (auto tooLarge = archiveSizeRefusal(static_cast<std::uintmax_t>(info.st_size)))
         return ArchiveFileRefused{*tooLarge};
     // A file that grows while it is read is stopped at the limit all the same.

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace talvenor {
@@ -75,6 +76,35 @@ TEST_F(ArchiveFile, WhatIsNoFileIsNamedForWhatItIs)
     for (const auto& c : cases)
         EXPECT_EQ(refusal(readArchiveFile(c.path, c.name)), c.message) << c.path;
     ::close(server);
+}
+
+// A device that refuses to be opened is still named as a device, not taken
+// for a socket: /dev/tty in a process without a terminal of its own.
+TEST_F(ArchiveFile, ADeviceThatRefusesToOpenIsNamedAsADevice)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "WebAssembly has no processes to start or terminals";
+#endif
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setsid();  // no terminal any more
+        const std::string message = refusal(readArchiveFile("/dev/tty", "tty"));
+        const bool written = ::write(answer[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(answer[1]);
+    std::string message;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(n));
+    ::close(answer[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(message, "„tty“ ist ein Gerät, kein Archiv von Talvenor.");
 }
 
 // Refused by its size before a byte of it is read: a sparse file of 300 MiB

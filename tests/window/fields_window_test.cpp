@@ -3,13 +3,23 @@
 // dialogs, lists that follow another window's saves, and an archive that
 // is no file.
 
+#include "app/field_book.h"
 #include "app/system_services.h"
 #include "fields_fixture.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QFileDialog>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace talvenor;
@@ -116,6 +126,28 @@ private slots:
         QVERIFY(w.main->isVisible());
     }
 
+    // Where the window fits the screen it is laid out as a window, as it
+    // was before small screens were thought of: no scrolling area, a
+    // window's margins, and its least size that of its controls.
+    void whereItFitsNothingScrolls()
+    {
+        QTemporaryDir data;
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        FieldsWindow* fields = w.openFields();
+        QVERIFY(!fields->findChild<QScrollArea*>("FL_Rollbereich"));
+        QCOMPARE(tree(fields, "FL_Felder")->parentWidget(), fields);
+        const int margin = fields->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, fields);
+        QCOMPARE(fields->layout()->contentsMargins(), QMargins(margin, margin, margin, margin));
+        QCOMPARE(fields->minimumSize(), fields->layout()->totalMinimumSize());
+        QVERIFY2(fields->minimumWidth() > 400 && fields->minimumHeight() > 300,
+                 qPrintable(QStringLiteral("%1x%2").arg(fields->minimumWidth()).arg(fields->minimumHeight())));
+        QCOMPARE(fields->size(), QSize(900, 680));
+        // The empty list's columns fit their headings, as they always did.
+        QTreeWidget* list = tree(fields, "FL_Felder");
+        for (int c = 0; c + 1 < list->columnCount(); ++c)
+            QCOMPARE(list->columnWidth(c), list->header()->sectionSizeHint(c));
+    }
+
     // The move's dialog closed, the window that asked is in front again,
     // not the main window behind it.
     void afterTheMoveTheWindowIsInFront()
@@ -131,6 +163,62 @@ private slots:
         QCOMPARE(notice(fields)->text(), QStringLiteral("Probe vom 20.08.2026 nach „Süd“ verschoben."));
         QVERIFY(QTest::qWaitForWindowActive(fields));
         QCOMPARE(QApplication::activeWindow(), fields);
+    }
+
+    // The system's own dialogs and box, answered as they come up: each one
+    // stands over the fields' window, the box too though it follows a
+    // dialog just closed, when no window is active; and the fields' window
+    // is in front after each, not the main window.
+    void dialogsAndBoxesStandOverTheFieldsWindow()
+    {
+        QTemporaryDir data;
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        w.calculateDryMatter("700", "350");
+        w.saveAs(QStringLiteral("Nord"));
+        QCOMPARE(::mkfifo(QFile::encodeName(data.filePath("pipe.json")).constData(), 0600), 0);
+        MessageBoxReporter reporter(w.main.get());
+        FileSaveDialog save(w.main.get());
+        SystemFieldDialogs dialogs(w.main.get());
+        Services services{RegionalSettings::german(), &reporter, &save, [] { return CivilDate{2026, 8, 20}; }, {}};
+        services.fieldDialogs = &dialogs;
+        FieldBook book(data.filePath("felder.sqlite").toStdString(), [] { return std::uint64_t{3}; });
+        FieldsWindow fields(book, services, [](const std::string&) {});
+        fields.show();
+        activate(&fields);
+
+        QStringList met;  // each modal window met: its class and the window it stands over
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || (!met.isEmpty() && met.constLast().startsWith(modal->metaObject()->className())))
+                return;
+            met << QString::fromLatin1(modal->metaObject()->className()) + " over " +
+                       (modal->parentWidget() ? modal->parentWidget()->objectName() : QStringLiteral("none"));
+            if (auto* open = qobject_cast<QFileDialog*>(modal)) {
+                open->selectFile(data.filePath("pipe.json"));
+                QMetaObject::invokeMethod(open, "accept");
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->accept();
+            } else if (auto* names = modal->findChild<QComboBox*>("SD_Feldname")) {
+                names->setCurrentText(QStringLiteral("Süd"));
+                static_cast<QDialog*>(modal)->accept();
+            } else {
+                static_cast<QDialog*>(modal)->reject();
+            }
+        });
+        answer.start();
+        QTest::mouseClick(button(&fields, "FL_Verschieben"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(&fields));
+        QCOMPARE(QApplication::activeWindow(), &fields);
+        QCOMPARE(notice(&fields)->text(), QStringLiteral("Probe vom 20.08.2026 nach „Süd“ verschoben."));
+        met << QStringLiteral("-");  // the next dialog may be of the same kind
+        QTest::mouseClick(button(&fields, "FL_ArchivImport"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(&fields));
+        QCOMPARE(QApplication::activeWindow(), &fields);
+        answer.stop();
+        QCOMPARE(met, (QStringList{"talvenor::SampleDialog over F_Felder", "-", "QFileDialog over F_Felder",
+                                   "QMessageBox over F_Felder"}));
     }
 
     // Two windows over one file, each with its own store: what the second
@@ -156,11 +244,109 @@ private slots:
         second.saveAs(QStringLiteral("West"));
         QVERIFY(second.reporter.messages.isEmpty());
 
+        // A dialog of its own open: the act waiting on it keeps the lists
+        // as they were until it is answered.
+        QDialog asking(fields);
+        asking.setModal(true);
+        asking.show();
+        QVERIFY(QTest::qWaitForWindowActive(&asking));
+        QCoreApplication::processEvents();
+        QCOMPARE(column(list, 0), (QStringList{"Nord", "Süd"}));
+        asking.close();
+
+        // Brought to the front, not some seconds later.
         activate(fields);
-        QTRY_COMPARE(column(list, 0), (QStringList{"Nord", "Süd", "West"}));
+        QCoreApplication::processEvents();
+        QCOMPARE(column(list, 0), (QStringList{"Nord", "Süd", "West"}));
         QCOMPARE(list->currentItem()->text(0), QStringLiteral("Süd"));
         QCOMPARE(column(tree(fields, "FL_Proben"), 0), (QStringList{"20.08.2026", "27.08.2026"}));
         QCOMPARE(fields->focusWidget(), list);
+        QVERIFY(first.reporter.messages.isEmpty());
+    }
+
+    // Built again for another window's save, the fields' list stays where
+    // it was scrolled to, with the width the user gave its first column.
+    void aRefreshKeepsTheListsScrollAndColumns()
+    {
+        QTemporaryDir data;
+        const std::string file = data.filePath("felder.sqlite").toStdString();
+        std::uint64_t next = 1;
+        Records records([&next] { return next++; });
+        const auto addField = [&](SqliteStore& store, const std::string& name) {
+            Field field;
+            field.name = name;
+            store.putField(*records.field(records.addField(field)));
+        };
+        {
+            SqliteStore store(file);
+            for (int i = 10; i < 70; ++i)
+                addField(store, "Feld " + std::to_string(i));
+        }
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        FieldsWindow* fields = w.openFields();
+        QTreeWidget* list = tree(fields, "FL_Felder");
+        QCOMPARE(list->topLevelItemCount(), 60);
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY(bar->maximum() > 10);
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        list->setColumnWidth(0, 300);
+        activate(w.main.get());
+
+        SqliteStore other(file);
+        addField(other, "Feld 70");
+        activate(fields);
+        QCoreApplication::processEvents();
+        QCOMPARE(list->topLevelItemCount(), 61);
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(list->columnWidth(0), 300);
+    }
+
+    // A refresh nobody asked for that meets a file it cannot read shows no
+    // box over whatever the user is doing: the notice line names it.
+    void aFailedRefreshOnItsOwnIsANoticeNotABox()
+    {
+        QTemporaryDir data;
+        const QString file = data.filePath("felder.sqlite");
+        FieldsFixture w(file);
+        w.calculateDryMatter("700", "350");
+        w.saveAs(QStringLiteral("Nord"));
+        FieldsWindow* fields = w.openFields();
+        activate(w.main.get());
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "ALTER TABLE fields RENAME TO gone", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        activate(fields);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.reporter.messages, QStringList{});
+        QVERIFY2(notice(fields)->isVisible() && notice(fields)->text().startsWith(QStringLiteral("Die Felddatenbank")),
+                 qPrintable(notice(fields)->text()));
+    }
+
+    // A click in the lists reads what another window saved: the fields'
+    // list is built again from it too, not left as it was for good.
+    void aClickThatReadsAnotherWindowsSavesRefreshesTheList()
+    {
+        QTemporaryDir data;
+        const QString file = data.filePath("felder.sqlite");
+        FieldsFixture first(file, 1);
+        first.calculateDryMatter("700", "350");
+        first.saveAs(QStringLiteral("Nord"));
+        first.saveAs(QStringLiteral("Süd"));
+        FieldsWindow* fields = first.openFields();
+        QTreeWidget* list = tree(fields, "FL_Felder");
+        activate(fields);
+
+        FieldsFixture second(file, 2);
+        second.calculateDryMatter("700", "360");
+        second.saveAs(QStringLiteral("West"));
+        QVERIFY(second.reporter.messages.isEmpty());
+
+        chooseRow(list, QStringLiteral("Nord"));
+        QCoreApplication::processEvents();
+        QCOMPARE(column(list, 0), (QStringList{"Nord", "Süd", "West"}));
+        QCOMPARE(list->currentItem()->text(0), QStringLiteral("Nord"));
         QVERIFY(first.reporter.messages.isEmpty());
     }
 

@@ -6,6 +6,7 @@
 
 #include "fields_fixture.h"
 
+#include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -57,6 +58,9 @@ private slots:
             QCOMPARE(w.main->scroller()->horizontalScrollBar()->maximum(), 0);
             QVERIFY(w.main->scroller()->verticalScrollBar()->maximum() > 0);
             QCOMPARE(w.main->scroller()->widget()->size(), QSize(1024, 768).shrunkBy(margins));
+            // Every part of the window went into what scrolls.
+            for (QWidget* part : w.main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                QVERIFY2(part == w.main->scroller() || part->isWindow(), qPrintable(part->objectName()));
         }
     }
 
@@ -86,6 +90,28 @@ private slots:
         }
     }
 
+    // Where the window scrolls: the focus put on a control out of view by
+    // the keyboard brings it into view, put there by the mouse it does not
+    // (the content would move under the pointer).
+    void onlyTheKeyboardsFocusScrolls()
+    {
+        Window w;
+        if (!w.main->scroller())
+            QSKIP("the window fits this screen and does not scroll");
+        QScrollBar* bar = w.main->scroller()->verticalScrollBar();
+        QWidget* fields = w.main->controls().button(QStringLiteral("BB_Felder"));
+        QWidget* first = w.main->controls().button(QStringLiteral("BitBtn1"));
+        first->setFocus(Qt::TabFocusReason);
+        bar->setValue(0);
+        QVERIFY(shownPart(fields).size() != fields->size());
+        fields->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(bar->value(), 0);
+        first->setFocus(Qt::TabFocusReason);
+        bar->setValue(0);
+        fields->setFocus(Qt::TabFocusReason);
+        QCOMPARE(shownPart(fields).size(), fields->size());
+    }
+
     void theFieldsWindowFitsTheScreen()
     {
         QTemporaryDir data;
@@ -95,6 +121,12 @@ private slots:
         FieldsWindow* fields = w.openFields();
         QVERIFY(fields);
         QVERIFY(freeArea().contains(fields->frameGeometry()));
+        // It scrolls only where its least size does not fit.
+        auto* scroller = fields->findChild<QScrollArea*>("FL_Rollbereich");
+        const QSize least = scroller ? scroller->widget()->minimumSizeHint() : fields->layout()->totalMinimumSize();
+        QCOMPARE(scroller != nullptr, least.height() > freeArea().height() || least.width() > freeArea().width());
+        if (scroller)
+            QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
         // Its last button, reached by Tab from the list, is in view.
         QWidget* close = fields->findChild<QWidget*>("FL_Schliessen");
         QWidget* now = fields->findChild<QWidget*>("FL_Felder");
