@@ -331,17 +331,35 @@ export async function setUpFields(page) {
     };
     if (!worker) return here;
     let failed = false;
+    let waiting = null;  // the answer the worker owes, if any
+    // A worker that cannot start (its module or the core not loaded) leaves
+    // the reading to the page: a file not yet read is read here, a batch
+    // asked of a lost worker fails the import.
+    const fail = (why) => {
+      worker.terminate();
+      failed = true;
+      const owed = waiting;
+      waiting = null;
+      if (!owed) return;
+      if (owed.message.file) here.ask(owed.message).then(owed.resolve, owed.reject);
+      else owed.reject(new Error(why));
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      fail(event.message);
+    };
+    worker.onmessage = ({ data }) => {
+      if (data.unstarted) {
+        fail('unstarted');
+        return;
+      }
+      const owed = waiting;
+      waiting = null;
+      owed?.resolve(data);
+    };
     return {
       ask: (message) => (failed ? here.ask(message) : new Promise((resolve, reject) => {
-        worker.onmessage = ({ data }) => resolve(data);
-        // A worker that cannot start (its module or the core not loaded) leaves the reading to the page.
-        worker.onerror = (event) => {
-          event.preventDefault();
-          worker.terminate();
-          failed = true;
-          if (message.file) here.ask(message).then(resolve, reject);
-          else reject(new Error(event.message));
-        };
+        waiting = { message, resolve, reject };
         worker.postMessage(message);
       })),
       end: () => (failed ? here.end() : worker.terminate()),  // again: no harm

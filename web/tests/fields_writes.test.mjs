@@ -192,6 +192,29 @@ describe('the records on the device, said when they are', () => {
     await context.close();
   });
 
+  test('a worker whose core cannot load leaves the reading to the page: the import completes and the page no longer asks before it is left', async () => {
+    // No service worker, so the worker's requests reach the route below.
+    const { context, page } = await env.openPage(phone, { serviceWorkers: 'block' });
+    const archive = await largeArchive(page, 2, 10);
+    // The page's core is loaded; the next request for one is the worker's.
+    let refused = 0;
+    await context.route('**/talvenor_web.wasm', (route) => {
+      refused += 1;
+      return route.fulfill({ status: 404, body: '' });
+    });
+    await chooseArchive(page, { name: 'saison.json', mimeType: 'application/json', buffer: archive });
+    await untilText(page, 'Felder_Meldung', /^2 Felder und 10 Proben übernommen\.$/);
+    assert.ok(refused > 0, 'the worker never asked for its core');
+    assert.deepEqual(await storedCounts(page), { felder: 3, proben: 11 });
+    await context.unroute('**/talvenor_web.wasm');
+    let asked = false;
+    page.on('dialog', (dialog) => { asked = true; dialog.dismiss(); });
+    await page.reload();
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    assert.equal(asked, false);
+    await context.close();
+  });
+
   test('an archive imported again leaves a sample moved since where it was moved, on the device too', async () => {
     const { context, page } = await env.openPage(phone);
     await saveHarvestSample(page, 'Vorlage');
