@@ -383,7 +383,7 @@ export async function setUpFields(page) {
         page.showError(head.error);
         return;
       }
-      shell.beginImport(head.fields, head.samples);
+      shell.beginImport(head.fields, head.samples, head.unreadable);
       const said = shell.importMessages();
       status.textContent = said.saving;
       let landed = true;
