@@ -404,12 +404,16 @@ export async function setUpFields(page) {
         }
         // The worker's core wrote each text; one this core cannot read stops it all.
         const merged = shell.mergeRecords(read.fields, read.samples);
+        // A batch given up after its merging holds records here that were
+        // never written: kept as this tab's own, not dropped by a reading.
         if (merged.error !== undefined) {
           page.showError(merged.error);
           landed = false;
+          unwritten = true;
         } else if (merged.refused.length) {
           page.showError(merged.refused.join(' '));
           landed = false;
+          unwritten = true;
         } else if (merged.records.length) {
           landed = await keep(merged.records);
         }
