@@ -219,6 +219,7 @@ private:
         MergeCount count;
         std::size_t total = 0;
         std::size_t written = 0;
+        std::size_t landed = 0;  // merged in the batches before the last: those were written
         UnreadableIds held;
     } importing_;
     // An archive read in a worker, handed out from next on.

@@ -294,6 +294,8 @@ val WebShell::mergeRecords(val fields, val samples)
 
 val WebShell::mergeRecordsUnguarded(val fields, val samples)
 {
+    // The page merges a batch only once the one before has landed.
+    importing_.landed = importing_.written;
     val refused = val::array(), toWrite = val::array();
     // A new record is kept in the text it came in, which the other core
     // wrote as this one would; a known id as it is here, its own state kept.
@@ -345,7 +347,7 @@ val WebShell::importMessages() const
     val v = val::object();
     v.set("saving", mergingMessage(importing_.size, importing_.written, importing_.total));
     v.set("message", mergeMessage(importing_.count));
-    v.set("failed", std::string(talvenor::fieldText(FieldText::ArchiveNotKept)));
+    v.set("failed", partialMergeMessage(importing_.size, importing_.landed));
     return v;
 }
 

@@ -419,9 +419,11 @@ export async function setUpFields(page) {
         }
         if (landed) status.textContent = merged.progress;
       }
+      // Said before the import is let go: how far it got.
+      const done = shell.importMessages();
       if (!landed) shell.dropImport();
       if (fieldsDialog.open) showFields();
-      status.textContent = landed ? shell.importMessages().message : said.failed;
+      status.textContent = landed ? done.message : done.failed;
     } catch {
       // The file gone or unreadable since it was chosen, a worker lost:
       // said in the core's words, never left to the change handler.

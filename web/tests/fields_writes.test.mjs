@@ -263,7 +263,7 @@ describe('the records on the device, said when they are', () => {
     await page.waitForSelector('#Fehler[open]', bounded);
     assert.match(await page.textContent('#Fehler_Text'), /^Nicht auf dem Gerät gesichert/);
     await page.tap('#Fehler_OK');
-    await untilText(page, 'Felder_Meldung', /^Das Archiv ist nicht vollständig auf dem Gerät gesichert/);
+    await untilText(page, 'Felder_Meldung', /^Das Archiv wurde nur zum Teil übernommen: 0 von 2 Feldern und 0 von 10 Proben sind auf dem Gerät\./);
     await page.tap('#Felder_Schliessen');
 
     await page.tap('#BB_Probe');
@@ -274,6 +274,35 @@ describe('the records on the device, said when they are', () => {
     await page.waitForSelector('#Fehler[open]', bounded);
     await page.tap('#Fehler_OK');
     await untilText(page, 'Probe_Meldung', /^Probe vom \d\d\.\d\d\.\d{4} im Feld „Südhang“ ist nicht auf dem Gerät gespeichert\.$/);
+    await context.close();
+  });
+
+  test('an import whose second step fails says how much of the archive is on the device, and importing it again completes it', async () => {
+    const { context, page } = await env.openPage(phone);
+    const archive = await largeArchive(page, 50, 5000);
+    // The device refuses the second writing from now on, as a full disk
+    // would: its transaction aborts once the records are put.
+    await page.evaluate(() => {
+      const transaction = IDBDatabase.prototype.transaction;
+      let writes = 0;
+      IDBDatabase.prototype.transaction = function (...args) {
+        const made = transaction.apply(this, args);
+        if (args[1] === 'readwrite' && ++writes === 2) queueMicrotask(() => made.abort());
+        return made;
+      };
+    });
+    await chooseArchive(page, { name: 'saison.json', mimeType: 'application/json', buffer: archive });
+    await page.waitForSelector('#Fehler[open]', bounded);
+    assert.match(await page.textContent('#Fehler_Text'), /^Nicht auf dem Gerät gesichert/);
+    await page.tap('#Fehler_OK');
+    // The first 2,000 records landed: every field and 1950 samples.
+    await untilText(page, 'Felder_Meldung', /^Das Archiv wurde nur zum Teil übernommen: 50 von 50 Feldern und 1950 von 5000 Proben sind auf dem Gerät\. Bitte das Archiv noch einmal importieren; was schon da ist, wird nicht doppelt übernommen\.$/);
+    assert.deepEqual(await storedCounts(page), { felder: 51, proben: 1951 });
+
+    await chooseArchive(page, { name: 'saison.json', mimeType: 'application/json', buffer: archive });
+    // What the failed step merged is known here already: not counted again.
+    await untilText(page, 'Felder_Meldung', /^0 Felder und 1050 Proben übernommen\.$/);
+    assert.deepEqual(await storedCounts(page), { felder: 51, proben: 5001 });
     await context.close();
   });
 
