@@ -366,6 +366,10 @@ export async function setUpFields(page) {
     };
   }
 
+  // An import's text stays in the status line when "Felder" is closed
+  // meanwhile, and is shown again when it opens: its result is never lost.
+  let importRunning = false;
+  let importUnseen = false;
   async function importFile(file) {
     const tooLarge = shell.archiveTooLarge(file.size);
     if (tooLarge) {
@@ -373,6 +377,7 @@ export async function setUpFields(page) {
       return;
     }
     hold();
+    importRunning = true;
     const reader = archiveReader();
     try {
       status.textContent = word('ReadingArchive');
@@ -433,6 +438,8 @@ export async function setUpFields(page) {
     } finally {
       reader.end();
       release();
+      importRunning = false;
+      importUnseen = !fieldsDialog.open && status.textContent !== '';
     }
   }
   let importing = Promise.resolve();
@@ -470,13 +477,17 @@ export async function setUpFields(page) {
 
   let focusAfterFields = null;
   fieldsDialog.addEventListener('close', () => {
-    status.replaceChildren();
+    if (!importRunning && !importUnseen) status.replaceChildren();
     if (focusAfterFields && focusAfterFields.isConnected && focusAfterFields.getClientRects().length) focusAfterFields.focus();
   });
   function openFields() {
     focusAfterFields = document.activeElement;
-    status.textContent = [...refused, shell.unreadableNote()].filter(Boolean).join(' ');
-    refused.length = 0;
+    if (importRunning || importUnseen) {
+      importUnseen = false;
+    } else {
+      status.textContent = [...refused, shell.unreadableNote()].filter(Boolean).join(' ');
+      refused.length = 0;
+    }
     showFields();
     fieldsDialog.showModal();
     fieldsDialog.querySelector('#Felder_Schliessen').focus();

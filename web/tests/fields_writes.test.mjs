@@ -306,6 +306,26 @@ describe('the records on the device, said when they are', () => {
     await context.close();
   });
 
+  test('"Felder" closed during an import shows its result when opened again', async () => {
+    const { context, page } = await env.openPage(phone);
+    const archive = await largeArchive(page, 2, 10);
+    const holder = await holdTheRecords(context);
+    await chooseArchive(page, { name: 'saison.json', mimeType: 'application/json', buffer: archive });
+    await untilText(page, 'Felder_Meldung', /^2 Felder und 10 Proben werden übernommen … 0 %$/);
+    await page.tap('#Felder_Schliessen');
+    await page.waitForSelector('#Felder:not([open])', { state: 'attached' });
+    await holder.release();
+    await untilText(page, 'Felder_Meldung', /^2 Felder und 10 Proben übernommen\.$/);
+    await openFields(page);
+    assert.equal(await page.textContent('#Felder_Meldung'), '2 Felder und 10 Proben übernommen.');
+    // Seen once; the next opening says what it always says.
+    await page.tap('#Felder_Schliessen');
+    await page.waitForSelector('#Felder:not([open])', { state: 'attached' });
+    await openFields(page);
+    assert.equal(await page.textContent('#Felder_Meldung'), '');
+    await context.close();
+  });
+
   test('an archive over 256 MiB is refused as too large, saying how large one may be, and nothing is read', async () => {
     const folder = await mkdtemp(join(tmpdir(), 'talvenor-archive-'));
     try {
