@@ -60,11 +60,11 @@ export async function setUpFields(page) {
   let unwritten = false;  // a write failed: this tab holds what the device does not
   let pending = 0;  // writes not yet landed
   let acts = 0;  // acts so far
-  async function keep(records, deletes = []) {
+  async function keep(records, deletes = [], quiet = false) {
     pending += 1;
     acts += 1;
     hold();
-    const outcome = await store.write(records, deletes);
+    const outcome = await store.write(records, deletes, { quiet });
     pending -= 1;
     release();
     if (outcome.failure) {
@@ -378,6 +378,7 @@ export async function setUpFields(page) {
     }
     hold();
     importRunning = true;
+    let wrote = false;
     const reader = archiveReader();
     try {
       status.textContent = word('ReadingArchive');
@@ -420,7 +421,10 @@ export async function setUpFields(page) {
           landed = false;
           unwritten = true;
         } else if (merged.records.length) {
-          landed = await keep(merged.records);
+          // The other tabs read the whole store anew when told: told once
+          // the import ends, landed or not, not at every step.
+          wrote = true;
+          landed = await keep(merged.records, [], true);
         }
         if (landed) status.textContent = merged.progress;
       }
@@ -437,6 +441,7 @@ export async function setUpFields(page) {
       page.showError(word('ArchiveNotRead'));
     } finally {
       reader.end();
+      if (wrote) store.tell();
       release();
       importRunning = false;
       importUnseen = !fieldsDialog.open && status.textContent !== '';

@@ -326,6 +326,23 @@ describe('the records on the device, said when they are', () => {
     await context.close();
   });
 
+  test('a large import is told to the other tabs once, when it ends, not at every step', async () => {
+    const { context, page } = await env.openPage(phone);
+    const archive = await largeArchive(page, 50, 5000);
+    // Another tab of the profile, listening as the page's tabs do.
+    const other = await context.newPage();
+    await other.goto(`${env.origin()}/de.talvenor.Talvenor.svg`);
+    await other.evaluate(() => {
+      window.told = 0;
+      new BroadcastChannel('talvenor-felder').onmessage = () => { window.told += 1; };
+    });
+    await chooseArchive(page, { name: 'saison.json', mimeType: 'application/json', buffer: archive });
+    await untilText(page, 'Felder_Meldung', /^50 Felder und 5000 Proben übernommen\.$/);
+    await other.waitForFunction(() => window.told > 0, null, bounded);
+    assert.equal(await other.evaluate(() => window.told), 1);
+    await context.close();
+  });
+
   test('an archive over 256 MiB is refused as too large, saying how large one may be, and nothing is read', async () => {
     const folder = await mkdtemp(join(tmpdir(), 'talvenor-archive-'));
     try {
