@@ -306,9 +306,11 @@ export async function setUpFields(page) {
   // Then it comes over 2,000 records at a time: the core here
   // merges each batch and gives what the device must keep of it, written in
   // its own transaction while the worker reads out the next, and the status
-  // says how far it is. No side holds
-  // the whole archive twice. "übernommen" is said once the last batch has
-  // landed. One import at a time, in the order chosen.
+  // says how far it is. The worker holds the whole archive it read (while
+  // reading, the file's bytes too) until it is ended; this side holds no
+  // more of it than the records merged so far and one batch in its texts.
+  // "übernommen" is said once the last batch has landed. One import at a
+  // time, in the order chosen.
   const recordsPerStep = 2000;
   const nextFrame = () => new Promise((resolve) => {
     requestAnimationFrame(() => setTimeout(resolve, 0));
