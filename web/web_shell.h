@@ -164,18 +164,14 @@ public:
         return why.value_or(std::string());
     }
 
-    // An archive's bytes merged in: { message, records } or { error } with
-    // nothing changed. Neither this nor the acts below throw: a reading
-    // that runs out of memory, or fails otherwise, is an { error }.
-    val importArchive(val bytes);
-
-    // The same in steps, for a page that reads the archive in a worker
-    // (a WebShell of its own) and so goes on answering meanwhile. There:
-    // readArchiveFile(bytes) gives { fields, samples } (how many) or
-    // { error }, and archiveBatch(count) the next count records' texts,
+    // An archive merged in steps, for a page that reads it in a worker
+    // (a WebShell of its own) and so goes on answering meanwhile. None of
+    // these acts throw: a reading that runs out of memory, or fails
+    // otherwise, is an { error }. There: readArchiveFile(bytes) gives
+    // { fields, samples, unreadable } (how many) or { error }, and archiveBatch(count) the next count records' texts,
     // { fields, samples, done }, fields first; dropArchiveFile() lets go of
-    // it before the end. Here: beginImport(fields, samples) with those
-    // counts; mergeRecords(fields, samples) for each batch, giving
+    // it before the end. Here: beginImport(fields, samples, unreadable)
+    // with those counts; mergeRecords(fields, samples) for each batch, giving
     // { refused: [messages], records, progress }: the records to keep of it
     // and what to say once they have landed; importMessages() for
     // { saving, message, failed }; dropImport() once a write failed.
@@ -186,7 +182,7 @@ public:
         read_ = {};
         readNext_ = 0;
     }
-    void beginImport(double fields, double samples);
+    void beginImport(double fields, double samples, double unreadable);
     val mergeRecords(val fields, val samples);
     val importMessages() const;
 
@@ -204,7 +200,6 @@ private:
 
     static val rowsValue(const std::vector<SampleRow>& rows);
 
-    val importArchiveUnguarded(val bytes);
     val readArchiveFileUnguarded(val bytes);
     val archiveBatchUnguarded(double count);
     val mergeRecordsUnguarded(val fields, val samples);
@@ -224,6 +219,7 @@ private:
         MergeCount count;
         std::size_t total = 0;
         std::size_t written = 0;
+        std::size_t landed = 0;  // merged in the batches before the last: those were written
         UnreadableIds held;
     } importing_;
     // An archive read in a worker, handed out from next on.

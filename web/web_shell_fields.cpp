@@ -226,34 +226,6 @@ val guarded(Act act)
 
 }  // namespace
 
-val WebShell::importArchive(val bytes)
-{
-    return guarded([&] { return importArchiveUnguarded(bytes); });
-}
-
-val WebShell::importArchiveUnguarded(val bytes)
-{
-    const auto read = readArchive(bytesOf(bytes));
-    if (const auto* why = std::get_if<std::string>(&read))
-        return refusal(*why);
-    const Archive& archive = std::get<Archive>(read);
-    const MergeCount count = mergeArchive(records_, archive, unreadableIds(unreadable_));
-    // What is here now under the archive's ids: an id already known kept
-    // its own state, and writing that again changes nothing; one not taken
-    // is not written.
-    val toWrite = val::array();
-    for (const Field& f : archive.fields)
-        if (const Field* here = records_.field(f.id))
-            toWrite.call<void>("push", storeRecord("felder", f.id, writeFieldRecord(*here)));
-    for (const Sample& s : archive.samples)
-        if (const Sample* here = records_.sample(s.id))
-            toWrite.call<void>("push", storeRecord("proben", s.id, writeSampleRecord(*here)));
-    val v = val::object();
-    v.set("message", mergeMessage(count));
-    v.set("records", toWrite);
-    return v;
-}
-
 val WebShell::readArchiveFile(val bytes)
 {
     dropArchiveFile();
@@ -273,6 +245,8 @@ val WebShell::readArchiveFileUnguarded(val bytes)
     val v = val::object();
     v.set("fields", static_cast<double>(read_.fields.size()));
     v.set("samples", static_cast<double>(read_.samples.size()));
+    v.set("unreadable", static_cast<double>(read_.unreadable.size()));
+    read_.unreadable.clear();  // said once, never merged
     return v;
 }
 
@@ -305,9 +279,10 @@ val WebShell::archiveBatchUnguarded(double count)
     return v;
 }
 
-void WebShell::beginImport(double fields, double samples)
+void WebShell::beginImport(double fields, double samples, double unreadable)
 {
     importing_ = {.size = {static_cast<std::size_t>(fields), static_cast<std::size_t>(samples)}};
+    importing_.count.unreadable = unreadable >= 1 && unreadable < 1e15 ? static_cast<std::size_t>(unreadable) : 0;
     importing_.total = importing_.size.fields + importing_.size.samples;
     importing_.held = unreadableIds(unreadable_);
 }
@@ -319,6 +294,8 @@ val WebShell::mergeRecords(val fields, val samples)
 
 val WebShell::mergeRecordsUnguarded(val fields, val samples)
 {
+    // The page merges a batch only once the one before has landed.
+    importing_.landed = importing_.written;
     val refused = val::array(), toWrite = val::array();
     // A new record is kept in the text it came in, which the other core
     // wrote as this one would; a known id as it is here, its own state kept.
@@ -370,7 +347,7 @@ val WebShell::importMessages() const
     val v = val::object();
     v.set("saving", mergingMessage(importing_.size, importing_.written, importing_.total));
     v.set("message", mergeMessage(importing_.count));
-    v.set("failed", std::string(talvenor::fieldText(FieldText::ArchiveNotKept)));
+    v.set("failed", partialMergeMessage(importing_.size, importing_.landed));
     return v;
 }
 

@@ -25,8 +25,6 @@ constexpr Entry table[] = {
     {FieldText::ExportArchive, "ExportArchive", "Archiv exportieren"},
     {FieldText::ImportArchive, "ImportArchive", "Archiv importieren"},
     {FieldText::ReadingArchive, "ReadingArchive", "Das Archiv wird gelesen …"},
-    {FieldText::ArchiveNotKept, "ArchiveNotKept",
-     "Das Archiv ist nicht vollständig auf dem Gerät gesichert; bis zum Schließen der Seite bleibt es erhalten."},
     {FieldText::ArchiveTooBigForMemory, "ArchiveTooBigForMemory",
      "Das Archiv kann nicht gelesen werden: Es ist zu groß für den Speicher, den der Browser der Seite gibt."},
     {FieldText::ArchiveNotRead, "ArchiveNotRead",

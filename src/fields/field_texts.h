@@ -23,7 +23,6 @@ enum class FieldText {
     ExportArchive,
     ImportArchive,
     ReadingArchive,  // while the page reads an archive chosen to import
-    ArchiveNotKept,  // an import whose records could not all be written to the device
     ArchiveTooBigForMemory,  // an archive whose reading took more memory than the page has
     ArchiveNotRead,  // an archive whose reading failed in a way no check foresaw
     SeasonExport,

@@ -752,6 +752,19 @@ std::string mergingMessage(const MergeCount& count, std::size_t written, std::si
     return mergeCounted(count) + " werden übernommen … " + std::to_string(percent) + " %";
 }
 
+std::string partialMergeMessage(const MergeCount& size, std::size_t landed)
+{
+    const std::size_t fields = std::min(landed, size.fields);
+    const std::size_t samples = std::min(landed - fields, size.samples);
+    const auto of = [](std::size_t k, std::size_t all, const char* one, const char* many) {
+        return std::to_string(k) + " von " + std::to_string(all) + " " + (all == 1 ? one : many);
+    };
+    return "Das Archiv wurde nur zum Teil übernommen: " + of(fields, size.fields, "Feld", "Feldern") + " und " +
+           of(samples, size.samples, "Probe", "Proben") +
+           " sind auf dem Gerät. Bitte das Archiv noch einmal importieren; was schon da ist, wird nicht doppelt "
+           "übernommen.";
+}
+
 std::string writeFieldRecord(const Field& field)
 {
     return dumped(fieldJson(field), -1);

@@ -105,6 +105,10 @@ std::string mergeMessage(const MergeCount& count);
 // "3 Felder und 41 Proben werden übernommen … 40 %": while the merged
 // records are being kept, written of total so far.
 std::string mergingMessage(const MergeCount& count, std::size_t written, std::size_t total);
+// An import given up part way (a write failed): how much of the archive
+// (size) is on the device, its first landed records in the archive's
+// order, fields first, and that importing it again completes it.
+std::string partialMergeMessage(const MergeCount& size, std::size_t landed);
 
 // One field or one sample as the archive writes it in its lists: a store
 // that keeps each record under its own key (the page's IndexedDB) writes

@@ -77,6 +77,18 @@ TEST(Archive, MergingTwiceAddsNothingTheSecondTime)
               "1000 Felder und 1000000 Proben werden übernommen … 99 %");
     EXPECT_EQ(mergingMessage({1, 41}, 42, 42), "1 Feld und 41 Proben werden übernommen … 100 %");
     EXPECT_EQ(mergingMessage({0, 0}, 0, 0), "0 Felder und 0 Proben werden übernommen … 100 %");
+    // Given up part way: what of it landed, fields first.
+    const std::string again =
+        " sind auf dem Gerät. Bitte das Archiv noch einmal importieren; was schon da ist, wird nicht doppelt "
+        "übernommen.";
+    EXPECT_EQ(partialMergeMessage({50, 5000}, 2000),
+              "Das Archiv wurde nur zum Teil übernommen: 50 von 50 Feldern und 1950 von 5000 Proben" + again);
+    EXPECT_EQ(partialMergeMessage({50, 5000}, 0),
+              "Das Archiv wurde nur zum Teil übernommen: 0 von 50 Feldern und 0 von 5000 Proben" + again);
+    EXPECT_EQ(partialMergeMessage({1, 1}, 1),
+              "Das Archiv wurde nur zum Teil übernommen: 1 von 1 Feld und 0 von 1 Probe" + again);
+    EXPECT_EQ(partialMergeMessage({3, 2}, 99),
+              "Das Archiv wurde nur zum Teil übernommen: 3 von 3 Feldern und 2 von 2 Proben" + again);
 }
 
 TEST(Archive, KnownIdsKeepTheirOwnState)

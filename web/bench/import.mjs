@@ -9,9 +9,7 @@
 // renderer processes (the worker's included), both at their peak. The
 // records are copies of one sample the page saved and exported itself. A
 // benchmark, not a test: the machine's load moves every figure. FIELDS and
-// SAMPLES set the size; SHORT=1 keeps only the first line of each sample's
-// session text (no sample the page writes, but near the bytes per sample of
-// a 130 MB archive of 1,000,000 samples).
+// SAMPLES set the size.
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,7 +21,6 @@ import { startServer } from '../tests/lib/server.mjs';
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 const fieldCount = Number(process.env.FIELDS || 1000);
 const sampleCount = Number(process.env.SAMPLES || 500_000);
-const short = process.env.SHORT === '1';
 
 const server = await startServer(site);
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--enable-precise-memory-info'] });
@@ -47,7 +44,6 @@ await page.tap('#Probe_Speichern');
 await page.tap('#BB_Felder');
 const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#Archiv_Export')]);
 const model = JSON.parse(await readFile(await download.path(), 'utf8')).proben[0];
-if (short) model.sitzung = `${model.sitzung.split('\n')[0]}\n`;
 
 // Ids a fixed generator makes, so every run holds the same records.
 let state = 20270102;

@@ -7,12 +7,19 @@
 import createTalvenor from './talvenor_web.js';
 
 const reader = createTalvenor().then((core) => new core.WebShell());
+reader.catch(() => {});  // said to the page when it asks
 // No more of the file is read than the core takes and one byte, so a file
 // grown since it was chosen is refused, not read whole. What fails here is
-// said in the core's words; a core that never started fails the worker, and
-// the page reads the file itself.
+// said in the core's words; a core that never started is said to the page
+// as such, and the page reads the file itself.
 self.onmessage = async ({ data }) => {
-  const shell = await reader;
+  let shell;
+  try {
+    shell = await reader;
+  } catch {
+    self.postMessage({ unstarted: true });
+    return;
+  }
   try {
     self.postMessage(data.file
       ? shell.readArchiveFile(new Uint8Array(await data.file.slice(0, shell.constructor.archiveReadLimit()).arrayBuffer()))

@@ -60,11 +60,11 @@ export async function setUpFields(page) {
   let unwritten = false;  // a write failed: this tab holds what the device does not
   let pending = 0;  // writes not yet landed
   let acts = 0;  // acts so far
-  async function keep(records, deletes = []) {
+  async function keep(records, deletes = [], quiet = false) {
     pending += 1;
     acts += 1;
     hold();
-    const outcome = await store.write(records, deletes);
+    const outcome = await store.write(records, deletes, { quiet });
     pending -= 1;
     release();
     if (outcome.failure) {
@@ -306,9 +306,11 @@ export async function setUpFields(page) {
   // Then it comes over 2,000 records at a time: the core here
   // merges each batch and gives what the device must keep of it, written in
   // its own transaction while the worker reads out the next, and the status
-  // says how far it is. No side holds
-  // the whole archive twice. "übernommen" is said once the last batch has
-  // landed. One import at a time, in the order chosen.
+  // says how far it is. The worker holds the whole archive it read (while
+  // reading, the file's bytes too) until it is ended; this side holds no
+  // more of it than the records merged so far and one batch in its texts.
+  // "übernommen" is said once the last batch has landed. One import at a
+  // time, in the order chosen.
   const recordsPerStep = 2000;
   const nextFrame = () => new Promise((resolve) => {
     requestAnimationFrame(() => setTimeout(resolve, 0));
@@ -331,23 +333,45 @@ export async function setUpFields(page) {
     };
     if (!worker) return here;
     let failed = false;
+    let waiting = null;  // the answer the worker owes, if any
+    // A worker that cannot start (its module or the core not loaded) leaves
+    // the reading to the page: a file not yet read is read here, a batch
+    // asked of a lost worker fails the import.
+    const fail = (why) => {
+      worker.terminate();
+      failed = true;
+      const owed = waiting;
+      waiting = null;
+      if (!owed) return;
+      if (owed.message.file) here.ask(owed.message).then(owed.resolve, owed.reject);
+      else owed.reject(new Error(why));
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      fail(event.message);
+    };
+    worker.onmessage = ({ data }) => {
+      if (data.unstarted) {
+        fail('unstarted');
+        return;
+      }
+      const owed = waiting;
+      waiting = null;
+      owed?.resolve(data);
+    };
     return {
       ask: (message) => (failed ? here.ask(message) : new Promise((resolve, reject) => {
-        worker.onmessage = ({ data }) => resolve(data);
-        // A worker that cannot start (its module or the core not loaded) leaves the reading to the page.
-        worker.onerror = (event) => {
-          event.preventDefault();
-          worker.terminate();
-          failed = true;
-          if (message.file) here.ask(message).then(resolve, reject);
-          else reject(new Error(event.message));
-        };
+        waiting = { message, resolve, reject };
         worker.postMessage(message);
       })),
       end: () => (failed ? here.end() : worker.terminate()),  // again: no harm
     };
   }
 
+  // An import's text stays in the status line when "Felder" is closed
+  // meanwhile, and is shown again when it opens: its result is never lost.
+  let importRunning = false;
+  let importUnseen = false;
   async function importFile(file) {
     const tooLarge = shell.archiveTooLarge(file.size);
     if (tooLarge) {
@@ -355,6 +379,8 @@ export async function setUpFields(page) {
       return;
     }
     hold();
+    importRunning = true;
+    let wrote = false;
     const reader = archiveReader();
     try {
       status.textContent = word('ReadingArchive');
@@ -365,7 +391,7 @@ export async function setUpFields(page) {
         page.showError(head.error);
         return;
       }
-      shell.beginImport(head.fields, head.samples);
+      shell.beginImport(head.fields, head.samples, head.unreadable);
       const said = shell.importMessages();
       status.textContent = said.saving;
       let landed = true;
@@ -386,20 +412,29 @@ export async function setUpFields(page) {
         }
         // The worker's core wrote each text; one this core cannot read stops it all.
         const merged = shell.mergeRecords(read.fields, read.samples);
+        // A batch given up after its merging holds records here that were
+        // never written: kept as this tab's own, not dropped by a reading.
         if (merged.error !== undefined) {
           page.showError(merged.error);
           landed = false;
+          unwritten = true;
         } else if (merged.refused.length) {
           page.showError(merged.refused.join(' '));
           landed = false;
+          unwritten = true;
         } else if (merged.records.length) {
-          landed = await keep(merged.records);
+          // The other tabs read the whole store anew when told: told once
+          // the import ends, landed or not, not at every step.
+          wrote = true;
+          landed = await keep(merged.records, [], true);
         }
         if (landed) status.textContent = merged.progress;
       }
+      // Said before the import is let go: how far it got.
+      const done = shell.importMessages();
       if (!landed) shell.dropImport();
       if (fieldsDialog.open) showFields();
-      status.textContent = landed ? shell.importMessages().message : said.failed;
+      status.textContent = landed ? done.message : done.failed;
     } catch {
       // The file gone or unreadable since it was chosen, a worker lost:
       // said in the core's words, never left to the change handler.
@@ -408,7 +443,10 @@ export async function setUpFields(page) {
       page.showError(word('ArchiveNotRead'));
     } finally {
       reader.end();
+      if (wrote) store.tell();
       release();
+      importRunning = false;
+      importUnseen = !fieldsDialog.open && status.textContent !== '';
     }
   }
   let importing = Promise.resolve();
@@ -446,13 +484,17 @@ export async function setUpFields(page) {
 
   let focusAfterFields = null;
   fieldsDialog.addEventListener('close', () => {
-    status.replaceChildren();
+    if (!importRunning && !importUnseen) status.replaceChildren();
     if (focusAfterFields && focusAfterFields.isConnected && focusAfterFields.getClientRects().length) focusAfterFields.focus();
   });
   function openFields() {
     focusAfterFields = document.activeElement;
-    status.textContent = [...refused, shell.unreadableNote()].filter(Boolean).join(' ');
-    refused.length = 0;
+    if (importRunning || importUnseen) {
+      importUnseen = false;
+    } else {
+      status.textContent = [...refused, shell.unreadableNote()].filter(Boolean).join(' ');
+      refused.length = 0;
+    }
     showFields();
     fieldsDialog.showModal();
     fieldsDialog.querySelector('#Felder_Schliessen').focus();

@@ -121,18 +121,25 @@ export function recordStore() {
     },
 
     // puts: [{ store, id, text }], deletes: [{ store, id }], all in one
-    // transaction: {} once on disk, or { failure } in German.
-    write(puts, deletes = []) {
+    // transaction: {} once on disk, or { failure } in German. A quiet write
+    // is not told to the other tabs: one of many steps, told once by tell().
+    write(puts, deletes = [], { quiet = false } = {}) {
       const writing = queue.then(() => transact('readwrite', (transaction, done) => {
         for (const { store, id, text } of puts) transaction.objectStore(store).put(text, id);
         for (const { store, id } of deletes) transaction.objectStore(store).delete(id);
         done({});
       })).then((outcome) => {
-        channel?.postMessage('written');
+        if (!quiet) channel?.postMessage('written');
         return outcome;
       }, (error) => ({ failure: texts.notSaved(describe(error)) }));
       queue = writing;
       return writing;
+    },
+
+    // The other tabs told, once the writes before have landed or failed.
+    tell() {
+      queue = queue.then(() => channel?.postMessage('written'));
+      return queue;
     },
   };
 }

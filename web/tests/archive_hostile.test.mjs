@@ -200,6 +200,24 @@ describe('hostile archives and stored records on a phone', () => {
     await context.close();
   });
 
+  test('an archive carrying unreadable entries says, as the desktop does, that they were not taken', async () => {
+    const { context, page } = await env.openPage(phone);
+    await saveExampleTo(page, 'Nordschlag');
+    await waitForStored(page, 1, 1);
+    await openFields(page);
+    const archive = JSON.parse((await exportArchive(page)).toString('utf8'));
+    // Four of another device's records it could not read, and one new field.
+    archive.unlesbar = [{ art: 'probe', text: '{"tm_prozent":250}' }, { art: 'feld', text: 'kein JSON' },
+      { art: 'probe', text: '' }, { art: 'probe', text: '{"id":7}' }];
+    archive.felder.push({ ...archive.felder[0], id: '00000000-0000-4000-8000-0000000000aa', name: 'Ostacker' });
+    await importFile(page, 'mit-unlesbaren.json', JSON.stringify(archive));
+    await page.waitForSelector('#Felder_Meldung:has-text("übernommen.")');
+    assert.equal(await page.textContent('#Felder_Meldung'),
+      '1 Feld und 0 Proben übernommen. 4 unlesbare Einträge des Archivs wurden nicht übernommen.');
+    await waitForStored(page, 2, 1);
+    await context.close();
+  });
+
   test('a paste longer than a sample holds is cut in the field, and its sample reads back after a reload', async () => {
     const { context, page } = await env.openPage(phone);
     await enterFreshMassExample(page);

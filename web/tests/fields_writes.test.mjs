@@ -192,6 +192,29 @@ describe('the records on the device, said when they are', () => {
     await context.close();
   });
 
+  test('a worker whose core cannot load leaves the reading to the page: the import completes and the page no longer asks before it is left', async () => {
+    // No service worker, so the worker's requests reach the route below.
+    const { context, page } = await env.openPage(phone, { serviceWorkers: 'block' });
+    const archive = await largeArchive(page, 2, 10);
+    // The page's core is loaded; the next request for one is the worker's.
+    let refused = 0;
+    await context.route('**/talvenor_web.wasm', (route) => {
+      refused += 1;
+      return route.fulfill({ status: 404, body: '' });
+    });
+    await chooseArchive(page, { name: 'saison.json', mimeType: 'application/json', buffer: archive });
+    await untilText(page, 'Felder_Meldung', /^2 Felder und 10 Proben übernommen\.$/);
+    assert.ok(refused > 0, 'the worker never asked for its core');
+    assert.deepEqual(await storedCounts(page), { felder: 3, proben: 11 });
+    await context.unroute('**/talvenor_web.wasm');
+    let asked = false;
+    page.on('dialog', (dialog) => { asked = true; dialog.dismiss(); });
+    await page.reload();
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    assert.equal(asked, false);
+    await context.close();
+  });
+
   test('an archive imported again leaves a sample moved since where it was moved, on the device too', async () => {
     const { context, page } = await env.openPage(phone);
     await saveHarvestSample(page, 'Vorlage');
@@ -240,7 +263,7 @@ describe('the records on the device, said when they are', () => {
     await page.waitForSelector('#Fehler[open]', bounded);
     assert.match(await page.textContent('#Fehler_Text'), /^Nicht auf dem Gerät gesichert/);
     await page.tap('#Fehler_OK');
-    await untilText(page, 'Felder_Meldung', /^Das Archiv ist nicht vollständig auf dem Gerät gesichert/);
+    await untilText(page, 'Felder_Meldung', /^Das Archiv wurde nur zum Teil übernommen: 0 von 2 Feldern und 0 von 10 Proben sind auf dem Gerät\./);
     await page.tap('#Felder_Schliessen');
 
     await page.tap('#BB_Probe');
@@ -251,6 +274,72 @@ describe('the records on the device, said when they are', () => {
     await page.waitForSelector('#Fehler[open]', bounded);
     await page.tap('#Fehler_OK');
     await untilText(page, 'Probe_Meldung', /^Probe vom \d\d\.\d\d\.\d{4} im Feld „Südhang“ ist nicht auf dem Gerät gespeichert\.$/);
+    await context.close();
+  });
+
+  test('an import whose second step fails says how much of the archive is on the device, and importing it again completes it', async () => {
+    const { context, page } = await env.openPage(phone);
+    const archive = await largeArchive(page, 50, 5000);
+    // The device refuses the second writing from now on, as a full disk
+    // would: its transaction aborts once the records are put.
+    await page.evaluate(() => {
+      const transaction = IDBDatabase.prototype.transaction;
+      let writes = 0;
+      IDBDatabase.prototype.transaction = function (...args) {
+        const made = transaction.apply(this, args);
+        if (args[1] === 'readwrite' && ++writes === 2) queueMicrotask(() => made.abort());
+        return made;
+      };
+    });
+    await chooseArchive(page, { name: 'saison.json', mimeType: 'application/json', buffer: archive });
+    await page.waitForSelector('#Fehler[open]', bounded);
+    assert.match(await page.textContent('#Fehler_Text'), /^Nicht auf dem Gerät gesichert/);
+    await page.tap('#Fehler_OK');
+    // The first 2,000 records landed: every field and 1950 samples.
+    await untilText(page, 'Felder_Meldung', /^Das Archiv wurde nur zum Teil übernommen: 50 von 50 Feldern und 1950 von 5000 Proben sind auf dem Gerät\. Bitte das Archiv noch einmal importieren; was schon da ist, wird nicht doppelt übernommen\.$/);
+    assert.deepEqual(await storedCounts(page), { felder: 51, proben: 1951 });
+
+    await chooseArchive(page, { name: 'saison.json', mimeType: 'application/json', buffer: archive });
+    // What the failed step merged is known here already: not counted again.
+    await untilText(page, 'Felder_Meldung', /^0 Felder und 1050 Proben übernommen\.$/);
+    assert.deepEqual(await storedCounts(page), { felder: 51, proben: 5001 });
+    await context.close();
+  });
+
+  test('"Felder" closed during an import shows its result when opened again', async () => {
+    const { context, page } = await env.openPage(phone);
+    const archive = await largeArchive(page, 2, 10);
+    const holder = await holdTheRecords(context);
+    await chooseArchive(page, { name: 'saison.json', mimeType: 'application/json', buffer: archive });
+    await untilText(page, 'Felder_Meldung', /^2 Felder und 10 Proben werden übernommen … 0 %$/);
+    await page.tap('#Felder_Schliessen');
+    await page.waitForSelector('#Felder:not([open])', { state: 'attached' });
+    await holder.release();
+    await untilText(page, 'Felder_Meldung', /^2 Felder und 10 Proben übernommen\.$/);
+    await openFields(page);
+    assert.equal(await page.textContent('#Felder_Meldung'), '2 Felder und 10 Proben übernommen.');
+    // Seen once; the next opening says what it always says.
+    await page.tap('#Felder_Schliessen');
+    await page.waitForSelector('#Felder:not([open])', { state: 'attached' });
+    await openFields(page);
+    assert.equal(await page.textContent('#Felder_Meldung'), '');
+    await context.close();
+  });
+
+  test('a large import is told to the other tabs once, when it ends, not at every step', async () => {
+    const { context, page } = await env.openPage(phone);
+    const archive = await largeArchive(page, 50, 5000);
+    // Another tab of the profile, listening as the page's tabs do.
+    const other = await context.newPage();
+    await other.goto(`${env.origin()}/de.talvenor.Talvenor.svg`);
+    await other.evaluate(() => {
+      window.told = 0;
+      new BroadcastChannel('talvenor-felder').onmessage = () => { window.told += 1; };
+    });
+    await chooseArchive(page, { name: 'saison.json', mimeType: 'application/json', buffer: archive });
+    await untilText(page, 'Felder_Meldung', /^50 Felder und 5000 Proben übernommen\.$/);
+    await other.waitForFunction(() => window.told > 0, null, bounded);
+    assert.equal(await other.evaluate(() => window.told), 1);
     await context.close();
   });
 

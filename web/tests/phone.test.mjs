@@ -263,14 +263,22 @@ async function tapWhereItIs(page, selector) {
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-// The dry-mass panel's two steps, each "Berechnen" by a real tap.
+// A real tap into the field, then the keys.
+async function typeInto(page, selector, text) {
+  await page.locator(selector).scrollIntoViewIfNeeded();
+  await tapWhereItIs(page, selector);
+  await page.keyboard.type(text);
+}
+
+// The dry-mass panel's two steps, each field typed into and each
+// "Berechnen" by a real tap.
 async function calculateDryMass(page) {
   await page.tap('#BitBtn2');
-  for (let plant = 1; plant <= 15; ++plant) await page.fill(`#E3_${plant}_1`, plant === 15 ? '1140' : '1120');
+  for (let plant = 1; plant <= 15; ++plant) await typeInto(page, `#E3_${plant}_1`, plant === 15 ? '1140' : '1120');
   await page.locator('#BB_Berechnung_31').scrollIntoViewIfNeeded();
   await tapWhereItIs(page, '#BB_Berechnung_31');
-  await page.fill('#E3_frisch', '900');
-  await page.fill('#E3_trocken', '410');
+  await typeInto(page, '#E3_frisch', '900');
+  await typeInto(page, '#E3_trocken', '410');
   await page.locator('#BB_Berechnung_32').scrollIntoViewIfNeeded();
   await tapWhereItIs(page, '#BB_Berechnung_32');
   assert.equal(await caption(page, 'P3_Ergebnis'), '336,4 dt/ha');
