@@ -217,6 +217,8 @@ val guarded(Act act)
 {
     try {
         return act();
+    } catch (const Failure& f) {
+        return refusal(f.message);
     } catch (const std::bad_alloc&) {
         return refusal(std::string(fieldText(FieldText::ArchiveTooBigForMemory)));
     } catch (const std::exception&) {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <new>
 #include <variant>
 
 namespace talvenor {
@@ -84,6 +85,9 @@ void FieldsWindow::importArchive()
         notice(mergeMessage(count));
     } catch (const Failure& failure) {
         report(failure.message);
+        refresh();
+    } catch (const std::bad_alloc&) {
+        report(archiveOutOfMemoryMessage());
         refresh();
     }
 }

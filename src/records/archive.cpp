@@ -283,6 +283,14 @@ const std::string damagedRecordMessage = "Ein gesicherter Eintrag ist beschädig
 // not called damaged: it may be sound, only too large for this device.
 const std::string archiveTooLargeMessage =
     "Die Archivdatei ist zu groß für den Speicher dieses Geräts und wurde nicht übernommen.";
+}  // namespace
+
+std::string archiveOutOfMemoryMessage()
+{
+    return archiveTooLargeMessage;
+}
+
+namespace {
 const std::string recordTooLargeMessage = "Ein gesicherter Eintrag ist zu groß für den Speicher dieses Geräts.";
 
 // Where the bytes stop being JSON the reader takes: the byte, and for a

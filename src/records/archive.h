@@ -24,6 +24,9 @@ inline constexpr const char* archiveFileName = "Talvenor-Archiv.json";
 // German message that says how large the file is and how large it may be.
 inline constexpr std::uint64_t largestArchiveBytes = std::uint64_t{256} << 20;
 std::optional<std::string> archiveSizeRefusal(std::uint64_t fileBytes);
+// Where the memory runs out while an archive is read or merged: not
+// damaged, only too large for this device.
+std::string archiveOutOfMemoryMessage();
 
 // A record the store holds but cannot read: kept as it is, never merged
 // into the records, and written into every archive (its list "unlesbar"),

@@ -25,7 +25,15 @@ self.onmessage = async ({ data }) => {
       ? shell.readArchiveFile(new Uint8Array(await data.file.slice(0, shell.constructor.archiveReadLimit()).arrayBuffer()))
       : shell.archiveBatch(data.next));
   } catch {
-    shell.dropArchiveFile();
-    self.postMessage({ error: shell.fieldText('ArchiveNotRead') });
+    // A core that aborted may throw again here: the page is answered all
+    // the same, or it would wait for ever.
+    let answer;
+    try {
+      shell.dropArchiveFile();
+      answer = { error: shell.fieldText('ArchiveNotRead') };
+    } catch {
+      answer = { unstarted: true };
+    }
+    self.postMessage(answer);
   }
 };

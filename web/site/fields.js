@@ -333,26 +333,31 @@ export async function setUpFields(page) {
     };
     if (!worker) return here;
     let failed = false;
+    let readHere = false;
     let waiting = null;  // the answer the worker owes, if any
     // A worker that cannot start (its module or the core not loaded) leaves
-    // the reading to the page: a file not yet read is read here, a batch
-    // asked of a lost worker fails the import.
-    const fail = (why) => {
+    // the reading to the page: a file not yet read is read here. A batch of
+    // a file the lost worker read fails the import, asked or owed: this
+    // page's core never read that file, and would answer "done".
+    const fallback = (message) => {
+      if (message.file) readHere = true;
+      return readHere ? here.ask(message) : Promise.reject(new Error('the worker that read the file is gone'));
+    };
+    const fail = () => {
       worker.terminate();
       failed = true;
       const owed = waiting;
       waiting = null;
-      if (!owed) return;
-      if (owed.message.file) here.ask(owed.message).then(owed.resolve, owed.reject);
-      else owed.reject(new Error(why));
+      owed && fallback(owed.message).then(owed.resolve, owed.reject);
     };
     worker.onerror = (event) => {
       event.preventDefault();
-      fail(event.message);
+      fail();
     };
+    worker.onmessageerror = fail;
     worker.onmessage = ({ data }) => {
       if (data.unstarted) {
-        fail('unstarted');
+        fail();
         return;
       }
       const owed = waiting;
@@ -360,7 +365,7 @@ export async function setUpFields(page) {
       owed?.resolve(data);
     };
     return {
-      ask: (message) => (failed ? here.ask(message) : new Promise((resolve, reject) => {
+      ask: (message) => (failed ? fallback(message) : new Promise((resolve, reject) => {
         waiting = { message, resolve, reject };
         worker.postMessage(message);
       })),
@@ -381,6 +386,7 @@ export async function setUpFields(page) {
     hold();
     importRunning = true;
     let wrote = false;
+    let begun = false;
     const reader = archiveReader();
     try {
       status.textContent = word('ReadingArchive');
@@ -392,6 +398,7 @@ export async function setUpFields(page) {
         return;
       }
       shell.beginImport(head.fields, head.samples, head.unreadable);
+      begun = true;
       const said = shell.importMessages();
       status.textContent = said.saving;
       let landed = true;
@@ -437,9 +444,11 @@ export async function setUpFields(page) {
       status.textContent = landed ? done.message : done.failed;
     } catch {
       // The file gone or unreadable since it was chosen, a worker lost:
-      // said in the core's words, never left to the change handler.
+      // said in the core's words, never left to the change handler, with
+      // how far the import got where it had begun.
+      const failed = begun ? shell.importMessages().failed : '';
       shell.dropImport();
-      status.replaceChildren();
+      status.textContent = failed;
       page.showError(word('ArchiveNotRead'));
     } finally {
       reader.end();
@@ -511,18 +520,22 @@ export async function setUpFields(page) {
     otherTabWrote = true;
     if (reading || pending > 0) return;  // keep() or the running reading comes back here
     reading = true;
-    while (otherTabWrote && pending === 0) {
-      otherTabWrote = false;
-      const actsBefore = acts;
-      const again = await store.read();
-      const ownSince = unwritten || pending > 0 || acts !== actsBefore;
-      const said = again.failure ? [again.failure]
-        : ownSince ? shell.loadRecords(again.fields, again.samples) : shell.reloadRecords(again.fields, again.samples);
-      refused.splice(0, refused.length, ...said);
-      if (ownSince && !unwritten) otherTabWrote = true;  // read whole again once its writes land
-      redrawKeepingFocus();
+    try {
+      while (otherTabWrote && pending === 0) {
+        otherTabWrote = false;
+        const actsBefore = acts;
+        const again = await store.read();
+        const ownSince = unwritten || pending > 0 || acts !== actsBefore;
+        const said = again.failure ? [again.failure]
+          : ownSince ? shell.loadRecords(again.fields, again.samples) : shell.reloadRecords(again.fields, again.samples);
+        refused.splice(0, refused.length, ...said);
+        if (ownSince && !unwritten) otherTabWrote = true;  // read whole again once its writes land
+        redrawKeepingFocus();
+      }
+    } finally {
+      // A reading that failed leaves the next one free to come.
+      reading = false;
     }
-    reading = false;
   };
   if (otherTabWrote) readAgain();
 

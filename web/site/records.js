@@ -106,6 +106,15 @@ export function recordStore() {
 
   // Each write landed is told to the page's other tabs, which read anew.
   const channel = 'BroadcastChannel' in globalThis ? new BroadcastChannel(databaseName) : null;
+  // A channel that cannot post (closed with the page) loses only the
+  // telling: the other tabs read anew at their next look, the write stands.
+  const announce = () => {
+    try {
+      channel?.postMessage('written');
+    } catch {
+      // nothing to undo
+    }
+  };
 
   return {
     // { fields: [text], samples: [text] }, or { failure } in German.
@@ -129,7 +138,7 @@ export function recordStore() {
         for (const { store, id } of deletes) transaction.objectStore(store).delete(id);
         done({});
       })).then((outcome) => {
-        if (!quiet) channel?.postMessage('written');
+        if (!quiet) announce();
         return outcome;
       }, (error) => ({ failure: texts.notSaved(describe(error)) }));
       queue = writing;
@@ -138,7 +147,7 @@ export function recordStore() {
 
     // The other tabs told, once the writes before have landed or failed.
     tell() {
-      queue = queue.then(() => channel?.postMessage('written'));
+      queue = queue.then(announce);
       return queue;
     },
   };
