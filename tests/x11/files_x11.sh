@@ -24,7 +24,7 @@ start() {
 # shows none. Dismissed with Return.
 box() {
   local id
-  id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Talvenor$' | head -1) || fail "no message: $1 (hung?)"
+  id=$(window_named '^Talvenor$') || fail "no message: $1 (hung?)"
   shot "files-$1"
   focus_window "$id"
   xdotool key Return

@@ -31,7 +31,7 @@ kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 
 start
-notice=$(timeout 60 xdotool search --sync --onlyvisible --name '^Talvenor$' | head -1)
+notice=$(window_named '^Talvenor$')
 shot session-restored-notice
 focus_window "$notice"
 xdotool key Return

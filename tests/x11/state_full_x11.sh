@@ -62,7 +62,7 @@ wait_strip shown "full again"
 kill -9 "$pid"; wait "$pid" 2>/dev/null || true
 rm "$TALVENOR_TMPFS/ballast"
 start
-notice=$(timeout 60 xdotool search --sync --onlyvisible --name '^Talvenor$' | head -1) || fail "no notice"
+notice=$(window_named '^Talvenor$') || fail "no notice"
 shot state-full-restored
 focus_window "$notice"
 xdotool key Return

@@ -28,7 +28,7 @@ start() {
 # The notice of a restored session: there, then dismissed.
 take_notice() {
   local notice
-  notice=$(timeout 60 xdotool search --sync --onlyvisible --name '^Talvenor$' | head -1) || fail "no notice: $1"
+  notice=$(window_named '^Talvenor$') || fail "no notice: $1"
   shot "two-windows-$1"
   focus_window "$notice"
   xdotool key Return

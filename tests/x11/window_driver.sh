@@ -17,10 +17,12 @@ focus_window() {
   done
 }
 
-# The id of a shown window whose name matches, within 60 s. A search with
-# --sync may hand back a window Qt maps and drops again while a dialog is
-# built, and on a loaded machine that one was at times the dialog's name:
-# each try takes only a window that is shown and still there.
+# The id of a shown window whose name matches, within 60 s. xdotool's
+# search ends at once, failing, where a window it walks past is destroyed
+# meanwhile (X's BadWindow), as Qt's windows are around a closing dialog on
+# a loaded machine; --sync does not search again then. Each try here takes
+# only a window that is shown and still there, and a failed try is tried
+# again.
 window_named() {
   local id
   for _ in $(seq 600); do
