@@ -1,6 +1,7 @@
 #include "records/archive.h"
 
-#include "fields/sample_part.h"
+#include "fields/key_figures.h"
+#include "fields/panel_part.h"
 #include "form/inventory.h"
 #include "numbers/failure.h"
 #include "season/margin.h"
