@@ -2,6 +2,7 @@
 
 #include "records/sqlite_statement.h"
 
+#include "export/export_file.h"
 #include "numbers/failure.h"
 
 #include <sqlite3.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <sys/stat.h>
 
 namespace talvenor {
 
@@ -31,19 +31,6 @@ const char* const migrations[] = {
     "CREATE INDEX samples_by_field_date ON samples(field_id, date);",
 };
 static_assert(std::size(migrations) == SqliteStore::schemaVersion);
-
-void makeFolder(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0)
-        return;
-    const std::string folder = path.substr(0, slash);
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0)
-        return;
-    makeFolder(folder);
-    ::mkdir(folder.c_str(), 0700);
-}
 
 // SQLite's own messages are English; the usual causes get a German one.
 std::string reasonFor(sqlite3* db)
@@ -119,7 +106,9 @@ std::string recordsDatabasePath(const char* xdgDataHome, const char* home)
 
 SqliteStore::SqliteStore(const std::string& path, StoreHooks hooks) : path_(path), hooks_(std::move(hooks))
 {
-    makeFolder(path);
+    // A folder that cannot be made is left for the opening to name.
+    if (const auto slash = path.find_last_of('/'); slash != std::string::npos && slash > 0)
+        makeFolder(path.substr(0, slash));
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const std::string reason = reasonFor(db_);
         sqlite3_close(db_);
