@@ -59,6 +59,23 @@ constexpr Entry table[] = {
     {FieldText::ReportFiles, "ReportFiles", "PDF-Bericht (*.pdf)"},
     {FieldText::SeasonFiles, "SeasonFiles", "Excel_csv (*.csv)"},
     {FieldText::CannotShow, "CannotShow", "Diese Probe kann nicht angezeigt werden."},
+    {FieldText::EditField, "EditField", "Feld bearbeiten"},
+    {FieldText::FieldName, "FieldName", "Name"},
+    {FieldText::FieldVariety, "FieldVariety", "Sorte"},
+    {FieldText::FieldMaturity, "FieldMaturity", "Reifezahl (FAO/S)"},
+    {FieldText::FieldSown, "FieldSown", "Aussaat"},
+    {FieldText::FieldArea, "FieldArea", "Fläche (ha)"},
+    {FieldText::FieldLatitude, "FieldLatitude", "Breite (°)"},
+    {FieldText::FieldLongitude, "FieldLongitude", "Länge (°)"},
+    {FieldText::FieldNotes, "FieldNotes", "Notizen"},
+    {FieldText::SearchFields, "SearchFields", "Felder suchen"},
+    {FieldText::SortFields, "SortFields", "Sortieren nach"},
+    {FieldText::SortByName, "SortByName", "Name"},
+    {FieldText::SortByLastSample, "SortByLastSample", "Letzte Probe"},
+    {FieldText::SortByTargetDate, "SortByTargetDate", "Ziel-TM erreicht"},
+    {FieldText::ColumnTargetDate, "ColumnTargetDate", "Ziel-TM am"},
+    {FieldText::TargetReached, "TargetReached", "erreicht"},
+    {FieldText::NoMatchingFields, "NoMatchingFields", "Kein Feld passt zur Suche."},
 };
 
 }  // namespace

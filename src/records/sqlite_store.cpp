@@ -29,6 +29,8 @@ const char* const migrations[] = {
     " grain_dt_ha REAL, ccm_dt_ha REAL, dry_matter REAL, plants INTEGER);",
     // 1 → 2: the list of fields looks up each one's latest sample.
     "CREATE INDEX samples_by_field_date ON samples(field_id, date);",
+    // 2 → 3: the variety's maturity number.
+    "ALTER TABLE fields ADD COLUMN maturity INTEGER;",
 };
 static_assert(std::size(migrations) == SqliteStore::schemaVersion);
 
@@ -188,10 +190,10 @@ void SqliteStore::migrate()
 namespace {
 
 constexpr const char* upsertField =
-    "INSERT INTO fields (id, name, variety, sown, area_ha, latitude, longitude, notes)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT(id) DO UPDATE SET"
+    "INSERT INTO fields (id, name, variety, sown, area_ha, latitude, longitude, notes, maturity)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT(id) DO UPDATE SET"
     " name=excluded.name, variety=excluded.variety, sown=excluded.sown, area_ha=excluded.area_ha,"
-    " latitude=excluded.latitude, longitude=excluded.longitude, notes=excluded.notes";
+    " latitude=excluded.latitude, longitude=excluded.longitude, notes=excluded.notes, maturity=excluded.maturity";
 
 // An upsert keeps the row's rowid, so a moved sample keeps its place among
 // the samples of its day.
@@ -216,6 +218,7 @@ void SqliteStore::writeField(const Field& field, Statement& insert)
     insert.bind(6, field.latitude);
     insert.bind(7, field.longitude);
     insert.bind(8, field.notes);
+    insert.bind(9, field.maturity);
     insert.run();
 }
 
