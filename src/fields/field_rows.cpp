@@ -70,19 +70,23 @@ std::string figuresText(const KeyFigures& k, char sep)
     return out.empty() ? "ohne Ergebnis" : out;
 }
 
+FieldRow fieldRow(const FieldSummary& f, const RegionalSettings& settings)
+{
+    FieldRow row{f.field.id, f.field.name, {}, {}, {}};
+    if (f.last) {
+        row.lastDate = shownOrNote([&] { return date(f.last->date, settings); });
+        if (f.last->figures.dryMatter)
+            row.dryMatter = withOneDecimal(*f.last->figures.dryMatter, settings.decimalSeparator) + " %";
+        row.figures = shownOrNote([&] { return figuresText(f.last->figures, settings.decimalSeparator); });
+    }
+    return row;
+}
+
 std::vector<FieldRow> fieldRows(const Records& records, const RegionalSettings& settings)
 {
     std::vector<FieldRow> rows;
-    for (const FieldSummary& f : records.fieldsWithLastSample()) {
-        FieldRow row{f.field.id, f.field.name, {}, {}, {}};
-        if (f.last) {
-            row.lastDate = shownOrNote([&] { return date(f.last->date, settings); });
-            if (f.last->figures.dryMatter)
-                row.dryMatter = withOneDecimal(*f.last->figures.dryMatter, settings.decimalSeparator) + " %";
-            row.figures = shownOrNote([&] { return figuresText(f.last->figures, settings.decimalSeparator); });
-        }
-        rows.push_back(std::move(row));
-    }
+    for (const FieldSummary& f : records.fieldsWithLastSample())
+        rows.push_back(fieldRow(f, settings));
     return rows;
 }
 

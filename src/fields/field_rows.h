@@ -28,6 +28,9 @@ struct FieldRow {
     std::string dryMatter;  // "31,5 %", "" where the latest sample has none
     std::string figures;  // the latest sample's figures
 };
+// The field and its latest sample as one line.
+FieldRow fieldRow(const FieldSummary& field, const RegionalSettings& settings);
+// Every field, by name as Records orders them (fieldList searches and sorts).
 std::vector<FieldRow> fieldRows(const Records& records, const RegionalSettings& settings);
 
 struct SampleRow {

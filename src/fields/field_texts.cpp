@@ -75,6 +75,7 @@ constexpr Entry table[] = {
     {FieldText::SortByTargetDate, "SortByTargetDate", "Ziel-TM erreicht"},
     {FieldText::ColumnTargetDate, "ColumnTargetDate", "Ziel-TM am"},
     {FieldText::TargetReached, "TargetReached", "erreicht"},
+    {FieldText::TargetEarliest, "TargetEarliest", "frühestens"},
     {FieldText::NoMatchingFields, "NoMatchingFields", "Kein Feld passt zur Suche."},
 };
 

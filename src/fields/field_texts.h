@@ -70,6 +70,7 @@ enum class FieldText {
     SortByTargetDate,
     ColumnTargetDate,
     TargetReached,  // in the list's target-date column: the target is reached
+    TargetEarliest,  // there before a day where the rise may be flat
     NoMatchingFields,  // in place of the list where no field matches the search
 };
 

@@ -6,6 +6,7 @@
 #include "fields/chart_svg.h"
 #include "fields/field_chart.h"
 #include "fields/field_forecast.h"
+#include "fields/field_list.h"
 #include "fields/field_report.h"
 #include "fields/field_rows.h"
 #include "fields/sample_messages.h"
