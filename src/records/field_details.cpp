@@ -2,6 +2,9 @@
 
 #include "text/utf8.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -82,29 +85,47 @@ std::optional<std::int64_t> typedWhole(std::string_view text)
     return value;
 }
 
-// The fewest decimals that read back as x, with a decimal comma.
+// The fewest digits that read back as x, in fixed notation with a decimal
+// comma: "12,5", "-0,00001", "100000". A value of more digits than a box
+// takes (from another program) gets all it needs, which fieldFromBoxes keeps
+// as the value itself. The shortest digits come from the JSON writer, which
+// the archive writes its numbers with; the standard library's to_chars for
+// doubles is not in every toolchain the core is built with.
 std::string decimalText(double x)
 {
-    char text[400];
-    for (int decimals = 0; decimals <= mostDigits; ++decimals) {
-        const auto [end, error] = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals);
-        if (error != std::errc())
-            break;
-        std::string out(text, end);
-        if (typedDecimal(out, true) == x) {
-            for (char& c : out)
-                if (c == '.')
-                    c = ',';
-            return out;
+    const std::string shortest = nlohmann::json(x).dump();  // "12.5", "1e-05", "1e+300", "100000.0"
+    std::string digits;
+    int point = 0;  // digits before the decimal point
+    bool seenPoint = false, negative = false;
+    std::size_t i = 0;
+    if (i < shortest.size() && shortest[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    for (; i < shortest.size() && shortest[i] != 'e' && shortest[i] != 'E'; ++i) {
+        if (shortest[i] == '.')
+            seenPoint = true;
+        else {
+            digits += shortest[i];
+            point += !seenPoint;
         }
     }
-    // More digits than a box takes (a value from another program): all the
-    // digits it needs, which fieldFromBoxes keeps as the value itself.
-    const auto [end, error] = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed);
-    std::string out(text, error == std::errc() ? end : text);
-    for (char& c : out)
-        if (c == '.')
-            c = ',';
+    if (i < shortest.size())
+        point += std::stoi(shortest.substr(i + 1));
+    // Leading zeros and trailing ones carry no digit of the value.
+    const std::size_t lead = std::min(digits.find_first_not_of('0'), digits.size());
+    digits.erase(0, lead);
+    point -= static_cast<int>(lead);
+    digits.erase(std::min(digits.find_last_not_of('0') + 1, digits.size()));
+    if (digits.empty())
+        return negative ? "-0" : "0";
+    std::string out = negative ? "-" : "";
+    if (point <= 0)
+        out += "0," + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    else if (static_cast<std::size_t>(point) >= digits.size())
+        out += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    else
+        out += digits.substr(0, static_cast<std::size_t>(point)) + "," + digits.substr(static_cast<std::size_t>(point));
     return out;
 }
 

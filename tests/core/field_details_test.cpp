@@ -170,6 +170,30 @@ TEST(FieldBoxes, ShowAStoredFieldAsItReadsBack)
     EXPECT_EQ(std::get<Field>(fieldFromBoxes(renamed, precise)).latitude, std::nullopt);
 }
 
+// Fixed notation with the fewest digits, never an exponent a box cannot take.
+TEST(FieldBoxes, ShowNumbersInFullWithTheFewestDigits)
+{
+    const struct {
+        double x;
+        const char* shown;
+    } cases[] = {
+        {100000, "100000"},
+        {12.5, "12,5"},
+        {0.00001, "0,00001"},
+        {1e-7, "0,0000001"},
+        {-0.000123, "-0,000123"},
+        {-180, "-180"},
+        {52.1234, "52,1234"},
+        {-0.0, "-0"},
+        {1e21, "1000000000000000000000"},
+        {123456.789, "123456,789"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(fieldBoxes(Field{.name = "N", .latitude = c.x}).latitude, c.shown);
+    }
+}
+
 // One range for each detail: what a user may type is what the archive and
 // the stores take, at both ends.
 TEST(FieldDetails, TheBoxesAndTheArchiveKeepTheSameRanges)
