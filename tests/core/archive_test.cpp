@@ -390,6 +390,10 @@ TEST(Archive, SingleRecordsAreCheckedAsTheArchivesAre)
     const std::string field = writeFieldRecord(r.allFields()[0]);
     EXPECT_EQ(std::get<std::string>(readFieldRecord(replaced(field, "\"flaeche_ha\":12.75", "\"flaeche_ha\":-1E999"))),
               damaged + "die Zahl -1E999 (Zeile 1) ist zu groß.");
+    // The page keeps its fields so: a maturity it cannot have written is refused there too.
+    EXPECT_EQ(std::get<std::string>(readFieldRecord(replaced(field, "\"reifezahl\":240", "\"reifezahl\":2400"))),
+              damaged + "„reifezahl“ ist 2400, erlaubt sind ganze Zahlen von 100 bis 999.");
+    EXPECT_EQ(std::get<Field>(readFieldRecord(replaced(field, ",\"reifezahl\":240", ""))).maturity, std::nullopt);
 }
 
 }  // namespace
