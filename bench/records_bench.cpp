@@ -1,6 +1,7 @@
 // The desktop's store at a busy advisor's scale: 1,000 fields with 20,000
 // samples. Listing the fields with their latest sample is what the fields'
 // view does when it opens; saving one sample is "Probe speichern".
+#include "fields/field_list.h"
 #include "fields/field_view.h"
 #include "records/sqlite_store.h"
 #include "support/sample_examples.h"
@@ -32,6 +33,8 @@ Sample sampleOf(const std::string& fieldId, int i)
                  : testing::freshMassSample(fieldId, date, std::to_string(550 + i % 100) + ",0", 14);
 }
 
+const char* const varieties[] = {"LG 31.207", "P 8000", "Amarok", "KWS Stabil", "Südwind"};
+
 // One database for all benchmarks, filled once.
 struct Filled {
     std::string folder;
@@ -45,7 +48,7 @@ struct Filled {
         folder = ::mkdtemp(pattern.data());
         path = folder + "/felder.sqlite";
         for (int f = 0; f < fieldCount; ++f)
-            fieldIds.push_back(records.addField({.name = "Feld " + std::to_string(f)}));
+            fieldIds.push_back(records.addField({.name = "Feld " + std::to_string(f), .variety = varieties[f % 5]}));
         for (int i = 0; i < sampleCount; ++i)
             records.saveSample(sampleOf(fieldIds[i % fieldCount], i));
         SqliteStore(path).putAll(records.allFields(), records.allSamples());
@@ -84,6 +87,36 @@ void FieldListRows(benchmark::State& state)
         benchmark::DoNotOptimize(fieldRows(records, german));
 }
 BENCHMARK(FieldListRows)->Unit(benchmark::kMillisecond);
+
+// The searchable list worked out once, as when the records or the target
+// change: every field's texts and forecast.
+void FieldListMade(benchmark::State& state)
+{
+    const Records& records = filled().records;
+    const RegionalSettings german = RegionalSettings::german();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FieldList(records, 32, german));
+}
+BENCHMARK(FieldListMade)->Unit(benchmark::kMillisecond);
+
+// Each key typed into the search: the list filtered and ordered anew.
+void FieldListSearched(benchmark::State& state)
+{
+    const FieldList list(filled().records, 32, RegionalSettings::german());
+    const char* const searches[] = {"", "feld 500", "süd", "x"};
+    const auto order = static_cast<FieldOrder>(state.range(1));
+    const char* search = searches[state.range(0)];
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const auto found = list.rows(search, order);
+        rows = found.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(std::string("\"") + search + "\", " + std::to_string(rows) + " rows");
+}
+BENCHMARK(FieldListSearched)
+    ->ArgsProduct({{0, 1, 2, 3}, {static_cast<int>(FieldOrder::Name), static_cast<int>(FieldOrder::TargetDate)}})
+    ->Unit(benchmark::kMicrosecond);
 
 // One field's samples, forecast and chart: what choosing a field in the list shows.
 void OneFieldsView(benchmark::State& state)

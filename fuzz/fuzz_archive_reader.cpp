@@ -9,6 +9,7 @@
 #include "fuzz_checks.h"
 #include "numbers/failure.h"
 #include "records/archive.h"
+#include "records/field_details.h"
 
 #include <cstdint>
 #include <set>
@@ -46,8 +47,16 @@ void showAll(const Records& records)
             check(sample.date != cannotShow && sample.figures != cannotShow, "every sample's row can be shown");
         chartSvg(drawChart(records, row.fieldId, 32, 400, 240, german));
         fieldReport(records, row.fieldId, 32, {2026, 9, 1}, "", german);
+        // A field's boxes give it back, or name what a user may not type.
+        const Field& field = *records.field(row.fieldId);
+        const auto typed = fieldFromBoxes(fieldBoxes(field), field);
+        check(std::holds_alternative<Field>(typed) ? std::get<Field>(typed) == field
+                                                   : fieldDetailsProblem(field).has_value(),
+              "a field's boxes read back as the field");
     }
     seasonCsv(records, ids, german);
+    check(FieldList(records, 32, german).rows("", FieldOrder::TargetDate).size() == records.fieldCount(),
+          "the field list shows every field");
 }
 
 }  // namespace

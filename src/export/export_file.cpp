@@ -261,4 +261,21 @@ int removeLeftoverTemporaries(const std::string& folder)
     return removed;
 }
 
+std::optional<int> makeFolder(const std::string& folder)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? std::nullopt : std::optional<int>(ENOTDIR);
+    if (errno != ENOENT)
+        return errno;
+    if (const auto slash = folder.find_last_of('/'); slash != std::string::npos && slash > 0)
+        if (const auto error = makeFolder(folder.substr(0, slash)))
+            return error;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return errno;
+    if (::stat(folder.c_str(), &info) != 0)
+        return errno;
+    return S_ISDIR(info.st_mode) ? std::nullopt : std::optional<int>(ENOTDIR);
+}
+
 }  // namespace talvenor

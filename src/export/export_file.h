@@ -32,6 +32,13 @@ std::optional<int> writeFileReplacing(const std::string& path, const std::string
 // file as it was.
 std::optional<int> writeFileAtomically(const std::string& path, const std::string& bytes);
 
+// Makes the folder and each missing one above it, for the user alone (0700,
+// as the XDG base directories ask): the snapshots and the records are no
+// one else's. None where it is a folder now (another program may have made
+// it meanwhile), else the system's error number; ENOTDIR where something
+// other than a folder stands in its place.
+std::optional<int> makeFolder(const std::string& folder);
+
 // Why a file could not be read.
 enum class ReadProblem {
     Missing,  // nothing at path

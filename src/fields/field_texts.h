@@ -54,6 +54,24 @@ enum class FieldText {
     ReportFiles,  // the save dialog's type of the printed report
     SeasonFiles,  // the save dialog's type of the season's export
     CannotShow,  // in place of a sample's figures that cannot be shown
+    EditField,  // the button and dialog that change a field's details
+    FieldName,  // the boxes of a field's details, also named in their messages
+    FieldVariety,
+    FieldMaturity,
+    FieldSown,
+    FieldArea,
+    FieldLatitude,
+    FieldLongitude,
+    FieldNotes,
+    SearchFields,  // the search box above the field list
+    SortFields,  // the choice of the list's order, and its three orders
+    SortByName,
+    SortByLastSample,
+    SortByTargetDate,
+    ColumnTargetDate,
+    TargetReached,  // in the list's target-date column: the target is reached
+    TargetEarliest,  // there before a day where the rise may be flat
+    NoMatchingFields,  // in place of the list where no field matches the search
 };
 
 std::string_view fieldText(FieldText text);

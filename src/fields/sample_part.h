@@ -1,62 +1,10 @@
 #pragma once
 
-#include "numbers/regional_settings.h"
-#include "records/records.h"
-#include "session/session.h"
-
-#include <string>
-#include <string_view>
-#include <variant>
-#include <vector>
-
-namespace talvenor {
-
-// What a saved sample holds of the session: one panel's reference marks,
-// entries and results and the three registers, in the snapshot's way of
-// writing, closed by a checksum. Opened again, the panel exports the same
-// bytes as it did when it was saved.
-//
-//   Talvenor-Probe 1
-//   Formular Formular_Frischmasse
-//   Pflanzenzahl 14
-//   Referenz_Nr 0
-//   Ertrag_Frisch 4082aa6666666666
-//   E2_1_1 620
-//   ...
-//   P2_Ergebnis 597,3 dt/ha
-//   Prüfsumme 3f2a...
-std::string writePanelPart(const SessionState& state, Panel panel);
-
-// The part read strictly, as a snapshot is: a German reason for anything
-// not fully understood.
-std::variant<SessionState, std::string> readPanelPart(std::string_view bytes, const SessionState& into);
-
-// The visible panel as a sample on that day; its id and field are the
-// records' to give.
-Sample sampleOfVisiblePanel(const Session& session, const CivilDate& day, const RegionalSettings& settings);
-
-// Opens a saved sample into its panel, which becomes the visible one; the
-// other panels keep their entries. The effects show the whole window, as
-// Session::restore's do; a German reason, and nothing changed, for a part
-// that cannot be read.
-std::variant<std::vector<Effect>, std::string> openSample(Session& session, std::string_view part);
-
-// The figures of a panel's results that the field's view lists. A DM share
-// above 100 % (a dried weight above the fresh one) is no share, and none.
-KeyFigures keyFigures(const SessionState& state, Panel panel, const RegionalSettings& settings);
-
-// The figures a part read back can have been saved with: one for each
-// character of its results that may have been the decimal separator of the
-// device that saved it, which the part does not name; the first met first.
-// After each, where they differ, the figures an earlier version saved
-// (a DM share above 100 % kept): its archives and stores must still read.
-std::vector<KeyFigures> possibleKeyFigures(const SessionState& state, Panel panel);
-
-// The line below a mass panel's yield: "± 30,3 dt/ha (95 %) · für ±5 %:
-// 15 Pflanzen" from the spread of the weighed plants, or the German reason
-// why there is none. Empty where the panel shows no yield (not calculated,
-// its plants cleared since, or not a mass panel). On the dry-mass panel a note says that the
-// dried sample's spread is not in it.
-std::string marginText(const SessionState& state, Panel panel, const RegionalSettings& settings);
-
-}  // namespace talvenor
+// A panel saved as a sample: its part of the snapshot (panel_part.h), taken
+// from and opened into the session (sample_session.h), the figures the lists
+// show (key_figures.h) and the line below a yield (panel_margin.h). One header
+// per job; this one gathers them.
+#include "fields/key_figures.h"
+#include "fields/panel_margin.h"
+#include "fields/panel_part.h"
+#include "fields/sample_session.h"

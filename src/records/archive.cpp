@@ -1,6 +1,7 @@
 #include "records/archive.h"
 
-#include "fields/sample_part.h"
+#include "fields/key_figures.h"
+#include "fields/panel_part.h"
 #include "form/inventory.h"
 #include "numbers/failure.h"
 #include "season/margin.h"
@@ -100,6 +101,12 @@ Field readField(const json& f)
     field.latitude = number(f, "breite");
     field.longitude = number(f, "laenge");
     field.notes = text(f, "notizen", false);
+    // Before it is held as a whole number: 240.5 or 1e300 would not fit.
+    if (const auto maturity = number(f, "reifezahl")) {
+        if (const auto problem = detailProblem(FieldDetail::Maturity, *maturity))
+            throw Damaged{*problem};
+        field.maturity = static_cast<std::int32_t>(*maturity);
+    }
     if (const auto problem = fieldProblem(field))
         throw Damaged{*problem};
     return field;
@@ -228,6 +235,7 @@ json fieldJson(const Field& field)
     putOptional(f, "flaeche_ha", field.areaHectares);
     putOptional(f, "breite", field.latitude);
     putOptional(f, "laenge", field.longitude);
+    putOptional(f, "reifezahl", field.maturity);
     return f;
 }
 
@@ -497,27 +505,22 @@ std::optional<std::string> fieldProblem(const Field& field)
         return std::string("„name“ ist leer");
     if (field.sown && !parseIsoDate(isoDate(*field.sown)))
         return std::string("„saat“ ist kein Datum");
-    const struct {
-        const char* key;
-        const std::optional<double>& value;
-        double low, high;
-        bool lowIncluded;
-    } numbers[] = {
-        {"flaeche_ha", field.areaHectares, 0, largestAreaHectares, false},
-        {"breite", field.latitude, -90, 90, true},
-        {"laenge", field.longitude, -180, 180, true},
-    };
-    for (const auto& n : numbers) {
-        if (!n.value)
-            continue;
-        const double x = *n.value;
-        if (std::isfinite(x) && (n.lowIncluded ? x >= n.low : x > n.low) && x <= n.high)
-            continue;
-        return std::string("„") + n.key + "“ ist " + shown(x) + ", erlaubt " +
-               (n.lowIncluded ? "sind " + bound(n.low) + " bis " : "ist mehr als " + bound(n.low) + " und höchstens ") +
-               bound(n.high);
-    }
+    for (const DetailRange& r : detailRanges())
+        if (const auto x = detailValue(field, r.detail))
+            if (auto problem = detailProblem(r.detail, *x))
+                return problem;
     return std::nullopt;
+}
+
+std::optional<std::string> detailProblem(FieldDetail detail, double x)
+{
+    const DetailRange& r = detailRange(detail);
+    if (detailAllows(r, x))
+        return std::nullopt;
+    const std::string allowed = r.whole         ? "erlaubt sind ganze Zahlen von " + bound(r.low) + " bis "
+                                : r.lowIncluded ? "erlaubt sind " + bound(r.low) + " bis "
+                                                : "erlaubt ist mehr als " + bound(r.low) + " und höchstens ";
+    return std::string("„") + r.archiveKey + "“ ist " + shown(x) + ", " + allowed + bound(r.high);
 }
 
 std::optional<std::string> sampleProblem(const Sample& sample)

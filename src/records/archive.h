@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/field_details.h"
 #include "records/records.h"
 
 #include <cstdint>
@@ -58,10 +59,9 @@ std::string writeArchive(const Records& records, const std::vector<UnreadableRec
 std::variant<Archive, std::string> readArchive(std::string_view bytes);
 
 // The bounds of what the program writes: the calculators show no yield of
-// 10^15 dt/ha or more (a result has at most 15 digits), and no field is
-// larger than 100 000 ha (1000 km²).
+// 10^15 dt/ha or more (a result has at most 15 digits); a field's details
+// are bounded by detailRanges() (records/field_details.h).
 inline constexpr double largestYield = 1e15;  // dt/ha, itself excluded
-inline constexpr double largestAreaHectares = 100000;
 
 // Why a record read from outside (an archive, a store) is not one the
 // program can have written, in German and naming the archive's key and
@@ -69,6 +69,9 @@ inline constexpr double largestAreaHectares = 100000;
 // the sample's own reader (readPanelPart), name the sample's panel, and
 // give its figures (possibleKeyFigures).
 std::optional<std::string> fieldProblem(const Field& field);
+// A detail's value outside its range, as fieldProblem names it: "„breite“
+// ist 91, erlaubt sind -90 bis 90"; none where it is in range.
+std::optional<std::string> detailProblem(FieldDetail detail, double x);
 std::optional<std::string> sampleProblem(const Sample& sample);
 
 struct MergeCount {

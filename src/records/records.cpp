@@ -1,6 +1,7 @@
 #include "records/records.h"
 
 #include "numbers/failure.h"
+#include "records/field_details.h"
 
 #include <algorithm>
 #include <tuple>
@@ -72,10 +73,8 @@ bool isUuid(const std::string& text)
 
 void Records::checkName(const std::string& name, const std::string& exceptId) const
 {
-    if (isBlankName(name))
-        throw Failure{"Das Feld braucht einen Namen."};
-    if (hasControlCharacter(name))
-        throw Failure{"Der Name des Felds darf keine Steuerzeichen enthalten."};
+    if (const auto problem = typedNameProblem(name))
+        throw Failure{*problem};
     for (const auto& [id, entry] : fields_)
         if (id != exceptId && entry.second.name == name)
             throw Failure{"Ein Feld namens „" + name + "“ gibt es schon."};
@@ -115,9 +114,9 @@ void Records::updateField(const Field& field)
     const auto it = fields_.find(field.id);
     if (it == fields_.end())
         throw Failure{"Das Feld gibt es nicht."};
+    if (const auto problem = fieldDetailsProblem(field))
+        throw Failure{*problem};
     checkName(field.name, field.id);
-    if (field.sown && !validDate(*field.sown))
-        throw Failure{"Das Saatdatum ist ungültig."};
     it->second.second = field;
 }
 

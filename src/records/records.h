@@ -37,6 +37,9 @@ struct Field {
     std::optional<double> latitude = {};
     std::optional<double> longitude = {};
     std::string notes = {};
+    // The variety's maturity number (FAO number, S-Zahl), within
+    // lowestMaturity to highestMaturity (records/field_details.h).
+    std::optional<std::int32_t> maturity = {};
     bool operator==(const Field&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "records/sqlite_statement.h"
 
+#include "export/export_file.h"
 #include "numbers/failure.h"
 
 #include <sqlite3.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <sys/stat.h>
 
 namespace talvenor {
 
@@ -29,21 +29,10 @@ const char* const migrations[] = {
     " grain_dt_ha REAL, ccm_dt_ha REAL, dry_matter REAL, plants INTEGER);",
     // 1 → 2: the list of fields looks up each one's latest sample.
     "CREATE INDEX samples_by_field_date ON samples(field_id, date);",
+    // 2 → 3: the variety's maturity number.
+    "ALTER TABLE fields ADD COLUMN maturity INTEGER;",
 };
 static_assert(std::size(migrations) == SqliteStore::schemaVersion);
-
-void makeFolder(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0)
-        return;
-    const std::string folder = path.substr(0, slash);
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0)
-        return;
-    makeFolder(folder);
-    ::mkdir(folder.c_str(), 0700);
-}
 
 // SQLite's own messages are English; the usual causes get a German one.
 std::string reasonFor(sqlite3* db)
@@ -119,7 +108,9 @@ std::string recordsDatabasePath(const char* xdgDataHome, const char* home)
 
 SqliteStore::SqliteStore(const std::string& path, StoreHooks hooks) : path_(path), hooks_(std::move(hooks))
 {
-    makeFolder(path);
+    // A folder that cannot be made is left for the opening to name.
+    if (const auto slash = path.find_last_of('/'); slash != std::string::npos && slash > 0)
+        makeFolder(path.substr(0, slash));
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const std::string reason = reasonFor(db_);
         sqlite3_close(db_);
@@ -199,10 +190,10 @@ void SqliteStore::migrate()
 namespace {
 
 constexpr const char* upsertField =
-    "INSERT INTO fields (id, name, variety, sown, area_ha, latitude, longitude, notes)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT(id) DO UPDATE SET"
+    "INSERT INTO fields (id, name, variety, sown, area_ha, latitude, longitude, notes, maturity)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT(id) DO UPDATE SET"
     " name=excluded.name, variety=excluded.variety, sown=excluded.sown, area_ha=excluded.area_ha,"
-    " latitude=excluded.latitude, longitude=excluded.longitude, notes=excluded.notes";
+    " latitude=excluded.latitude, longitude=excluded.longitude, notes=excluded.notes, maturity=excluded.maturity";
 
 // An upsert keeps the row's rowid, so a moved sample keeps its place among
 // the samples of its day.
@@ -227,6 +218,7 @@ void SqliteStore::writeField(const Field& field, Statement& insert)
     insert.bind(6, field.latitude);
     insert.bind(7, field.longitude);
     insert.bind(8, field.notes);
+    insert.bind(9, field.maturity);
     insert.run();
 }
 

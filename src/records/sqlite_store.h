@@ -29,7 +29,7 @@ struct StoreHooks {
 // Failure with a German message naming the file.
 class SqliteStore {
 public:
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     // Opens the file, creating it and its folder where missing, and brings
     // an older schema up to date. A newer schema is refused.

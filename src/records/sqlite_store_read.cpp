@@ -13,11 +13,15 @@ namespace talvenor {
 
 namespace {
 
-constexpr const char* fieldColumns = "f.id, f.name, f.variety, f.sown, f.area_ha, f.latitude, f.longitude, f.notes";
+constexpr const char* fieldColumns =
+    "f.id, f.name, f.variety, f.sown, f.area_ha, f.latitude, f.longitude, f.notes, f.maturity";
+constexpr int fieldColumnCount = 9;
 constexpr const char* sampleColumns =
     "s.id, s.field_id, s.date, s.panel, s.snapshot, s.fresh_dt_ha, s.dry_dt_ha, s.grain_dt_ha, s.ccm_dt_ha,"
     " s.dry_matter, s.plants";
-constexpr const char* fieldNames[] = {"id", "name", "variety", "sown", "area_ha", "latitude", "longitude", "notes"};
+constexpr const char* fieldNames[] = {"id",       "name",      "variety", "sown",    "area_ha",
+                                      "latitude", "longitude", "notes",   "maturity"};
+static_assert(std::size(fieldNames) == fieldColumnCount);
 constexpr const char* sampleNames[] = {"id",        "field_id",    "date",      "panel",      "snapshot", "fresh_dt_ha",
                                        "dry_dt_ha", "grain_dt_ha", "ccm_dt_ha", "dry_matter", "plants"};
 
@@ -48,9 +52,9 @@ CivilDate dateAt(const Row& row, int i, const char* name)
 template <typename Row>
 Field fieldAt(const Row& row, int first)
 {
-    const bool text[] = {true, true, true, true, false, false, false, true};
-    for (int i = 0; i < 8; ++i)
-        expect(row, first + i, fieldNames[i], text[i], i >= 3 && i <= 6);
+    const bool text[] = {true, true, true, true, false, false, false, true, false};
+    for (int i = 0; i < fieldColumnCount; ++i)
+        expect(row, first + i, fieldNames[i], text[i], (i >= 3 && i <= 6) || i == 8);
     Field f;
     f.id = row.text(first);
     f.name = row.text(first + 1);
@@ -61,6 +65,14 @@ Field fieldAt(const Row& row, int first)
     f.latitude = row.number(first + 5);
     f.longitude = row.number(first + 6);
     f.notes = row.text(first + 7);
+    if (!row.isNull(first + 8)) {
+        if (row.type(first + 8) == SQLITE_FLOAT)
+            throw Unreadable{"„maturity“ ist keine ganze Zahl"};
+        const auto maturity = static_cast<double>(row.integer64(first + 8));
+        if (const auto problem = detailProblem(FieldDetail::Maturity, maturity))
+            throw Unreadable{*problem};
+        f.maturity = static_cast<std::int32_t>(maturity);
+    }
     if (const auto problem = fieldProblem(f))
         throw Unreadable{*problem};
     return f;
@@ -185,9 +197,9 @@ std::vector<FieldSummary> SqliteStore::fieldsWithLastSample() const
         // reports it.
         try {
             FieldSummary summary{fieldAt(query, 0), std::nullopt};
-            if (!query.isNull(8))
+            if (!query.isNull(fieldColumnCount))
                 try {
-                    summary.last = sampleAt(query, 8);
+                    summary.last = sampleAt(query, fieldColumnCount);
                 } catch (const Unreadable&) {}
             result.push_back(std::move(summary));
         } catch (const Unreadable&) {}

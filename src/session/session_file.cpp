@@ -112,19 +112,6 @@ bool markedUpToDate(int fd)
     return ::pread(fd, &mark, 1, 0) == 1 && mark == upToDateMark;
 }
 
-std::optional<int> makeFolder(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::is_directory(folder, error))
-        return std::nullopt;
-    fs::create_directories(folder, error);
-    if (error)
-        return error.value();
-    fs::permissions(folder, fs::perms::owner_all, error);
-    return std::nullopt;
-}
-
 std::string movedAside(const std::string& path)
 {
     const std::string bad = path + badSuffix;

@@ -28,7 +28,8 @@ Records filled(std::uint64_t seed)
                                    .areaHectares = 12.75,
                                    .latitude = 52.123456,
                                    .longitude = 9.87654321,
-                                   .notes = "Südrand \"nass\"\nZeile 2"});
+                                   .notes = "Südrand \"nass\"\nZeile 2",
+                                   .maturity = 240});
     const auto south = r.addField({.name = "Südhang", .areaHectares = 0.1 + 0.2});
     r.saveSample(testing::freshMassSample(north, {2026, 9, 1}, "597,3", 14));
     r.saveSample(testing::dryMatterSample(south, {2026, 9, 5}, 31.4));
@@ -274,6 +275,18 @@ TEST(Archive, RefusesValuesTheProgramCannotHaveWritten)
          damaged + "Feld 1 („Nordschlag“): „breite“ ist 1000, erlaubt sind -90 bis 90."},
         {replaced("\"laenge\": 9.87654321", "\"laenge\": -180.5"),
          damaged + "Feld 1 („Nordschlag“): „laenge“ ist -180.5, erlaubt sind -180 bis 180."},
+        {replaced("\"reifezahl\": 240", "\"reifezahl\": 1000"),
+         damaged + "Feld 1 („Nordschlag“): „reifezahl“ ist 1000, erlaubt sind ganze Zahlen von 100 bis 999."},
+        {replaced("\"reifezahl\": 240", "\"reifezahl\": 99"),
+         damaged + "Feld 1 („Nordschlag“): „reifezahl“ ist 99, erlaubt sind ganze Zahlen von 100 bis 999."},
+        {replaced("\"reifezahl\": 240", "\"reifezahl\": 240.5"),
+         damaged + "Feld 1 („Nordschlag“): „reifezahl“ ist 240.5, erlaubt sind ganze Zahlen von 100 bis 999."},
+        {replaced("\"reifezahl\": 240", "\"reifezahl\": -1e300"),
+         damaged + "Feld 1 („Nordschlag“): „reifezahl“ ist -1e+300, erlaubt sind ganze Zahlen von 100 bis 999."},
+        {replaced("\"reifezahl\": 240", "\"reifezahl\": \"240\""),
+         damaged + "Feld 1 („Nordschlag“): „reifezahl“ ist keine Zahl."},
+        {replaced("\"reifezahl\": 240", "\"reifezahl\": 1E999"),
+         damaged + "Feld 1 („Nordschlag“): „reifezahl“ ist 1E999 und damit zu groß."},
         {replaced("\"name\": \"Südhang\"", "\"name\": \"   \""), damaged + "Feld 2 („   “): „name“ ist leer."},
         // NUL, which no version could type, is the one character refused.
         {replaced("\"name\": \"Südhang\"", "\"name\": \"S\\u0000d\""),
@@ -377,6 +390,10 @@ TEST(Archive, SingleRecordsAreCheckedAsTheArchivesAre)
     const std::string field = writeFieldRecord(r.allFields()[0]);
     EXPECT_EQ(std::get<std::string>(readFieldRecord(replaced(field, "\"flaeche_ha\":12.75", "\"flaeche_ha\":-1E999"))),
               damaged + "die Zahl -1E999 (Zeile 1) ist zu groß.");
+    // The page keeps its fields so: a maturity it cannot have written is refused there too.
+    EXPECT_EQ(std::get<std::string>(readFieldRecord(replaced(field, "\"reifezahl\":240", "\"reifezahl\":2400"))),
+              damaged + "„reifezahl“ ist 2400, erlaubt sind ganze Zahlen von 100 bis 999.");
+    EXPECT_EQ(std::get<Field>(readFieldRecord(replaced(field, ",\"reifezahl\":240", ""))).maturity, std::nullopt);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <variant>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -238,6 +240,47 @@ TEST_P(Windows1252, OneBytePerCharacter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Windows1252, ::testing::ValuesIn(encodingCases));
+
+// The snapshots' and the records' folder: each one made is the user's
+// alone, whatever the umask; what stands in the way is named, not replaced.
+TEST_F(ExportFile, MakesEachMissingFolderForTheUserAlone)
+{
+    write(path("file"), "x");
+    fs::create_directories(folder_ / "there");
+    ASSERT_EQ(::symlink("there", path("link").c_str()), 0);
+    const struct {
+        const char* folder;
+        std::optional<int> error;
+        std::vector<const char*> made;  // each with mode 0700
+    } cases[] = {
+        {"a", std::nullopt, {"a"}},
+        {"b/c/d", std::nullopt, {"b", "b/c", "b/c/d"}},
+        {"there", std::nullopt, {}},
+        {"link", std::nullopt, {}},  // a link to a folder is one
+        {"link/e", std::nullopt, {"there/e"}},
+        {"file", ENOTDIR, {}},
+        {"file/f", ENOTDIR, {}},
+    };
+    const mode_t mask = ::umask(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(makeFolder(path(c.folder)), c.error);
+        for (const char* made : c.made) {
+            struct stat info {};
+            ASSERT_EQ(::stat(path(made).c_str(), &info), 0) << made;
+            EXPECT_TRUE(S_ISDIR(info.st_mode)) << made;
+            EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
+        }
+    }
+    ::umask(mask);
+    EXPECT_EQ(read(path("file")), "x");
+    if (!root()) {
+        fs::create_directories(folder_ / "closed");
+        fs::permissions(folder_ / "closed", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(makeFolder(path("closed/g")), EACCES);
+        fs::permissions(folder_ / "closed", fs::perms::owner_all);
+    }
+}
 
 }  // namespace
 }  // namespace talvenor

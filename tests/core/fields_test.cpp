@@ -538,6 +538,37 @@ TEST(FieldView, ShowsEvenImpossibleValuesWithoutFailing)
     EXPECT_NE(seasonCsv(r, {nord}, german).find("-597,3"), std::string::npos);
 }
 
+// The report's lines about the field: each detail that is given, in the
+// order of the field's dialog, and the date and advisor last.
+TEST(FieldView, ReportShowsTheDetailsThatAreGiven)
+{
+    const struct {
+        Field field;
+        std::vector<std::string> about;
+    } cases[] = {
+        {{.name = "Nord"}, {"Stand: 04.09.2026 · Berater: A. Berater"}},
+        {{.name = "Nord",
+          .variety = "LG 31.207",
+          .sown = CivilDate{2026, 4, 28},
+          .areaHectares = 12.5,
+          .latitude = 52.1234,
+          .longitude = 9.8765,
+          .notes = "Südrand nass\r\n\nZeile 2",
+          .maturity = 240},
+         {"Sorte: LG 31.207", "Reifezahl: 240", "Aussaat: 28.04.2026", "Fläche: 12,5 ha", "Lage: 52,1234° N, 9,8765° O",
+          "Notizen: Südrand nass", "Zeile 2", "Stand: 04.09.2026 · Berater: A. Berater"}},
+        {{.name = "Nord", .latitude = -33.5}, {"Lage: 33,5° S", "Stand: 04.09.2026 · Berater: A. Berater"}},
+        {{.name = "Nord", .longitude = -0.125}, {"Lage: 0,125° W", "Stand: 04.09.2026 · Berater: A. Berater"}},
+        {{.name = "Nord", .notes = " \n"}, {"Stand: 04.09.2026 · Berater: A. Berater"}},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t next = 1;
+        Records r([&next] { return next++ * 0x9e3779b97f4a7c15u; });
+        const std::string id = r.addField(c.field);
+        EXPECT_EQ(fieldReport(r, id, 32, {2026, 9, 4}, "A. Berater", german).about, c.about);
+    }
+}
+
 TEST(FieldView, SaysHowManyStoredRecordsCannotBeRead)
 {
     const UnreadableRecord field{false, "{}", ""}, sample{true, "{}", ""};

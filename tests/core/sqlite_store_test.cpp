@@ -90,7 +90,8 @@ TEST_F(SqliteStoreTest, KeepsWhatTheActsDid)
                                              .areaHectares = 3.5,
                                              .latitude = 52.5,
                                              .longitude = 9.25,
-                                             .notes = "Rand"});
+                                             .notes = "Rand",
+                                             .maturity = 240});
         const auto south = records.addField({.name = "Südhang"});
         store.putField(*records.field(north));
         store.putField(*records.field(south));
@@ -148,7 +149,7 @@ TEST_F(SqliteStoreTest, BringsAVersionOneFileUpToDate)
             quoted(testing::sampleShowing(Panel::Trockenmasse, {{"P3_Ergebnis", "150,5 dt/ha"}}, 12).snapshot) +
             ", NULL, 150.5, NULL, NULL, NULL, 12);"
             "PRAGMA user_version=1;");
-    EXPECT_EQ(SqliteStore(path).userVersion(), 2);
+    EXPECT_EQ(SqliteStore(path).userVersion(), 3);
     const Records r = loaded();
     ASSERT_EQ(r.sampleCount(), 1u);
     const Sample s = r.allSamples()[0];  // a copy: allSamples() returns a new list
@@ -191,6 +192,78 @@ TEST_F(SqliteStoreTest, RefusesANewerSchemaAndAForeignFile)
 }
 
 // Rows the program cannot have written (another tool, a damaged disk, an
+
+// A file of the version before the maturity number is brought up to date,
+// its fields read without one; a maturity the program cannot have written
+// leaves its row unreadable, as the archive refuses it.
+TEST_F(SqliteStoreTest, AddsTheMaturityToAnOlderFileAndReadsItStrictly)
+{
+    std::filesystem::create_directories(folder + "/talvenor");
+    const auto uuid = [](int n) {
+        char text[40];
+        std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
+        return std::string(text);
+    };
+    rawSql(path, "CREATE TABLE fields (id TEXT PRIMARY KEY, name TEXT NOT NULL, variety TEXT NOT NULL, sown TEXT,"
+                 " area_ha REAL, latitude REAL, longitude REAL, notes TEXT NOT NULL);"
+                 "CREATE TABLE samples (id TEXT PRIMARY KEY, field_id TEXT NOT NULL REFERENCES fields(id),"
+                 " date TEXT NOT NULL, panel TEXT NOT NULL, snapshot TEXT NOT NULL, fresh_dt_ha REAL, dry_dt_ha REAL,"
+                 " grain_dt_ha REAL, ccm_dt_ha REAL, dry_matter REAL, plants INTEGER);"
+                 "CREATE INDEX samples_by_field_date ON samples(field_id, date);"
+                 "INSERT INTO fields VALUES ('" +
+                     uuid(1) +
+                     "', 'Alt', 'LG 31.207', '2026-04-20', 2.5, NULL, NULL, '');"
+                     "PRAGMA user_version=2;");
+    EXPECT_EQ(SqliteStore(path).userVersion(), 3);
+    EXPECT_EQ(loaded().allFields(), (std::vector<Field>{{.id = uuid(1),
+                                                         .name = "Alt",
+                                                         .variety = "LG 31.207",
+                                                         .sown = CivilDate{2026, 4, 20},
+                                                         .areaHectares = 2.5}}));
+
+    const struct {
+        const char* value;
+        std::optional<std::int32_t> read;
+        const char* reason;
+    } cases[] = {
+        {"100", 100, ""},
+        {"999", 999, ""},
+        {"NULL", std::nullopt, ""},
+        {"99", std::nullopt, "„reifezahl“ ist 99, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"1000", std::nullopt, "„reifezahl“ ist 1000, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"-4294967056", std::nullopt, "„reifezahl“ ist -4294967056, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"240.5", std::nullopt, "„maturity“ ist keine ganze Zahl"},
+        {"'früh'", std::nullopt, "„maturity“ hat die falsche Art"},
+    };
+    std::string sql;
+    int n = 2;
+    for (const auto& c : cases) {
+        const std::string id = uuid(n);
+        sql += "INSERT INTO fields VALUES ('" + id + "', 'Feld " + std::to_string(n++) +
+               "', '', NULL, NULL, NULL, NULL, '', " + c.value + ");";
+    }
+    rawSql(path, sql);
+    Records r{seeded(5)};
+    const std::vector<UnreadableRecord> unreadable = SqliteStore(path).load(r);
+    n = 2;
+    std::size_t refused = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Field* field = r.field(uuid(n++));
+        ASSERT_EQ(field != nullptr, *c.reason == 0);
+        if (field) {
+            EXPECT_EQ(field->maturity, c.read);
+            continue;
+        }
+        ASSERT_LT(refused, unreadable.size());
+        EXPECT_EQ(unreadable[refused].reason, c.reason);
+        EXPECT_NE(
+            unreadable[refused++].text.find(std::string("\"maturity\":") + (c.value[0] == '\'' ? "\"früh\"" : c.value)),
+            std::string::npos);
+    }
+    EXPECT_EQ(refused, unreadable.size());
+}
+
 // older version's archive): each is left in the file and returned as it
 // is, the rest is read, and an archive of everything carries them.
 TEST_F(SqliteStoreTest, ReadsTheRestAroundRowsThatCannotBeRead)
@@ -203,11 +276,13 @@ TEST_F(SqliteStoreTest, ReadsTheRestAroundRowsThatCannotBeRead)
     }
     const Sample good = sampleOn(north, {2026, 9, 5}, 30);
     const std::string field = "'00000000-0000-4000-8000-00000000000f'";
-    rawSql(path, "INSERT INTO fields VALUES (" + field +
+    rawSql(path, "INSERT INTO fields (id, name, variety, sown, area_ha, latitude, longitude, notes) VALUES (" + field +
                      ", '   ', '', NULL, NULL, NULL, NULL, '');"
-                     "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000e', 'Süd', '', NULL, 'viel',"
+                     "INSERT INTO fields (id, name, variety, sown, area_ha, latitude, longitude, notes) VALUES "
+                     "('00000000-0000-4000-8000-00000000000e', 'Süd', '', NULL, 'viel',"
                      " NULL, NULL, '');"
-                     "INSERT INTO fields VALUES ('00000000-0000-4000-8000-00000000000d', 'Ost', '', NULL, -5, 1000,"
+                     "INSERT INTO fields (id, name, variety, sown, area_ha, latitude, longitude, notes) VALUES "
+                     "('00000000-0000-4000-8000-00000000000d', 'Ost', '', NULL, -5, 1000,"
                      " NULL, '');"
                      "INSERT INTO samples VALUES ('00000000-0000-4000-8000-000000000001', " +
                      field +
@@ -255,8 +330,9 @@ TEST_F(SqliteStoreTest, ReadsTheRestAroundRowsThatCannotBeRead)
         EXPECT_EQ(unreadable[i].reason, reasons[i]);
         EXPECT_EQ(unreadable[i].isSample, i >= 3);
     }
-    EXPECT_EQ(unreadable[1].text, R"({"area_ha":"viel","id":"00000000-0000-4000-8000-00000000000e","latitude":null,)"
-                                  R"("longitude":null,"name":"Süd","notes":"","sown":null,"variety":""})");
+    EXPECT_EQ(unreadable[1].text,
+              R"({"area_ha":"viel","id":"00000000-0000-4000-8000-00000000000e","latitude":null,)"
+              R"("longitude":null,"maturity":null,"name":"Süd","notes":"","sown":null,"variety":""})");
     // Nothing was changed in the file; the archive carries every row.
     Records again{seeded(6)};
     EXPECT_EQ(SqliteStore(path).load(again), unreadable);
@@ -309,9 +385,12 @@ TEST_F(SqliteStoreTest, ReadsDatesStrictlyAndCarriesUnreadableRowsExactly)
     for (const auto& d : dates)
         sql += "INSERT INTO samples VALUES ('" + uuid(n++) + "', '" + north + "', " + quoted(d.date) +
                ", 'Formular_Erntetermin', " + snapshot + ", NULL, NULL, NULL, NULL, 30, NULL);";
-    sql += "INSERT INTO fields VALUES ('" + uuid(100) + "', 'Saat kaputt', '', '2026-4-20', NULL, NULL, NULL, '');";
-    sql += "INSERT INTO fields VALUES ('" + uuid(101) + "', 'Saat gut', '', '2026-04-20', NULL, NULL, NULL, '');";
-    sql += "INSERT INTO fields VALUES ('" + uuid(102) + "', 'Blob', '', NULL, NULL, NULL, NULL, X'00ff7f');";
+    sql += "INSERT INTO fields (id, name, variety, sown, area_ha, latitude, longitude, notes) VALUES ('" + uuid(100) +
+           "', 'Saat kaputt', '', '2026-4-20', NULL, NULL, NULL, '');";
+    sql += "INSERT INTO fields (id, name, variety, sown, area_ha, latitude, longitude, notes) VALUES ('" + uuid(101) +
+           "', 'Saat gut', '', '2026-04-20', NULL, NULL, NULL, '');";
+    sql += "INSERT INTO fields (id, name, variety, sown, area_ha, latitude, longitude, notes) VALUES ('" + uuid(102) +
+           "', 'Blob', '', NULL, NULL, NULL, NULL, X'00ff7f');";
     sql += "INSERT INTO samples VALUES ('" + uuid(200) + "', '" + north + "', '2026-09-02', 'Formular_Erntetermin', " +
            snapshot + ", NULL, NULL, NULL, NULL, 1e999, NULL);";
     sql += "INSERT INTO samples VALUES ('" + uuid(201) + "', '" + north + "', '2026-09-02', 'Formular_Erntetermin', " +

@@ -1,0 +1,80 @@
+#include "fields/field_report.h"
+
+#include "fields/field_forecast.h"
+#include "numbers/display.h"
+#include "records/field_details.h"
+#include "season/margin.h"
+#include "text/lines.h"
+
+#include <string_view>
+
+namespace talvenor {
+
+namespace {
+
+std::string date(const CivilDate& d, const RegionalSettings& settings)
+{
+    return dateDisplay(d, settings.shortDateFormat);
+}
+
+// "52,1234° N" from the box's "52,1234", "9,87° W" from "-9,87".
+std::string degrees(std::string text, const char* positive, const char* negative, const RegionalSettings& settings)
+{
+    const bool below = text.starts_with('-');
+    if (below)
+        text.erase(0, 1);
+    for (char& c : text)
+        if (c == ',')
+            c = settings.decimalSeparator;
+    return text + "° " + (below ? negative : positive);
+}
+
+}  // namespace
+
+std::string olderSamplesLeftOut(std::size_t count)
+{
+    return count == 1 ? "1 ältere Probe steht nicht auf dieser Seite; der Saison-Export enthält alle."
+                      : std::to_string(count) +
+                            " ältere Proben stehen nicht auf dieser Seite; der Saison-Export enthält alle.";
+}
+
+FieldReport fieldReport(const Records& records, const std::string& fieldId, double target, const CivilDate& today,
+                        const std::string& advisor, const RegionalSettings& settings)
+{
+    FieldReport r;
+    const Field* field = records.field(fieldId);
+    if (!field)
+        return r;
+    r.title = "Erntebericht: " + field->name;
+    if (!field->variety.empty())
+        r.about.push_back("Sorte: " + field->variety);
+    if (field->maturity)
+        r.about.push_back("Reifezahl: " + std::to_string(*field->maturity));
+    if (field->sown)
+        r.about.push_back("Aussaat: " + date(*field->sown, settings));
+    if (field->areaHectares)
+        r.about.push_back("Fläche: " + withOneDecimal(*field->areaHectares, settings.decimalSeparator) + " ha");
+    if (field->latitude || field->longitude) {
+        const FieldBoxes boxes = fieldBoxes(*field);
+        std::string place;
+        if (field->latitude)
+            place = degrees(boxes.latitude, "N", "S", settings);
+        if (field->longitude)
+            place += (place.empty() ? "" : ", ") + degrees(boxes.longitude, "O", "W", settings);
+        r.about.push_back("Lage: " + place);
+    }
+    // A line of its own for each of the notes' lines, as the report sets them.
+    bool first = true;
+    for (const std::string_view line : splitLines(field->notes, LineEnd::CrLfOrLf)) {
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        r.about.push_back((first ? "Notizen: " : "") + std::string(line));
+        first = false;
+    }
+    r.about.push_back("Stand: " + date(today, settings) + (advisor.empty() ? "" : " · Berater: " + advisor));
+    r.samples = sampleRows(records, fieldId, settings);
+    r.forecast = forecastLine(records, fieldId, target, settings);
+    return r;
+}
+
+}  // namespace talvenor

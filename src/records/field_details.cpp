@@ -1,0 +1,325 @@
+#include "records/field_details.h"
+
+#include "text/utf8.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace talvenor {
+
+namespace {
+
+constexpr DetailRange ranges[] = {
+    {FieldDetail::Area, "flaeche_ha", FieldText::FieldArea, 0, largestAreaHectares, false, false},
+    {FieldDetail::Latitude, "breite", FieldText::FieldLatitude, -90, 90, true, false},
+    {FieldDetail::Longitude, "laenge", FieldText::FieldLongitude, -180, 180, true, false},
+    {FieldDetail::Maturity, "reifezahl", FieldText::FieldMaturity, lowestMaturity, highestMaturity, true, true},
+};
+
+// The most digits a typed number may have: both the digits as one integer
+// and the power of ten are then exact in a double, so that one division
+// rounds the value correctly.
+constexpr int mostDigits = 15;
+
+std::string box(FieldText label)
+{
+    return "„" + std::string(fieldText(label)) + "“";
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// "12,5", "-9,87654", "52.1234" where a point is taken: a sign, digits and
+// one decimal mark.
+std::optional<double> typedDecimal(std::string_view text, bool pointToo)
+{
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    std::uint64_t digits = 0, scale = 1;
+    int count = 0;
+    bool after = false, any = false;
+    for (const char c : text) {
+        if ((c == ',' || (pointToo && c == '.')) && !after) {
+            after = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        any = true;
+        // Leading zeros are no digits of the value.
+        if (digits == 0 && c == '0' && !after)
+            continue;
+        if (++count > mostDigits)
+            return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (after)
+            scale *= 10;
+    }
+    if (!any)
+        return std::nullopt;
+    const double x = static_cast<double>(digits) / static_cast<double>(scale);
+    return negative ? -x : x;
+}
+
+// "240": digits only.
+std::optional<std::int64_t> typedWhole(std::string_view text)
+{
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.front() == '-')
+        return std::nullopt;
+    return value;
+}
+
+// The fewest digits that read back as x, in fixed notation with a decimal
+// comma: "12,5", "-0,00001", "100000". A value of more digits than a box
+// takes (from another program) gets all it needs, which fieldFromBoxes keeps
+// as the value itself. The shortest digits come from the JSON writer, which
+// the archive writes its numbers with; the standard library's to_chars for
+// doubles is not in every toolchain the core is built with.
+std::string decimalText(double x)
+{
+    const std::string shortest = nlohmann::json(x).dump();  // "12.5", "1e-05", "1e+300", "100000.0"
+    std::string digits;
+    int point = 0;  // digits before the decimal point
+    bool seenPoint = false, negative = false;
+    std::size_t i = 0;
+    if (i < shortest.size() && shortest[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    for (; i < shortest.size() && shortest[i] != 'e' && shortest[i] != 'E'; ++i) {
+        if (shortest[i] == '.')
+            seenPoint = true;
+        else {
+            digits += shortest[i];
+            point += !seenPoint;
+        }
+    }
+    if (i < shortest.size())
+        point += std::stoi(shortest.substr(i + 1));
+    // Leading zeros and trailing ones carry no digit of the value.
+    const std::size_t lead = std::min(digits.find_first_not_of('0'), digits.size());
+    digits.erase(0, lead);
+    point -= static_cast<int>(lead);
+    digits.erase(std::min(digits.find_last_not_of('0') + 1, digits.size()));
+    if (digits.empty())
+        return negative ? "-0" : "0";
+    std::string out = negative ? "-" : "";
+    if (point <= 0)
+        out += "0," + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    else if (static_cast<std::size_t>(point) >= digits.size())
+        out += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    else
+        out += digits.substr(0, static_cast<std::size_t>(point)) + "," + digits.substr(static_cast<std::size_t>(point));
+    return out;
+}
+
+std::string dateText(const CivilDate& d)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%02u.%02u.%04lld", d.day, d.month, static_cast<long long>(d.year));
+    return text;
+}
+
+bool exists(const CivilDate& d)
+{
+    return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.year >= 0 && d.year <= 9999 &&
+           civilFromDays(daysFromCivil(d)) == d;
+}
+
+// "1.5.2026", "01.05.2026": day and month of one or two digits, four of year.
+std::optional<CivilDate> typedDate(std::string_view text)
+{
+    unsigned parts[3] = {};
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            parts[i] = parts[i] * 10 + static_cast<unsigned>(text[at++] - '0');
+        const std::size_t length = at - from;
+        if (i < 2 ? length < 1 || length > 2 : length != 4)
+            return std::nullopt;
+        if (i < 2 && (at >= text.size() || text[at++] != '.'))
+            return std::nullopt;
+    }
+    const CivilDate d{parts[2], parts[1], parts[0]};
+    if (at != text.size() || !exists(d))
+        return std::nullopt;
+    return d;
+}
+
+std::string bound(double x)
+{
+    return std::to_string(static_cast<long long>(x));
+}
+
+// "„Fläche (ha)“ muss mehr als 0 und höchstens 100000 sein."
+std::string rangeMessage(const DetailRange& r)
+{
+    if (r.whole)
+        return box(r.box) + " muss eine ganze Zahl von " + bound(r.low) + " bis " + bound(r.high) + " sein.";
+    if (!r.lowIncluded)
+        return box(r.box) + " muss mehr als " + bound(r.low) + " und höchstens " + bound(r.high) + " sein.";
+    return box(r.box) + " muss zwischen " + bound(r.low) + " und " + bound(r.high) + " liegen.";
+}
+
+}  // namespace
+
+std::span<const DetailRange> detailRanges()
+{
+    return ranges;
+}
+
+const DetailRange& detailRange(FieldDetail detail)
+{
+    for (const DetailRange& r : ranges)
+        if (r.detail == detail)
+            return r;
+    return ranges[0];
+}
+
+bool detailAllows(const DetailRange& r, double x)
+{
+    return std::isfinite(x) && (r.lowIncluded ? x >= r.low : x > r.low) && x <= r.high &&
+           (!r.whole || x == std::floor(x));
+}
+
+std::optional<double> detailValue(const Field& field, FieldDetail detail)
+{
+    switch (detail) {
+    case FieldDetail::Area:
+        return field.areaHectares;
+    case FieldDetail::Latitude:
+        return field.latitude;
+    case FieldDetail::Longitude:
+        return field.longitude;
+    case FieldDetail::Maturity:
+        return field.maturity ? std::optional<double>(*field.maturity) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> typedNameProblem(std::string_view name)
+{
+    if (isBlankName(name))
+        return "Das Feld braucht einen Namen.";
+    if (hasControlCharacter(name))
+        return "Der Name des Felds darf keine Steuerzeichen enthalten.";
+    return std::nullopt;
+}
+
+std::optional<std::string> fieldDetailsProblem(const Field& field)
+{
+    if (const auto problem = typedNameProblem(field.name))
+        return problem;
+    if (hasControlCharacter(field.variety))
+        return box(FieldText::FieldVariety) + " darf keine Steuerzeichen enthalten.";
+    if (hasControlCharacter(field.notes, true))
+        return box(FieldText::FieldNotes) +
+               " darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten.";
+    if (field.sown && !exists(*field.sown))
+        return box(FieldText::FieldSown) + " ist kein gültiges Datum.";
+    for (const DetailRange& r : ranges)
+        if (const auto x = detailValue(field, r.detail); x && !detailAllows(r, *x))
+            return rangeMessage(r);
+    return std::nullopt;
+}
+
+FieldBoxes fieldBoxes(const Field& field)
+{
+    FieldBoxes b;
+    b.name = field.name;
+    b.variety = field.variety;
+    if (field.maturity)
+        b.maturity = std::to_string(*field.maturity);
+    if (field.sown)
+        b.sown = dateText(*field.sown);
+    if (field.areaHectares)
+        b.area = decimalText(*field.areaHectares);
+    if (field.latitude)
+        b.latitude = decimalText(*field.latitude);
+    if (field.longitude)
+        b.longitude = decimalText(*field.longitude);
+    b.notes = field.notes;
+    return b;
+}
+
+std::variant<Field, std::string> fieldFromBoxes(const FieldBoxes& boxes, const Field& before)
+{
+    const FieldBoxes shown = fieldBoxes(before);
+    Field field = before;
+    field.name = std::string(trimmed(boxes.name));
+    field.variety = std::string(trimmed(boxes.variety));
+    field.notes = boxes.notes;
+
+    const std::string_view maturity = trimmed(boxes.maturity);
+    field.maturity.reset();
+    if (!maturity.empty()) {
+        const auto m = typedWhole(maturity);
+        if (!m)
+            return box(FieldText::FieldMaturity) + ": „" + quotedText(maturity) + "“ ist keine ganze Zahl.";
+        if (!detailAllows(detailRange(FieldDetail::Maturity), static_cast<double>(*m)))
+            return rangeMessage(detailRange(FieldDetail::Maturity));
+        field.maturity = static_cast<std::int32_t>(*m);
+    }
+
+    const std::string_view sown = trimmed(boxes.sown);
+    field.sown.reset();
+    if (!sown.empty()) {
+        field.sown = typedDate(sown);
+        if (!field.sown)
+            return box(FieldText::FieldSown) + ": „" + quotedText(sown) +
+                   "“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben.";
+    }
+
+    const struct {
+        FieldDetail detail;
+        const std::string& text;
+        const std::string& before;
+        std::optional<double> kept;
+        std::optional<double>& value;
+    } numbers[] = {
+        {FieldDetail::Area, boxes.area, shown.area, before.areaHectares, field.areaHectares},
+        {FieldDetail::Latitude, boxes.latitude, shown.latitude, before.latitude, field.latitude},
+        {FieldDetail::Longitude, boxes.longitude, shown.longitude, before.longitude, field.longitude},
+    };
+    for (const auto& n : numbers) {
+        const DetailRange& r = detailRange(n.detail);
+        const std::string_view text = trimmed(n.text);
+        n.value.reset();
+        if (text.empty())
+            continue;
+        if (text == n.before && n.kept) {
+            n.value = n.kept;
+            continue;
+        }
+        n.value = typedDecimal(text, n.detail != FieldDetail::Area);
+        if (!n.value) {
+            const bool point = n.detail == FieldDetail::Area && text.find('.') != std::string_view::npos;
+            return box(r.box) + ": „" + quotedText(text) + "“ ist keine Zahl" +
+                   (point ? "; bitte das Komma als Dezimalzeichen schreiben, wie 12,5." : ".");
+        }
+        if (!detailAllows(r, *n.value))
+            return rangeMessage(r);
+    }
+    if (const auto problem = fieldDetailsProblem(field))
+        return *problem;
+    return field;
+}
+
+}  // namespace talvenor
