@@ -10,6 +10,7 @@ import { mkdtemp, open, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { chromiumPath, launchChromium, launchChromiumProfile } from './lib/chromium.mjs';
 import { startServer } from './lib/server.mjs';
 import { freshMains } from './lib/examples.mjs';
 
@@ -43,7 +44,7 @@ describe('a reload', () => {
   let context;
   let page;
   before(async () => {
-    browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+    browser = await launchChromium();
     context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, acceptDownloads: true, locale: 'de-DE' });
     page = await context.newPage();
     await page.goto(`${server.origin}/`);
@@ -116,7 +117,7 @@ describe('a reload', () => {
 // was typed on stays.
 describe('typing before the core has arrived', () => {
   test('keeps the saved session and the early entries, and makes the early tap', async () => {
-    const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+    const browser = await launchChromium();
     // No worker, so that the core's download can be held back.
     const context = await browser.newContext({ serviceWorkers: 'block', locale: 'de-DE' });
     const page = await context.newPage();
@@ -159,7 +160,7 @@ describe('typing before the core has arrived', () => {
 // Chromium started as its own process on a profile folder, so that it can
 // be killed as a phone's system kills a browser.
 async function startChromium(profile) {
-  const child = spawn('/usr/bin/chromium', [
+  const child = spawn(chromiumPath, [
     '--headless=new', '--no-sandbox', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
     '--no-first-run', '--no-default-browser-check', 'about:blank',
   ], { detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
@@ -276,9 +277,7 @@ describe('a browser profile on a full disk', () => {
       t.skip(`no tmpfs can be mounted here (${mounted}): the full disk is not tested`);
       return;
     }
-    const context = await chromium.launchPersistentContext(join(folder, 'profile'), {
-      executablePath: '/usr/bin/chromium', args: ['--no-sandbox'], locale: 'de-DE', viewport: { width: 1280, height: 900 },
-    });
+    const context = await launchChromiumProfile(join(folder, 'profile'), { locale: 'de-DE', viewport: { width: 1280, height: 900 } });
     try {
       const page = context.pages()[0] || await context.newPage();
       await page.goto(`${server.origin}/`);
@@ -378,7 +377,7 @@ describe('a foreign database under the page\'s name', () => {
   ];
   for (const c of foreign) {
     test(`${c.name}: says entries are not kept, and leaves it as it was`, async () => {
-      const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+      const browser = await launchChromium();
       const context = await browser.newContext({ locale: 'de-DE', serviceWorkers: 'block' });
       const page = await context.newPage();
       // Made on the page's origin before the page is ever loaded there.
