@@ -9,6 +9,7 @@
 #                               chromium, Firefox ESR and WebKitGTK
 #   bash scripts/web.sh bench   builds it and measures loading in chromium and Lighthouse's scores,
 #                               the field list with 1,000 fields and 20,000 samples,
+#                               the session's writes while keys come in,
 #                               and compares the wide layout with the desktop window
 #                               (a benchmark, not a test)
 set -euo pipefail
@@ -115,6 +116,7 @@ case "$mode" in
     build_site
     TALVENOR_SITE="$site" node "$root/web/bench/load.mjs"
     TALVENOR_SITE="$site" node "$root/web/bench/fields.mjs"
+    TALVENOR_SITE="$site" node "$root/web/bench/writes.mjs"
     # The page against the desktop window, where the program is built
     # (TALVENOR_APP names it; scripts/build.sh puts it in build/src/app/).
     app=${TALVENOR_APP:-$root/build/src/app/talvenor}

@@ -12,7 +12,7 @@ export function setUpKeeping(page, saved) {
   function remember() {
     if (!store || shell.revision() === savedRevision) return;
     savedRevision = shell.revision();
-    store.write(shell.snapshot());
+    store.write(() => shell.snapshot());
   }
   let restored = [];
   if (saved !== null) {

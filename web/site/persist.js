@@ -182,66 +182,88 @@ export const saved = (() => {
     }
   }
 
-  // One write at a time, in order; a text that arrives meanwhile replaces
-  // the one still waiting, so the last state always lands. A write whose
-  // base is no longer the stored state writes nothing.
+  // One write at a time, in order, and at most one in each animation frame:
+  // a burst of keys is one write, of the last state, once the frame it
+  // fell into is drawn. A text that arrives meanwhile replaces the one
+  // still waiting, so the last state always lands. A write whose base is
+  // no longer the stored state writes nothing. A page going out of sight
+  // writes at once: a hidden page gets no frames, and a phone ends hidden
+  // pages first.
   let waiting = null;
   let unsaved = null;  // the last text that could not be written
   let trouble = null;  // why, until a write succeeds
   let writing = false;
-  async function flush() {
-    if (writing) return;
-    writing = true;
-    while (waiting !== null) {
-      const text = waiting;
-      waiting = null;
-      const from = base;
-      const outcome = await transact('readwrite', (store, done) => {
-        const stored = store.get(sequenceKey);
-        stored.onsuccess = () => {
-          // No number at all: a first write, or the data was cleared.
-          if (typeof stored.result === 'number' && stored.result !== from) {
-            readStored(store, done);
-            return;
-          }
-          store.put(text, key);
-          store.put(from + 1, sequenceKey);
-          done({ written: from + 1 });
-        };
-      });
-      if (outcome.failure) {
-        unsaved = text;
-        // Where nothing of the page's own can be kept, the next start says
-        // so anyway, and nothing was restored that could be incomplete.
-        if (outcome.failure !== texts.foreign && outcome.failure !== texts.noStorage) mark(true);
-        trouble = stillFailing(trouble, { text: outcome.failure, vague: outcome.vague });
-        setProblem(texts.notSaved(trouble));
-      } else if (outcome.written) {
-        base = outcome.written;
-        unsaved = null;
-        trouble = null;
-        mark(false);
-        const noticed = startLost || problem !== null || unread !== null;
-        startLost = false;
-        problem = null;
-        unread = null;
-        if (noticed) tell();
-        if (channel) channel.postMessage({ sequence: base, text });
-      } else if (outcome.text === null) {
-        // The stored state was dropped meanwhile: nothing newer to show.
-        base = outcome.sequence;
-        if (waiting === null) waiting = text;
-      } else {
-        take(outcome);
-      }
-    }
-    writing = false;
+  let frame = 0;  // the animation frame the next write waits for, while one does
+  function schedule() {
+    if (writing || frame || waiting === null) return;
+    if (document.visibilityState === 'hidden') flush();
+    else frame = requestAnimationFrame(() => { frame = 0; flush(); });
   }
-
-  function write(text) {
-    waiting = text;
+  function flushNow() {
+    if (frame) cancelAnimationFrame(frame);
+    frame = 0;
     flush();
   }
+  async function flush() {
+    if (writing || waiting === null) return;
+    writing = true;
+    const text = typeof waiting === 'function' ? waiting() : waiting;
+    waiting = null;
+    const from = base;
+    const outcome = await transact('readwrite', (store, done) => {
+      const stored = store.get(sequenceKey);
+      stored.onsuccess = () => {
+        // No number at all: a first write, or the data was cleared.
+        if (typeof stored.result === 'number' && stored.result !== from) {
+          readStored(store, done);
+          return;
+        }
+        store.put(text, key);
+        store.put(from + 1, sequenceKey);
+        done({ written: from + 1 });
+      };
+    });
+    if (outcome.failure) {
+      unsaved = text;
+      // Where nothing of the page's own can be kept, the next start says
+      // so anyway, and nothing was restored that could be incomplete.
+      if (outcome.failure !== texts.foreign && outcome.failure !== texts.noStorage) mark(true);
+      trouble = stillFailing(trouble, { text: outcome.failure, vague: outcome.vague });
+      setProblem(texts.notSaved(trouble));
+    } else if (outcome.written) {
+      base = outcome.written;
+      unsaved = null;
+      trouble = null;
+      mark(false);
+      const noticed = startLost || problem !== null || unread !== null;
+      startLost = false;
+      problem = null;
+      unread = null;
+      if (noticed) tell();
+      if (channel) channel.postMessage({ sequence: base, text });
+    } else if (outcome.text === null) {
+      // The stored state was dropped meanwhile: nothing newer to show.
+      base = outcome.sequence;
+      if (waiting === null) waiting = text;
+    } else {
+      take(outcome);
+    }
+    writing = false;
+    schedule();
+  }
+
+  // The snapshot, or a function that makes it: then it is made once for
+  // the write, not for every key of a burst.
+  function write(snapshot) {
+    waiting = snapshot;
+    schedule();
+  }
+  // pagehide: a reload, a closed tab, a page going into the back-forward
+  // cache; visibilitychange: the app switcher, a locked screen.
+  window.addEventListener('pagehide', flushNow);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') flushNow();
+  });
 
   if (channel) {
     channel.onmessage = (event) => {

@@ -181,7 +181,7 @@ describe('a browser killed and started again on the same profile', () => {
   before(async () => { profile = await mkdtemp(join(tmpdir(), 'talvenor-profile-')); });
   after(() => rm(profile, { recursive: true, force: true }));
 
-  test('keeps the entries typed before the kill: each change is written at once, and is on disk once written', async () => {
+  test('keeps the entries typed before the kill: each change is written by the next frame, and is on disk once written', async () => {
     let { child, browser } = await startChromium(profile);
     let page = await browser.contexts()[0].newPage();
     await page.goto(`${server.origin}/`);
@@ -189,9 +189,9 @@ describe('a browser killed and started again on the same profile', () => {
     await page.click('#BBKorn');
     await typeInto(page, 'E4_1_1', '120');
     await typeInto(page, 'E4_1_2', '95');
-    // No timer holds a change back: its write has started, or has landed,
-    // as the typing ends. Then the kill comes as soon as it has landed,
-    // however long that takes on this machine.
+    // Nothing but the next frame holds a change back: its write waits for
+    // it, has started or has landed as the typing ends. Then the kill comes
+    // as soon as it has landed, however long that takes on this machine.
     assert.equal(await page.evaluate(() => Promise.all([import('./app.js'), import('./persist.js')])
       .then(([app, persist]) => app.talvenor.saved() || !persist.saved.idle())), true, 'the change waits to be written');
     await saved(page);
@@ -208,6 +208,50 @@ describe('a browser killed and started again on the same profile', () => {
     await browser.close();
     process.kill(-child.pid, 'SIGKILL');
     await once(child, 'exit');
+  });
+});
+
+// Keys that come faster than frames are drawn are written together: at
+// most one write in each animation frame, and the last state lands. The
+// page's writes and frames are counted from outside (an init script, not
+// bound by the page's policy), the keys are real ones.
+describe('a burst of keys', () => {
+  test('gives at most one write in each frame, and the last state lands', async (t) => {
+    const browser = await launchChromium();
+    const context = await browser.newContext({ locale: 'de-DE', serviceWorkers: 'block' });
+    await context.addInitScript(() => {
+      window.counts = { writes: 0, frames: 0 };
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function countedPut(value, key) {
+        if (this.name === 'session' && key === 'current') window.counts.writes += 1;
+        return put.call(this, value, key);
+      };
+      const frame = () => {
+        window.counts.frames += 1;
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    });
+    const page = await context.newPage();
+    await page.goto(`${server.origin}/`);
+    await ready(page);
+    await page.click('#BitBtn1');
+    await typeInto(page, 'E2_1_1', '5');
+    await saved(page);
+    await page.evaluate(() => Object.assign(window.counts, { writes: 0, frames: 0 }));
+    // Each key changes the field: four digits typed after the 5 and taken
+    // back, five times, then the last ones.
+    const keys = [...Array(5).fill(['1', '2', '3', '4', ...Array(4).fill('Backspace')]).flat(), '6', '2', '0'];
+    for (const key of keys) await page.keyboard.press(key);
+    await saved(page);
+    const { writes, frames } = await page.evaluate(() => window.counts);
+    t.diagnostic(`${keys.length} keys: ${writes} writes in ${frames} frames`);
+    assert.ok(writes >= 1, 'the burst was written');
+    assert.ok(writes <= frames, `${writes} writes in ${frames} frames`);
+    await page.reload();
+    await ready(page);
+    assert.equal(await page.inputValue('#E2_1_1'), '5620');
+    await browser.close();
   });
 });
 
