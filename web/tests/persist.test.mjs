@@ -371,44 +371,36 @@ describe('a browser profile on a full disk', () => {
   });
 });
 
-// The reasons the page gives for a storage error, for the errors the
-// engines give (as DOMExceptions: a name and a message), and which of two
-// reasons stands while writes keep failing. The browsers' own, with a real
-// full disk, are above; these are the ones that disk does not bring here.
+// The core's words for each reason the page gives for a storage error
+// (which error is which reason: web/tests/unit/storage.test.mjs), and the
+// notice's line around one, as the page words them. The browsers' own
+// errors, with a real full disk, are above; these are the ones that disk
+// does not bring here.
 describe('a storage error, as the page words it', () => {
-  const disk = 'kein Platz auf dem Datenträger';
-  const quotaOrDisk = 'der Speicher des Browsers für diese Seite oder der Datenträger ist voll';
-  const failure = (name, message) => Object.assign(new Error(message), { name });
-
-  test('the disk where the error names it, both where it cannot tell them apart', async () => {
-    const { storageFailure } = await import('../site/storage.js');
+  test('each reason, and the notice\'s line with it, in the core\'s words', async () => {
+    const browser = await launchChromium();
+    const page = await browser.newPage({ locale: 'de-DE' });
+    await page.goto(`${server.origin}/`);
+    await ready(page);
     const cases = [
-      [failure('UnknownError', 'Connection is closing because of: IO error: …/000003.log: FILE_ERROR_NO_SPACE (ChromeMethodBFE: 3::WritableFileAppend::8)'), disk],
-      [failure('QuotaExceededError', 'Encountered full disk while opening backing store for indexedDB.open.'), disk],
-      [failure('UnknownError', 'write failed: ENOSPC: no space left on device'), disk],
-      [failure('QuotaExceededError', 'The current transaction exceeded its quota limitations.'), quotaOrDisk],
-      [failure('QuotaExceededError', ''), quotaOrDisk],
-      [failure('SecurityError', 'The operation is insecure.'), 'der Browser gibt dieser Seite keinen Speicher'],
-      [failure('InvalidStateError', 'A mutation operation was attempted on a database that did not allow mutations.'), 'der Browser gibt dieser Seite keinen Speicher'],
-      [failure('UnknownError', 'Internal error.'), 'der Browser meldet „UnknownError“'],
+      [{ key: 'StorageDiskFull' }, 'kein Platz auf dem Datenträger'],
+      [{ key: 'StorageQuotaOrDisk' }, 'der Speicher des Browsers für diese Seite oder der Datenträger ist voll'],
+      [{ key: 'StorageNone' }, 'der Browser gibt dieser Seite keinen Speicher'],
+      [{ key: 'StorageBlocked' }, 'ein anderer Tab mit Talvenor sperrt den Speicher; ein Neuladen der anderen Tabs gibt ihn frei'],
+      [{ key: 'StorageForeign' }, 'eine fremde Datenbank im Browser trägt den Namen „talvenor“'],
+      [{ key: 'StorageUnreadable' }, 'ein anderer Tab hat Eingaben gesichert, die diese Version von Talvenor nicht lesen kann; bitte die Seite neu laden'],
+      [{ key: 'StorageOther', name: 'UnknownError' }, 'der Browser meldet „UnknownError“'],
     ];
-    for (const [error, text] of cases) assert.equal(storageFailure(error).text, text, `${error.name}: ${error.message}`);
-  });
-
-  test('a later failure that says less keeps the earlier reason', async () => {
-    const { stillFailing, storageFailure } = await import('../site/storage.js');
-    const unknown = storageFailure(failure('UnknownError', ''));
-    const quota = storageFailure(failure('QuotaExceededError', ''));
-    const full = storageFailure(failure('UnknownError', 'FILE_ERROR_NO_SPACE'));
-    const cases = [
-      [null, unknown, 'der Browser meldet „UnknownError“'],
-      [disk, unknown, disk],
-      [quotaOrDisk, unknown, quotaOrDisk],
-      [disk, quota, disk],
-      [quotaOrDisk, full, disk],
-      ['der Browser gibt dieser Seite keinen Speicher', quota, quotaOrDisk],
-    ];
-    for (const [earlier, later, text] of cases) assert.equal(stillFailing(earlier, later), text, `${earlier} then ${later.text}`);
+    const worded = await page.evaluate((reasons) => Promise.all([import('./app.js'), import('./storage.js')])
+      .then(([{ talvenor }, { reasonText, worded }]) => reasons.map((reason) => {
+        const text = (key) => talvenor.text(key);
+        const because = reasonText(reason, text);
+        return [because, worded(text, 'NotSaved', because), worded(text, 'CannotReadSaved', because)];
+      })), cases.map(([reason]) => reason));
+    for (const [i, [reason, text]] of cases.entries()) {
+      assert.deepEqual(worded[i], [text, notSaved(text), `Die gesicherten Eingaben können nicht gelesen werden: ${text}.`], reason.key);
+    }
+    await browser.close();
   });
 });
 
