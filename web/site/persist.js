@@ -63,7 +63,7 @@ export const saved = (() => {
   // shows a snapshot another tab wrote, false if the core refused it.
   let adopt = null;
   let tell = () => {};
-  let text = null;  // the core's words by key
+  let words = null;  // the core's text(key)
 
   let problem = null;  // why snapshots cannot be written now, null while they can
   let unread = null;   // why the saved state could not be read at the start
@@ -313,14 +313,14 @@ export const saved = (() => {
       ...(startLost && !unread ? [partlyRestored] : []),
       ...(unread ? [unread] : []),
       ...(problem ? [problem] : []),
-    ].map((line) => worded(text, line.key, line.reason && reasonText(line.reason, text))),
+    ].map((line) => worded(words, line.key, line.reason && reasonText(line.reason, words))),
     // adopt(text): show a newer state another tab wrote, false when it
     // cannot; changed(): the notices have changed; text(key): the core's
     // words.
     follow(handlers) {
       adopt = handlers.adopt;
       tell = handlers.changed;
-      text = handlers.text;
+      words = handlers.text;
       tell();
       // A write of another tab while this one was starting.
       if (early) take(early);
