@@ -8,21 +8,35 @@
 # minimal Debian 12 and compared there with the build tree's window.
 #
 #   bash scripts/test.sh         everything, as CI runs it (25-35 minutes)
-#   bash scripts/test.sh quick   the inner loop: builds what changed and runs the
+#   bash scripts/test.sh quick   the inner loop: the style (clang-format's check,
+#                                ESLint over web/), builds what changed and runs the
 #                                tests labelled fast (the core, the window tests
-#                                without the soak, the core as WebAssembly); no
-#                                installing, a warm build takes under two minutes
+#                                without the soak), the page's pure modules under
+#                                node and the core as WebAssembly; no installing
+#                                beyond web/'s npm packages, a warm build takes
+#                                under two minutes
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 logs=${LOG_DIR:-$root/build-logs}
 mkdir -p "$logs"
 
+# The C++ sources as .clang-format has them.
+clang_format_check() {
+  (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror) || {
+    echo "Some C++ files are not formatted: git ls-files '*.cpp' '*.h' | xargs clang-format -i"; exit 1; }
+}
+
 if [[ ${1:-} == quick ]]; then
   export XDG_STATE_HOME="$logs/state-quick"
   rm -rf "$XDG_STATE_HOME"
   cd "$root"
+  echo "== style: clang-format (.clang-format) and ESLint (web/eslint.config.js)"
+  clang_format_check
+  "$root/scripts/web.sh" lint >"$logs/lint-quick.log" 2>&1 || { tail -60 "$logs/lint-quick.log"; exit 1; }
   "$root/scripts/build.sh" -DTALVENOR_WERROR=ON >"$logs/build-quick.log" 2>&1 || { tail -60 "$logs/build-quick.log"; exit 1; }
   ctest --preset fast
+  "$root/scripts/web.sh" unit >"$logs/unit-quick.log" 2>&1 || { tail -80 "$logs/unit-quick.log"; exit 1; }
+  grep -E '^# (pass|fail)' "$logs/unit-quick.log"
   if command -v emcc >/dev/null; then
     "$root/scripts/web.sh" core >"$logs/web-core.log" 2>&1 || { tail -60 "$logs/web-core.log"; exit 1; }
     grep -E '^\[  PASSED  \]' "$logs/web-core.log"
@@ -38,8 +52,7 @@ rm -rf "$XDG_STATE_HOME"
 step() { printf '\n== %s\n' "$*"; }
 
 step "style: clang-format (.clang-format) over the C++ sources"
-(cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror) || {
-  echo "Some C++ files are not formatted: git ls-files '*.cpp' '*.h' | xargs clang-format -i"; exit 1; }
+clang_format_check
 
 step "build"
 "$root/scripts/build.sh" -DTALVENOR_WERROR=ON >"$logs/build.log" 2>&1 || { tail -60 "$logs/build.log"; exit 1; }

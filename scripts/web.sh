@@ -4,11 +4,15 @@
 #   bash scripts/web.sh build   builds the site into build-web/site/
 #   bash scripts/web.sh         builds it and serves it at http://127.0.0.1:8080/ (PORT changes the port)
 #   bash scripts/web.sh core    runs the core's tests as WebAssembly under node
+#   bash scripts/web.sh lint    ESLint over web/
+#   bash scripts/web.sh unit    the page's modules that need neither the core nor a browser,
+#                               under node with jsdom (web/tests/unit/)
 #   bash scripts/web.sh test    builds it, runs the core's tests as WebAssembly under node,
-#                               ESLint over web/, and the browser tests in Debian's
-#                               chromium, Firefox ESR and WebKitGTK
+#                               ESLint over web/, the unit tests, and the browser tests in
+#                               Debian's chromium, Firefox ESR and WebKitGTK
 #   bash scripts/web.sh bench   builds it and measures loading in chromium and Lighthouse's scores,
 #                               the field list with 1,000 fields and 20,000 samples,
+#                               the session's writes while keys come in,
 #                               and compares the wide layout with the desktop window
 #                               (a benchmark, not a test)
 set -euo pipefail
@@ -76,9 +80,29 @@ core_tests() {
   (cd "$build/wasm/tests/core" && node --no-experimental-fetch core_tests.js)
 }
 
+lint() {
+  npm_packages
+  echo "== ESLint over web/ (web/eslint.config.js)"
+  (cd "$root/web" && node_modules/.bin/eslint .)
+}
+
+# The page's pure modules under node, with jsdom for those that need a DOM.
+# Their own folder: the browser run below takes only web/tests/*.test.mjs.
+unit_tests() {
+  npm_packages
+  echo "== the page's modules under node (web/tests/unit/)"
+  node --test --test-reporter=tap "$root/web/tests/unit/"
+}
+
 case "$mode" in
   core)
     core_tests
+    ;;
+  lint)
+    lint
+    ;;
+  unit)
+    unit_tests
     ;;
   build)
     build_site
@@ -90,8 +114,8 @@ case "$mode" in
   test)
     build_site
     core_tests
-    echo "== ESLint over web/ (web/eslint.config.js)"
-    (cd "$root/web" && node_modules/.bin/eslint .)
+    lint
+    unit_tests
     echo "== the page in chromium, Firefox ESR and WebKitGTK"
     browsers
     mkdir -p "$build/screenshots"
@@ -104,7 +128,7 @@ case "$mode" in
     tap=$build/browser-tests.tap
     if ! TALVENOR_APP=${TALVENOR_APP:-$root/build/src/app/talvenor} \
       TALVENOR_SITE="$site" TALVENOR_SCREENSHOTS="$build/screenshots" \
-      node --test --test-reporter=tap --test-concurrency=1 "$root/web/tests/" | tee "$tap"; then
+      node --test --test-reporter=tap --test-concurrency=1 "$root"/web/tests/*.test.mjs | tee "$tap"; then
       echo "== failed browser tests"
       browsers
       awk -f "$root/scripts/tap_failures.awk" "$tap"
@@ -115,6 +139,7 @@ case "$mode" in
     build_site
     TALVENOR_SITE="$site" node "$root/web/bench/load.mjs"
     TALVENOR_SITE="$site" node "$root/web/bench/fields.mjs"
+    TALVENOR_SITE="$site" node "$root/web/bench/writes.mjs"
     # The page against the desktop window, where the program is built
     # (TALVENOR_APP names it; scripts/build.sh puts it in build/src/app/).
     app=${TALVENOR_APP:-$root/build/src/app/talvenor}
@@ -127,7 +152,7 @@ case "$mode" in
     fi
     ;;
   *)
-    echo "usage: scripts/web.sh [build|serve|core|test|bench]" >&2
+    echo "usage: scripts/web.sh [build|serve|core|lint|unit|test|bench]" >&2
     exit 2
     ;;
 esac

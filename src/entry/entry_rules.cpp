@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/utf8.h"
+
 namespace talvenor {
 
 namespace {
@@ -10,17 +12,11 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Bytes in the UTF-8 sequence that starts with lead, and the UTF-16 units
-// it takes; a stray byte counts as one of each, as a toolkit shows it.
-std::size_t sequenceLength(unsigned char lead)
+// The UTF-16 units a UTF-8 sequence of that many bytes takes: a pair past
+// U+FFFF. A stray byte is one, as a toolkit shows it.
+std::size_t utf16Units(std::size_t sequence)
 {
-    if (lead >= 0xF0 && lead < 0xF8)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
+    return sequence == 4 ? 2 : 1;
 }
 }  // namespace
 
@@ -88,9 +84,9 @@ std::size_t utf8OffsetOfUtf16(std::string_view text, std::size_t units)
     std::size_t offset = 0;
     std::size_t counted = 0;
     while (offset < text.size() && counted < units) {
-        const std::size_t length = sequenceLength(static_cast<unsigned char>(text[offset]));
+        const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(text[offset]));
         offset = std::min(text.size(), offset + length);
-        counted += length == 4 ? 2 : 1;
+        counted += utf16Units(length);
     }
     return offset;
 }
@@ -100,9 +96,9 @@ std::size_t utf16UnitsOfUtf8(std::string_view text, std::size_t bytes)
     std::size_t offset = 0;
     std::size_t units = 0;
     while (offset < std::min(bytes, text.size())) {
-        const std::size_t length = sequenceLength(static_cast<unsigned char>(text[offset]));
+        const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(text[offset]));
         offset += length;
-        units += length == 4 ? 2 : 1;
+        units += utf16Units(length);
     }
     return units;
 }

@@ -17,6 +17,19 @@ enum class ShellText {
     WindowTitle,  // the window's title, with the version
     Version,  // the program and its version, at the foot of the page
     ToMenu,  // the phone's button back to the menu bar, once it is out of view
+    // The page's notice while entries are not kept on the device, and why.
+    // "{}" is where the page puts the reason, or the name the browser gave
+    // its error.
+    NotSaved,
+    CannotReadSaved,  // the saved entries could not be read at the start
+    PartlyRestored,  // a start after a write that failed
+    StorageForeign,  // a database of someone else's under the page's name
+    StorageUnreadable,  // another tab wrote what this version cannot read
+    StorageDiskFull,
+    StorageQuotaOrDisk,  // the browser's error does not tell the two apart
+    StorageNone,  // the browser gives the page no storage at all
+    StorageBlocked,  // another tab holds the database
+    StorageOther,  // an error no one foresaw, by its name
 };
 
 std::string_view shellText(ShellText text);

@@ -6,7 +6,11 @@
 
 namespace talvenor {
 
-// Bytes of the UTF-8 sequence starting with lead; 1 for a stray byte.
+// Bytes of the UTF-8 sequence starting with lead: the core's one table of
+// them. 1 for a byte that starts none: a continuation byte, 0xC0 and 0xC1
+// (only overlong forms of ASCII start with them) and 0xF5 to 0xFF (past
+// U+10FFFF, or no UTF-8 at all). A toolkit shows each such byte as one
+// replacement character.
 std::size_t utf8SequenceLength(unsigned char lead);
 
 // The code point of a well-formed sequence of the given length at the start

@@ -86,5 +86,56 @@ TEST(EntryRules, CarryTheCaretThroughTheClean)
     }
 }
 
+// A caret the toolkits count in UTF-16 units, as a byte offset, and the
+// units before that offset: a byte that starts no valid UTF-8 sequence is
+// one unit of its own, as a toolkit shows it, and never takes the bytes
+// after it along.
+TEST(EntryRules, CountTheCaretInUtf16Units)
+{
+    struct Case {
+        std::string_view text;
+        std::size_t units;
+        std::size_t offset;
+        std::size_t unitsBefore;  // of the first offset bytes
+    };
+    const Case cases[] = {
+        {"5\xC3\xA4"
+         "5",
+         2, 3, 2},  // "5ä5": ä is two bytes, one unit
+        {"\xE2\x82\xAC"
+         "5",
+         1, 3, 1},  // €
+        {"\xF0\x9F\x8C\xBD"
+         "5",
+         2, 4, 2},  // a maize cob past U+FFFF: two units
+        {"\xF0\x9F\x8C\xBD"
+         "5",
+         1, 4, 2},  // a caret between its two units goes after it
+        {"55", 5, 2, 2},  // past the end: the end
+        {"\xC0"
+         "55",
+         1, 1, 1},
+        {"\xC1\xBF"
+         "5",
+         2, 2, 2},
+        {"\xF5"
+         "555",
+         1, 1, 1},
+        {"\xF7\xBF\xBF\xBF"
+         "5",
+         4, 4, 4},
+        {"\xF8"
+         "55",
+         1, 1, 1},
+        {"\x80"
+         "5",
+         1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8OffsetOfUtf16(c.text, c.units), c.offset) << c.text << " at " << c.units;
+        EXPECT_EQ(utf16UnitsOfUtf8(c.text, c.offset), c.unitsBefore) << c.text << " at " << c.offset;
+    }
+}
+
 }  // namespace
 }  // namespace talvenor

@@ -10,7 +10,7 @@
 // moves every figure. RUNS sets the repeats (5), FIELDS and SAMPLES the size.
 import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../tests/lib/chromium.mjs';
 import { startServer } from '../tests/lib/server.mjs';
 
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
@@ -20,7 +20,7 @@ const sampleCount = Number(process.env.SAMPLES || 20000);
 
 const server = await startServer(site);
 const origin = `${server.origin}/`;
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+const browser = await launchChromium();
 const context = await browser.newContext({
   viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, locale: 'de-DE', acceptDownloads: true,
 });

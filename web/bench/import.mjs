@@ -15,7 +15,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../tests/lib/chromium.mjs';
 import { startServer } from '../tests/lib/server.mjs';
 
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
@@ -23,7 +23,7 @@ const fieldCount = Number(process.env.FIELDS || 1000);
 const sampleCount = Number(process.env.SAMPLES || 500_000);
 
 const server = await startServer(site);
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--enable-precise-memory-info'] });
+const browser = await launchChromium({ args: ['--enable-precise-memory-info'] });
 const context = await browser.newContext({
   viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, locale: 'de-DE', acceptDownloads: true,
 });

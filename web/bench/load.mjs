@@ -14,7 +14,7 @@ import { spawn, execFile } from 'node:child_process';
 import { once } from 'node:events';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
-import { chromium } from 'playwright-core';
+import { chromiumPath, launchChromium } from '../tests/lib/chromium.mjs';
 
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 const runs = Number(process.env.RUNS || 20);
@@ -26,7 +26,7 @@ let served = '';
 server.stdout.on('data', (chunk) => { served += chunk; });
 while (!served.includes('http://')) await once(server.stdout, 'data');
 const origin = /http:\/\/[^/]+\//.exec(served)[0];
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+const browser = await launchChromium();
 
 // Lighthouse's mobile screen (a mid-range phone), and a desktop's.
 const screens = {
@@ -127,7 +127,7 @@ if (process.env.LIGHTHOUSE !== '0') {
     const args = [cli, origin, '--output=json', '--quiet', '--chrome-flags=--headless=new --no-sandbox',
       '--throttling-method=devtools', ...(preset === 'desktop' ? ['--preset=desktop'] : [])];
     const { stdout } = await promisify(execFile)(process.execPath, args, {
-      env: { ...process.env, CHROME_PATH: '/usr/bin/chromium' }, maxBuffer: 64 * 1024 * 1024,
+      env: { ...process.env, CHROME_PATH: chromiumPath }, maxBuffer: 64 * 1024 * 1024,
     });
     const report = JSON.parse(stdout);
     // A category whose metric could not be measured has no score (null), not 0.

@@ -15,7 +15,7 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import pixelmatch from 'pixelmatch';
 import { PNG } from 'pngjs';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../tests/lib/chromium.mjs';
 
 const run = promisify(execFile);
 const app = process.argv[2];
@@ -79,7 +79,7 @@ server.stdout.setEncoding('utf8');
 let started = '';
 while (!started.includes('http://')) started += (await once(server.stdout, 'data'))[0];
 server.stdout.resume();
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+const browser = await launchChromium();
 const page = await browser.newPage({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
 await page.goto(/http:\/\/[^/]+\//.exec(started)[0]);
 await page.waitForSelector('#F_Main:not([aria-busy])');

@@ -300,8 +300,47 @@ style.textContent = css;
 link.replaceWith(style);
 await rm(join(site, link.getAttribute('href')));
 const policy = document.querySelector('meta[http-equiv="Content-Security-Policy"]');
-const digest = createHash('sha256').update(css, 'utf8').digest('base64');
-policy.content = policy.content.replace(/(default-src [^;]*;)/, `$1 style-src 'self' 'sha256-${digest}';`);
+const digest = (text) => createHash('sha256').update(text, 'utf8').digest('base64');
+policy.content = policy.content.replace(/(default-src [^;]*;)/, `$1 style-src 'self' 'sha256-${digest(css)}';`);
+// The one inline script starts the core's download as the HTML is parsed,
+// a round trip before boot.js could (boot.js hands it to app.js); the
+// policy admits it by its hash, as the stylesheet.
+const inline = [...document.querySelectorAll('script:not([src])')];
+if (inline.length !== 1 || inline[0].id !== 'Start') throw new Error('index.html: one inline script, #Start, is expected');
+policy.content = policy.content.replace(/(script-src [^;]*)/, `$1 'sha256-${digest(inline[0].textContent)}'`);
+
+// The modules the page needs before the core answers, asked for by the
+// HTML right after app.js, in the order they are needed: the page's parts,
+// which app.js imports itself only once it runs, and what the page's
+// modules import. On a throttled phone's six connections each module
+// asked for only by another that has to arrive first costs a round trip;
+// the core's download, started first by #Start, is under way by then. The
+// scripts that do not hold up the core (the update notice, the fitting and
+// the view) come after them.
+const moduleScripts = [...document.querySelectorAll('script[type="module"][src]')];
+const appScript = moduleScripts.find((script) => script.getAttribute('src') === 'app.js');
+const parts = /const parts = \[([^\]]*)\]/.exec(await readFile(join(site, 'app.js'), 'utf8'));
+if (!appScript || !parts) throw new Error('index.html and app.js: no app.js, or no list of its parts');
+const asked = new Set([...document.querySelectorAll('script[src], link[rel="modulepreload"]')].map((el) => el.getAttribute('src') || el.getAttribute('href')));
+const preloads = [];
+const importsOf = async (file) => [...(await readFile(join(site, file), 'utf8'))
+  .matchAll(/^import [^;]* from '\.\/([\w-]+\.js)';$/gm)].map((match) => match[1]);
+async function preload(file) {
+  if (asked.has(file)) return;
+  asked.add(file);
+  for (const name of await importsOf(file)) await preload(name);
+  preloads.push(file);
+}
+for (const script of moduleScripts.slice(0, moduleScripts.indexOf(appScript) + 1)) {
+  for (const name of await importsOf(script.getAttribute('src'))) await preload(name);
+}
+for (const [, name] of parts[1].matchAll(/'\.\/([\w-]+\.js)'/g)) await preload(name);
+for (const file of [...preloads].reverse()) {
+  const link = document.createElement('link');
+  link.rel = 'modulepreload';
+  link.href = file;
+  appScript.after('\n', link);
+}
 
 await writeFile(join(site, 'index.html'), dom.serialize());
 console.log(`Window drawn into index.html: ${rules.length - 1} controls`);

@@ -1,8 +1,10 @@
 // The page's first module (modules run in document order, so it runs before
-// the others): starts the core's download while the glue and app.js are
-// still on their way; app.js takes it over. <link rel="preload" as="fetch"> would
-// start it a little sooner, but WebKit never hands a preloaded response to
-// fetch() and so downloaded it twice.
+// the others). The core's download is already under way: index.html's one
+// inline script (#Start) started it as the HTML was parsed, a round trip
+// sooner than this module could, and app.js takes it over from here.
+// <link rel="preload" as="fetch"> would do the same without a script, but
+// WebKit never hands a preloaded response to fetch() and so downloaded the
+// core twice.
 //
 // The window is already drawn and its fields take typing; a tap on a button
 // before the core is there is kept for app.js, which makes it once it can.
@@ -72,7 +74,8 @@ export const loading = (() => {
   }
 
   return {
-    wasm: fetch('talvenor_web.wasm'),
+    // Where a policy refused the inline script, the download starts here.
+    wasm: document.getElementById('Start')?.wasm ?? fetch('talvenor_web.wasm'),
     // The taps so far; from then on app.js answers them itself.
     taken: () => {
       const so = taps;

@@ -10,7 +10,7 @@ import { seasonFieldsDialog } from './season_dialog.js';
 export async function setUpFields(page) {
   const { shell, byId } = page;
   const word = (key) => shell.fieldText(key);
-  const store = recordStore();
+  const store = recordStore((key) => shell.text(key));
   const today = () => {
     const now = new Date();
     return [now.getFullYear(), now.getMonth() + 1, now.getDate()];

@@ -12,7 +12,7 @@ export function setUpKeeping(page, saved) {
   function remember() {
     if (!store || shell.revision() === savedRevision) return;
     savedRevision = shell.revision();
-    store.write(shell.snapshot());
+    store.write(() => shell.snapshot());
   }
   let restored = [];
   if (saved !== null) {
@@ -66,7 +66,7 @@ export function setUpKeeping(page, saved) {
 
   // From now on other tabs' writes are shown here.
   function follow() {
-    if (store) store.follow({ adopt, changed: showSaving });
+    if (store) store.follow({ adopt, changed: showSaving, text: (key) => shell.text(key) });
   }
 
   // Whether the last change is on the device.

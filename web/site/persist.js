@@ -12,20 +12,26 @@
 // writes older entries over newer ones: it is shown the newer ones instead.
 //
 // Saving is never silent: while a snapshot cannot be written, the page
-// shows why (notices()), until a write succeeds again.
-import { stillFailing, storageFailure, storageTexts } from './storage.js';
+// shows why (notices()), until a write succeeds again. The words are the
+// core's: the notices are kept as keys of its table (storage.js) and
+// worded with the text(key) the page hands over in follow().
+import { reasonText, stillFailing, storageFailure, worded } from './storage.js';
 
 export const saved = (() => {
-  // German, for the page's lasting notice; why the browser's storage
-  // failed, in storage.js.
-  const texts = {
-    notSaved: (reason) => `Eingaben werden nicht gesichert: ${reason}.`,
-    cannotRead: (reason) => `Die gesicherten Eingaben können nicht gelesen werden: ${reason}.`,
-    partlyRestored: 'Die Eingaben wurden nur bis zur letzten gelungenen Sicherung wiederhergestellt, spätere Änderungen fehlen.',
-    foreign: 'eine fremde Datenbank im Browser trägt den Namen „talvenor“',
-    unreadable: 'ein anderer Tab hat Eingaben gesichert, die diese Version von Talvenor nicht lesen kann; bitte die Seite neu laden',
-    ...storageTexts,
-  };
+  // The reasons the page finds for itself; the browser's errors are read
+  // in storage.js.
+  const foreign = { key: 'StorageForeign' };
+  const noStorage = { key: 'StorageNone' };
+  const blocked = { key: 'StorageBlocked' };
+  // Where nothing of the page's own can be kept, the next start says so
+  // anyway, and nothing was restored that could be incomplete.
+  const nothingKept = (reason) => reason.key === foreign.key || reason.key === noStorage.key;
+  // The notice's lines: a key of the core's table, with the reason its
+  // words name.
+  const notSaved = (reason) => ({ key: 'NotSaved', reason });
+  const cannotRead = (reason) => ({ key: 'CannotReadSaved', reason });
+  const partlyRestored = { key: 'PartlyRestored' };
+  const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
   const databaseName = 'talvenor';
   const storeName = 'session';
@@ -36,11 +42,7 @@ export const saved = (() => {
   // while the browser still keeps this in memory for a reload.
   const lostMark = 'talvenor-ungesichert';
 
-  // { failure: the reason in German, vague: true when it only names the error }
-  function failed(error) {
-    const { text, vague } = storageFailure(error);
-    return { failure: text, vague };
-  }
+  const failed = (error) => ({ failure: storageFailure(error) });
 
   function mark(lost) {
     try {
@@ -61,12 +63,13 @@ export const saved = (() => {
   // shows a snapshot another tab wrote, false if the core refused it.
   let adopt = null;
   let tell = () => {};
+  let words = null;  // the core's text(key)
 
   let problem = null;  // why snapshots cannot be written now, null while they can
   let unread = null;   // why the saved state could not be read at the start
-  function setProblem(reason) {
-    if (problem === reason) return;
-    problem = reason;
+  function setProblem(line) {
+    if (same(problem, line)) return;
+    problem = line;
     tell();
   }
 
@@ -86,7 +89,7 @@ export const saved = (() => {
         try {
           request = indexedDB.open(databaseName);
         } catch (error) {
-          resolve(error instanceof ReferenceError ? { failure: texts.noStorage } : failed(error));
+          resolve(error instanceof ReferenceError ? { failure: noStorage } : failed(error));
           return;
         }
         let settled = false;
@@ -95,7 +98,7 @@ export const saved = (() => {
           const db = request.result;
           if (settled || db.version !== 1 || !db.objectStoreNames.contains(storeName)) {
             db.close();
-            if (!settled) resolve({ failure: texts.foreign });
+            if (!settled) resolve({ failure: foreign });
             return;
           }
           settled = true;
@@ -117,7 +120,7 @@ export const saved = (() => {
         // Only a deletion waiting for another tab holds this open back: the
         // page starts without, and the next change tries again.
         request.onblocked = () => {
-          if (!settled) resolve({ failure: texts.blocked });
+          if (!settled) resolve({ failure: blocked });
           settled = true;
         };
       }).then((opened) => {
@@ -161,7 +164,7 @@ export const saved = (() => {
 
   // A newer state from another tab: shown here, and this tab's own change
   // not yet written, made on the older one, is dropped with it.
-  const unreadable = texts.notSaved(texts.unreadable);
+  const unreadable = notSaved({ key: 'StorageUnreadable' });
   let early = null;  // one that came before the page could show it
   function take(stored) {
     waiting = null;
@@ -176,72 +179,92 @@ export const saved = (() => {
         unread = null;
         tell();
       }
-      if (problem === unreadable) setProblem(null);
+      if (same(problem, unreadable)) setProblem(null);
     } else {
       setProblem(unreadable);
     }
   }
 
-  // One write at a time, in order; a text that arrives meanwhile replaces
-  // the one still waiting, so the last state always lands. A write whose
-  // base is no longer the stored state writes nothing.
+  // One write at a time, in order, and at most one in each animation frame:
+  // a burst of keys is one write, of the last state, once the frame it
+  // fell into is drawn. A text that arrives meanwhile replaces the one
+  // still waiting, so the last state always lands. A write whose base is
+  // no longer the stored state writes nothing. A page going out of sight
+  // writes at once: a hidden page gets no frames, and a phone ends hidden
+  // pages first.
   let waiting = null;
   let unsaved = null;  // the last text that could not be written
   let trouble = null;  // why, until a write succeeds
   let writing = false;
-  async function flush() {
-    if (writing) return;
-    writing = true;
-    while (waiting !== null) {
-      const text = waiting;
-      waiting = null;
-      const from = base;
-      const outcome = await transact('readwrite', (store, done) => {
-        const stored = store.get(sequenceKey);
-        stored.onsuccess = () => {
-          // No number at all: a first write, or the data was cleared.
-          if (typeof stored.result === 'number' && stored.result !== from) {
-            readStored(store, done);
-            return;
-          }
-          store.put(text, key);
-          store.put(from + 1, sequenceKey);
-          done({ written: from + 1 });
-        };
-      });
-      if (outcome.failure) {
-        unsaved = text;
-        // Where nothing of the page's own can be kept, the next start says
-        // so anyway, and nothing was restored that could be incomplete.
-        if (outcome.failure !== texts.foreign && outcome.failure !== texts.noStorage) mark(true);
-        trouble = stillFailing(trouble, { text: outcome.failure, vague: outcome.vague });
-        setProblem(texts.notSaved(trouble));
-      } else if (outcome.written) {
-        base = outcome.written;
-        unsaved = null;
-        trouble = null;
-        mark(false);
-        const noticed = startLost || problem !== null || unread !== null;
-        startLost = false;
-        problem = null;
-        unread = null;
-        if (noticed) tell();
-        if (channel) channel.postMessage({ sequence: base, text });
-      } else if (outcome.text === null) {
-        // The stored state was dropped meanwhile: nothing newer to show.
-        base = outcome.sequence;
-        if (waiting === null) waiting = text;
-      } else {
-        take(outcome);
-      }
-    }
-    writing = false;
+  let frame = 0;  // the animation frame the next write waits for, while one does
+  function schedule() {
+    if (writing || frame || waiting === null) return;
+    if (document.visibilityState === 'hidden') flush();
+    else frame = requestAnimationFrame(() => { frame = 0; flush(); });
   }
-
-  function write(text) {
-    waiting = text;
+  function flushNow() {
+    if (frame) cancelAnimationFrame(frame);
+    frame = 0;
     flush();
   }
+  async function flush() {
+    if (writing || waiting === null) return;
+    writing = true;
+    const text = typeof waiting === 'function' ? waiting() : waiting;
+    waiting = null;
+    const from = base;
+    const outcome = await transact('readwrite', (store, done) => {
+      const stored = store.get(sequenceKey);
+      stored.onsuccess = () => {
+        // No number at all: a first write, or the data was cleared.
+        if (typeof stored.result === 'number' && stored.result !== from) {
+          readStored(store, done);
+          return;
+        }
+        store.put(text, key);
+        store.put(from + 1, sequenceKey);
+        done({ written: from + 1 });
+      };
+    });
+    if (outcome.failure) {
+      unsaved = text;
+      if (!nothingKept(outcome.failure)) mark(true);
+      trouble = stillFailing(trouble, outcome.failure);
+      setProblem(notSaved(trouble));
+    } else if (outcome.written) {
+      base = outcome.written;
+      unsaved = null;
+      trouble = null;
+      mark(false);
+      const noticed = startLost || problem !== null || unread !== null;
+      startLost = false;
+      problem = null;
+      unread = null;
+      if (noticed) tell();
+      if (channel) channel.postMessage({ sequence: base, text });
+    } else if (outcome.text === null) {
+      // The stored state was dropped meanwhile: nothing newer to show.
+      base = outcome.sequence;
+      if (waiting === null) waiting = text;
+    } else {
+      take(outcome);
+    }
+    writing = false;
+    schedule();
+  }
+
+  // The snapshot, or a function that makes it: then it is made once for
+  // the write, not for every key of a burst.
+  function write(snapshot) {
+    waiting = snapshot;
+    schedule();
+  }
+  // pagehide: a reload, a closed tab, a page going into the back-forward
+  // cache; visibilitychange: the app switcher, a locked screen.
+  window.addEventListener('pagehide', flushNow);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') flushNow();
+  });
 
   if (channel) {
     channel.onmessage = (event) => {
@@ -270,8 +293,8 @@ export const saved = (() => {
     read: transact('readonly', readStored).then((stored) => {
       // Nothing of the page's own is there, or it is there and cannot be
       // read now: then the first write that gets through shows it.
-      if (stored.failure === texts.foreign || stored.failure === texts.noStorage) setProblem(texts.notSaved(stored.failure));
-      else if (stored.failure) unread = texts.cannotRead(stored.failure);
+      if (stored.failure && nothingKept(stored.failure)) setProblem(notSaved(stored.failure));
+      else if (stored.failure) unread = cannotRead(stored.failure);
       if (stored.failure) return null;
       base = stored.sequence || 0;
       return stored.text;
@@ -287,15 +310,17 @@ export const saved = (() => {
     },
     // The page's lasting notice, in German: none while all is saved.
     notices: () => [
-      ...(startLost && !unread ? [texts.partlyRestored] : []),
+      ...(startLost && !unread ? [partlyRestored] : []),
       ...(unread ? [unread] : []),
       ...(problem ? [problem] : []),
-    ],
+    ].map((line) => worded(words, line.key, line.reason && reasonText(line.reason, words))),
     // adopt(text): show a newer state another tab wrote, false when it
-    // cannot; changed(): the notices have changed.
+    // cannot; changed(): the notices have changed; text(key): the core's
+    // words.
     follow(handlers) {
       adopt = handlers.adopt;
       tell = handlers.changed;
+      words = handlers.text;
       tell();
       // A write of another tab while this one was starting.
       if (early) take(early);

@@ -10,7 +10,7 @@
 // A write that fails is said at once, in German; the core keeps the record
 // in memory, so nothing is lost while the page stays open.
 
-import { storageFailure, storageTexts } from './storage.js';
+import { reasonText, storageFailure } from './storage.js';
 
 const databaseName = 'talvenor-felder';
 export const databaseVersion = 1;
@@ -30,7 +30,6 @@ const texts = {
   notSaved: (reason) => `Nicht auf dem Gerät gesichert: ${reason}. Bis zum Schließen der Seite bleibt es erhalten.`,
   cannotRead: (reason) => `Die gesicherten Felder und Proben können nicht gelesen werden: ${reason}.`,
   newer: 'eine neuere Version von Talvenor hat sie gesichert; bitte die Seite neu laden',
-  ...storageTexts,
 };
 
 // A value another program put in the stores need not be a text: kept as
@@ -50,9 +49,8 @@ function asText(value) {
   }
 }
 
-const reason = (error) => (error && error.name === 'VersionError' ? texts.newer : storageFailure(error).text);
-
-export function recordStore() {
+// text(key): the core's words for the reasons of storage.js.
+export function recordStore(text) {
   let connection = null;
 
   function connect() {
@@ -81,7 +79,7 @@ export function recordStore() {
           resolve(db);
         };
         request.onerror = () => reject(request.error);
-        request.onblocked = () => reject(Object.assign(new Error(texts.blocked), { name: 'blocked' }));
+        request.onblocked = () => reject(Object.assign(new Error('blocked'), { name: 'blocked' }));
       });
       connection.catch(() => { connection = null; });
     }
@@ -98,7 +96,10 @@ export function recordStore() {
     }));
   }
 
-  const describe = (error) => (error && error.name === 'blocked' ? texts.blocked : reason(error));
+  const describe = (error) => {
+    if (error && error.name === 'VersionError') return texts.newer;
+    return reasonText(error && error.name === 'blocked' ? { key: 'StorageBlocked' } : storageFailure(error), text);
+  };
 
   // Writes run one after another in the order the acts were made, so a
   // delete never overtakes the save before it; a read waits for them.

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './lib/chromium.mjs';
 import { site, startServer } from './lib/server.mjs';
 
 const expected = {
@@ -23,14 +23,21 @@ describe('Content-Security-Policy', () => {
     const metas = [...html.matchAll(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/g)];
     assert.equal(metas.length, 1);
     const policy = Object.fromEntries(metas[0][1].split(';').map((d) => d.trim().split(/\s+/)).map(([k, ...v]) => [k, v]));
-    // The page's one stylesheet is inline, admitted by its hash alone.
+    // The page's one stylesheet is inline, and so is the one script that
+    // starts the core's download; each is admitted by its hash alone.
+    const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
     const styles = [...html.matchAll(/<style>([^]*?)<\/style>/g)];
     assert.equal(styles.length, 1);
-    const hash = createHash('sha256').update(styles[0][1], 'utf8').digest('base64');
-    assert.deepEqual(policy, { ...expected, 'style-src': ["'self'", `'sha256-${hash}'`] });
+    const scripts = [...html.matchAll(/<script( [^>]*)?>([^]*?)<\/script>/g)].filter(([, attributes]) => !/\ssrc=/.test(attributes || ''));
+    assert.deepEqual(scripts.map(([, attributes]) => attributes), [' id="Start"'], 'one inline script');
+    assert.deepEqual(policy, {
+      ...expected,
+      'script-src': [...expected['script-src'], hash(scripts[0][2])],
+      'style-src': ["'self'", hash(styles[0][1])],
+    });
     assert.doesNotMatch(metas[0][1], /'unsafe-eval'|'unsafe-inline'|'unsafe-hashes'/);
     assert.ok(metas[0].index < html.search(/<(link|script|style)\b/), 'the policy comes first');
-    assert.doesNotMatch(html, /<script>|\sstyle="|\son[a-z]+="/, 'no inline script, style attribute or handler');
+    assert.doesNotMatch(html, /<script>|\sstyle="|\son[a-z]+="/, 'no other inline script, no style attribute or handler');
   });
 
   test('the Emscripten glue uses neither eval nor new Function', async () => {
@@ -43,7 +50,7 @@ describe('Content-Security-Policy', () => {
     let browser;
     before(async () => {
       server = await startServer();
-      browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+      browser = await launchChromium();
     });
     after(async () => {
       await browser?.close();

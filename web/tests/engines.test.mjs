@@ -55,6 +55,9 @@ for (const [name, start] of Object.entries(engines)) {
       for (const file of ['/index.html', '/talvenor_web.wasm', '/talvenor_web.js', '/app.js']) {
         assert.ok(paths(byPage).includes(file), file);
       }
+      // The engine ran the inline script its hash admits: the core's
+      // download started from the HTML, not only once boot.js had come.
+      assert.equal(await browser.run(() => document.getElementById('Start').wasm instanceof Promise), true, 'started from the HTML');
     });
 
     test('the fresh-mass example gives 597,3 dt/ha and the desktop\'s 377 export bytes', async () => {

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './lib/chromium.mjs';
 import { site, startServer } from './lib/server.mjs';
 
 let origin;
@@ -29,7 +29,7 @@ before(async () => {
   <include ignore_missing="yes">/etc/fonts/conf.d</include>
 </fontconfig>
 `);
-  const launch = (env) => chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'], env });
+  const launch = (env) => launchChromium({ env });
   withSystemFonts = await launch(process.env);
   withoutLiberation = await launch({ ...process.env, FONTCONFIG_FILE: join(fontconfigDir, 'fonts.conf') });
 });

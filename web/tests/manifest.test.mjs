@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromiumProfile } from './lib/chromium.mjs';
 import { site, startServer } from './lib/server.mjs';
 
 // Width, height and whether it has an alpha channel, from the PNG's header.
@@ -63,9 +63,7 @@ describe('installability in chromium', () => {
     server = await startServer();
     // A profile of its own: chromium installs nothing from an incognito context.
     profile = await mkdtemp(join(tmpdir(), 'talvenor-install-'));
-    context = await chromium.launchPersistentContext(profile, {
-      executablePath: '/usr/bin/chromium', args: ['--no-sandbox'], locale: 'de-DE',
-    });
+    context = await launchChromiumProfile(profile, { locale: 'de-DE' });
   });
   after(async () => {
     await context?.close();

@@ -5,7 +5,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './lib/chromium.mjs';
 import { site, startServer } from './lib/server.mjs';
 import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 
@@ -16,7 +16,7 @@ let browser;
 before(async () => {
   server = await startServer(site);
   origin = server.origin;
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+  browser = await launchChromium();
 });
 
 after(async () => {

@@ -10,6 +10,7 @@ import { mkdtemp, open, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { chromiumPath, launchChromium, launchChromiumProfile } from './lib/chromium.mjs';
 import { startServer } from './lib/server.mjs';
 import { freshMains } from './lib/examples.mjs';
 
@@ -43,7 +44,7 @@ describe('a reload', () => {
   let context;
   let page;
   before(async () => {
-    browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+    browser = await launchChromium();
     context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, acceptDownloads: true, locale: 'de-DE' });
     page = await context.newPage();
     await page.goto(`${server.origin}/`);
@@ -116,7 +117,7 @@ describe('a reload', () => {
 // was typed on stays.
 describe('typing before the core has arrived', () => {
   test('keeps the saved session and the early entries, and makes the early tap', async () => {
-    const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+    const browser = await launchChromium();
     // No worker, so that the core's download can be held back.
     const context = await browser.newContext({ serviceWorkers: 'block', locale: 'de-DE' });
     const page = await context.newPage();
@@ -159,7 +160,7 @@ describe('typing before the core has arrived', () => {
 // Chromium started as its own process on a profile folder, so that it can
 // be killed as a phone's system kills a browser.
 async function startChromium(profile) {
-  const child = spawn('/usr/bin/chromium', [
+  const child = spawn(chromiumPath, [
     '--headless=new', '--no-sandbox', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
     '--no-first-run', '--no-default-browser-check', 'about:blank',
   ], { detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
@@ -180,7 +181,7 @@ describe('a browser killed and started again on the same profile', () => {
   before(async () => { profile = await mkdtemp(join(tmpdir(), 'talvenor-profile-')); });
   after(() => rm(profile, { recursive: true, force: true }));
 
-  test('keeps the entries typed before the kill: each change is written at once, and is on disk once written', async () => {
+  test('keeps the entries typed before the kill: each change is written by the next frame, and is on disk once written', async () => {
     let { child, browser } = await startChromium(profile);
     let page = await browser.contexts()[0].newPage();
     await page.goto(`${server.origin}/`);
@@ -188,9 +189,9 @@ describe('a browser killed and started again on the same profile', () => {
     await page.click('#BBKorn');
     await typeInto(page, 'E4_1_1', '120');
     await typeInto(page, 'E4_1_2', '95');
-    // No timer holds a change back: its write has started, or has landed,
-    // as the typing ends. Then the kill comes as soon as it has landed,
-    // however long that takes on this machine.
+    // Nothing but the next frame holds a change back: its write waits for
+    // it, has started or has landed as the typing ends. Then the kill comes
+    // as soon as it has landed, however long that takes on this machine.
     assert.equal(await page.evaluate(() => Promise.all([import('./app.js'), import('./persist.js')])
       .then(([app, persist]) => app.talvenor.saved() || !persist.saved.idle())), true, 'the change waits to be written');
     await saved(page);
@@ -207,6 +208,50 @@ describe('a browser killed and started again on the same profile', () => {
     await browser.close();
     process.kill(-child.pid, 'SIGKILL');
     await once(child, 'exit');
+  });
+});
+
+// Keys that come faster than frames are drawn are written together: at
+// most one write in each animation frame, and the last state lands. The
+// page's writes and frames are counted from outside (an init script, not
+// bound by the page's policy), the keys are real ones.
+describe('a burst of keys', () => {
+  test('gives at most one write in each frame, and the last state lands', async (t) => {
+    const browser = await launchChromium();
+    const context = await browser.newContext({ locale: 'de-DE', serviceWorkers: 'block' });
+    await context.addInitScript(() => {
+      window.counts = { writes: 0, frames: 0 };
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function countedPut(value, key) {
+        if (this.name === 'session' && key === 'current') window.counts.writes += 1;
+        return put.call(this, value, key);
+      };
+      const frame = () => {
+        window.counts.frames += 1;
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    });
+    const page = await context.newPage();
+    await page.goto(`${server.origin}/`);
+    await ready(page);
+    await page.click('#BitBtn1');
+    await typeInto(page, 'E2_1_1', '5');
+    await saved(page);
+    await page.evaluate(() => Object.assign(window.counts, { writes: 0, frames: 0 }));
+    // Each key changes the field: four digits typed after the 5 and taken
+    // back, five times, then the last ones.
+    const keys = [...Array(5).fill(['1', '2', '3', '4', ...Array(4).fill('Backspace')]).flat(), '6', '2', '0'];
+    for (const key of keys) await page.keyboard.press(key);
+    await saved(page);
+    const { writes, frames } = await page.evaluate(() => window.counts);
+    t.diagnostic(`${keys.length} keys: ${writes} writes in ${frames} frames`);
+    assert.ok(writes >= 1, 'the burst was written');
+    assert.ok(writes <= frames, `${writes} writes in ${frames} frames`);
+    await page.reload();
+    await ready(page);
+    assert.equal(await page.inputValue('#E2_1_1'), '5620');
+    await browser.close();
   });
 });
 
@@ -276,9 +321,7 @@ describe('a browser profile on a full disk', () => {
       t.skip(`no tmpfs can be mounted here (${mounted}): the full disk is not tested`);
       return;
     }
-    const context = await chromium.launchPersistentContext(join(folder, 'profile'), {
-      executablePath: '/usr/bin/chromium', args: ['--no-sandbox'], locale: 'de-DE', viewport: { width: 1280, height: 900 },
-    });
+    const context = await launchChromiumProfile(join(folder, 'profile'), { locale: 'de-DE', viewport: { width: 1280, height: 900 } });
     try {
       const page = context.pages()[0] || await context.newPage();
       await page.goto(`${server.origin}/`);
@@ -328,44 +371,36 @@ describe('a browser profile on a full disk', () => {
   });
 });
 
-// The reasons the page gives for a storage error, for the errors the
-// engines give (as DOMExceptions: a name and a message), and which of two
-// reasons stands while writes keep failing. The browsers' own, with a real
-// full disk, are above; these are the ones that disk does not bring here.
+// The core's words for each reason the page gives for a storage error
+// (which error is which reason: web/tests/unit/storage.test.mjs), and the
+// notice's line around one, as the page words them. The browsers' own
+// errors, with a real full disk, are above; these are the ones that disk
+// does not bring here.
 describe('a storage error, as the page words it', () => {
-  const disk = 'kein Platz auf dem Datenträger';
-  const quotaOrDisk = 'der Speicher des Browsers für diese Seite oder der Datenträger ist voll';
-  const failure = (name, message) => Object.assign(new Error(message), { name });
-
-  test('the disk where the error names it, both where it cannot tell them apart', async () => {
-    const { storageFailure } = await import('../site/storage.js');
+  test('each reason, and the notice\'s line with it, in the core\'s words', async () => {
+    const browser = await launchChromium();
+    const page = await browser.newPage({ locale: 'de-DE' });
+    await page.goto(`${server.origin}/`);
+    await ready(page);
     const cases = [
-      [failure('UnknownError', 'Connection is closing because of: IO error: …/000003.log: FILE_ERROR_NO_SPACE (ChromeMethodBFE: 3::WritableFileAppend::8)'), disk],
-      [failure('QuotaExceededError', 'Encountered full disk while opening backing store for indexedDB.open.'), disk],
-      [failure('UnknownError', 'write failed: ENOSPC: no space left on device'), disk],
-      [failure('QuotaExceededError', 'The current transaction exceeded its quota limitations.'), quotaOrDisk],
-      [failure('QuotaExceededError', ''), quotaOrDisk],
-      [failure('SecurityError', 'The operation is insecure.'), 'der Browser gibt dieser Seite keinen Speicher'],
-      [failure('InvalidStateError', 'A mutation operation was attempted on a database that did not allow mutations.'), 'der Browser gibt dieser Seite keinen Speicher'],
-      [failure('UnknownError', 'Internal error.'), 'der Browser meldet „UnknownError“'],
+      [{ key: 'StorageDiskFull' }, 'kein Platz auf dem Datenträger'],
+      [{ key: 'StorageQuotaOrDisk' }, 'der Speicher des Browsers für diese Seite oder der Datenträger ist voll'],
+      [{ key: 'StorageNone' }, 'der Browser gibt dieser Seite keinen Speicher'],
+      [{ key: 'StorageBlocked' }, 'ein anderer Tab mit Talvenor sperrt den Speicher; ein Neuladen der anderen Tabs gibt ihn frei'],
+      [{ key: 'StorageForeign' }, 'eine fremde Datenbank im Browser trägt den Namen „talvenor“'],
+      [{ key: 'StorageUnreadable' }, 'ein anderer Tab hat Eingaben gesichert, die diese Version von Talvenor nicht lesen kann; bitte die Seite neu laden'],
+      [{ key: 'StorageOther', name: 'UnknownError' }, 'der Browser meldet „UnknownError“'],
     ];
-    for (const [error, text] of cases) assert.equal(storageFailure(error).text, text, `${error.name}: ${error.message}`);
-  });
-
-  test('a later failure that says less keeps the earlier reason', async () => {
-    const { stillFailing, storageFailure } = await import('../site/storage.js');
-    const unknown = storageFailure(failure('UnknownError', ''));
-    const quota = storageFailure(failure('QuotaExceededError', ''));
-    const full = storageFailure(failure('UnknownError', 'FILE_ERROR_NO_SPACE'));
-    const cases = [
-      [null, unknown, 'der Browser meldet „UnknownError“'],
-      [disk, unknown, disk],
-      [quotaOrDisk, unknown, quotaOrDisk],
-      [disk, quota, disk],
-      [quotaOrDisk, full, disk],
-      ['der Browser gibt dieser Seite keinen Speicher', quota, quotaOrDisk],
-    ];
-    for (const [earlier, later, text] of cases) assert.equal(stillFailing(earlier, later), text, `${earlier} then ${later.text}`);
+    const worded = await page.evaluate((reasons) => Promise.all([import('./app.js'), import('./storage.js')])
+      .then(([{ talvenor }, { reasonText, worded }]) => reasons.map((reason) => {
+        const text = (key) => talvenor.text(key);
+        const because = reasonText(reason, text);
+        return [because, worded(text, 'NotSaved', because), worded(text, 'CannotReadSaved', because)];
+      })), cases.map(([reason]) => reason));
+    for (const [i, [reason, text]] of cases.entries()) {
+      assert.deepEqual(worded[i], [text, notSaved(text), `Die gesicherten Eingaben können nicht gelesen werden: ${text}.`], reason.key);
+    }
+    await browser.close();
   });
 });
 
@@ -378,7 +413,7 @@ describe('a foreign database under the page\'s name', () => {
   ];
   for (const c of foreign) {
     test(`${c.name}: says entries are not kept, and leaves it as it was`, async () => {
-      const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+      const browser = await launchChromium();
       const context = await browser.newContext({ locale: 'de-DE', serviceWorkers: 'block' });
       const page = await context.newPage();
       // Made on the page's origin before the page is ever loaded there.

@@ -14,7 +14,7 @@ import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './lib/chromium.mjs';
 import { site, startServer } from './lib/server.mjs';
 
 const buildTools = fileURLToPath(new URL('../build/', import.meta.url));
@@ -47,7 +47,7 @@ describe('a new version', () => {
     await cp(template, join(second, 'sw.js'));
     execFileSync(process.execPath, [join(buildTools, 'worker.mjs'), second]);
     server = await startServer(live);
-    browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+    browser = await launchChromium();
   });
 
   after(async () => {

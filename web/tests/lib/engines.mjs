@@ -21,7 +21,7 @@
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { createServer } from 'node:net';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 import puppeteer from 'puppeteer-core';
 import { fileURLToPath } from 'node:url';
 
@@ -56,7 +56,7 @@ export async function until(check, what, tries = 300) {
 }
 
 async function chromiumEngine({ touch = false } = {}) {
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+  const browser = await launchChromium();
   const context = await browser.newContext(touch
     ? { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, locale: 'de-DE' }
     : { viewport, locale: 'de-DE' });

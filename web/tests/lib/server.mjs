@@ -5,7 +5,7 @@ import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 
 export const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../../build-web/site', import.meta.url));
 export async function startServer(dir = site) {
@@ -45,7 +45,7 @@ export function serverAndChromium() {
   const env = { server: null, browser: null };
   before(async () => {
     env.server = await startServer(site);
-    env.browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+    env.browser = await launchChromium();
   });
   after(async () => {
     await env.browser?.close();
