@@ -52,13 +52,22 @@ constexpr Entry table[] = {
     {FieldText::Forecast, "Forecast", "Erntevorhersage"},
     {FieldText::Margin, "Margin", "Spanne des Ertrags"},
     {FieldText::Close, "Close", "Schließen"},
-    {FieldText::Undo, "Undo", "Rückgängig"},
     {FieldText::NoRecordsFile, "NoRecordsFile",
      "Die Felder können nicht gespeichert werden: weder XDG_DATA_HOME noch HOME ist gesetzt."},
     {FieldText::ArchiveFiles, "ArchiveFiles", "Talvenor-Archiv (*.json)"},
     {FieldText::ReportFiles, "ReportFiles", "PDF-Bericht (*.pdf)"},
     {FieldText::SeasonFiles, "SeasonFiles", "Excel_csv (*.csv)"},
     {FieldText::CannotShow, "CannotShow", "Diese Probe kann nicht angezeigt werden."},
+    {FieldText::NoSuchSample, "NoSuchSample", "Die Probe gibt es nicht."},
+    {FieldText::NoSuchField, "NoSuchField", "Das Feld gibt es nicht."},
+    {FieldText::NoSuchSampleField, "NoSuchSampleField", "Das Feld der Probe gibt es nicht."},
+    {FieldText::FieldNeedsName, "FieldNeedsName", "Das Feld braucht einen Namen."},
+    {FieldText::FieldNameControl, "FieldNameControl", "Der Name des Felds darf keine Steuerzeichen enthalten."},
+    {FieldText::SampleDateInvalid, "SampleDateInvalid", "Das Datum der Probe ist ungültig."},
+    {FieldText::SowingDateInvalid, "SowingDateInvalid", "Das Saatdatum ist ungültig."},
+    {FieldText::NothingToUndo, "NothingToUndo", "Es gibt nichts rückgängig zu machen."},
+    {FieldText::ActFailed, "ActFailed",
+     "Die Felder und Proben konnten nicht geändert werden: Ein unerwarteter Fehler ist aufgetreten."},
 };
 
 }  // namespace
@@ -77,6 +86,11 @@ std::string_view fieldText(std::string_view key)
         if (e.key == key)
             return e.german;
     return {};
+}
+
+std::string fieldNameTakenMessage(const std::string& name)
+{
+    return "Ein Feld namens „" + name + "“ gibt es schon.";
 }
 
 std::string unreadableRecordsNote(std::size_t fields, std::size_t samples)

@@ -48,12 +48,21 @@ enum class FieldText {
     Forecast,
     Margin,  // the accessible name of the line below a yield
     Close,
-    Undo,  // brings back the sample deleted last
     NoRecordsFile,  // neither XDG_DATA_HOME nor HOME says where the records go
     ArchiveFiles,  // the file dialogs' type of the archive
     ReportFiles,  // the save dialog's type of the printed report
     SeasonFiles,  // the save dialog's type of the season's export
     CannotShow,  // in place of a sample's figures that cannot be shown
+    // The records' refusals, said by both shells.
+    NoSuchSample,
+    NoSuchField,
+    NoSuchSampleField,  // a sample whose field is not there
+    FieldNeedsName,
+    FieldNameControl,  // a name with a control character
+    SampleDateInvalid,
+    SowingDateInvalid,
+    NothingToUndo,
+    ActFailed,  // an act on the records that failed in a way no check foresaw
 };
 
 std::string_view fieldText(FieldText text);
@@ -63,6 +72,9 @@ std::string_view fieldText(std::string_view key);
 // Above the field's view where stored records cannot be read: "1 Probe kann
 // nicht gelesen werden; sie bleibt gespeichert und geht ins Archiv."; empty
 // for none.
+// "Ein Feld namens „Nordschlag“ gibt es schon."
+std::string fieldNameTakenMessage(const std::string& name);
+
 std::string unreadableRecordsNote(std::size_t fields, std::size_t samples);
 
 }  // namespace talvenor
