@@ -80,10 +80,16 @@ void Season::loadTexts(const std::vector<std::string>& fields, const std::vector
 
 void Season::loadRead(Records read, std::vector<UnreadableRecord> unreadable)
 {
-    for (const Field& f : read.allFields())
-        records_.insertField(f);
-    for (const Sample& s : read.allSamples())
-        records_.insertSample(s);
+    // Taken over whole where nothing here is to be kept: a season of
+    // thousands is not copied record by record.
+    if (records_.fieldCount() == 0 && records_.sampleCount() == 0 && !records_.canUndoDelete()) {
+        records_ = std::move(read);
+    } else {
+        for (const Field& f : read.allFields())
+            records_.insertField(f);
+        for (const Sample& s : read.allSamples())
+            records_.insertSample(s);
+    }
     for (UnreadableRecord& u : unreadable)
         keepUnreadable(std::move(u));
 }

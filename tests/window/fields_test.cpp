@@ -160,6 +160,29 @@ private slots:
         QCOMPARE(QString::fromStdString(saved.field(saved.allSamples().front().fieldId)->name), QStringLiteral("Süd"));
         QCOMPARE(column(samples, 0), QStringList{"20.08.2026"});
         QVERIFY(w.reporter.messages.isEmpty());
+
+        // The offer ends with another act, here a sample saved from the
+        // main window, and with the view closed: "Rückgängig" goes.
+        const struct {
+            const char* what;
+            const char* field;  // one with a sample to delete
+            std::function<void()> end;
+        } endings[] = {
+            {"a save", "Süd", [&] { w.saveAs(QStringLiteral("Nord")); }},
+            {"closing", "Nord", [&] { fields->close(); }},
+        };
+        for (const auto& ending : endings) {
+            fields = w.openFields();
+            chooseRow(tree(fields, "FL_Felder"), QString::fromUtf8(ending.field));
+            chooseRow(samples, "20.08.2026");
+            QTest::keyClick(samples, Qt::Key_Delete);
+            QVERIFY2(!button(fields, "FL_Rueckgaengig")->isHidden(), ending.what);
+            ending.end();
+            QVERIFY2(button(fields, "FL_Rueckgaengig")->isHidden(), ending.what);
+            w.openFields();
+            QVERIFY2(button(fields, "FL_Rueckgaengig")->isHidden(), ending.what);
+        }
+        QVERIFY(w.reporter.messages.isEmpty());
     }
 };
 
