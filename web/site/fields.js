@@ -2,7 +2,9 @@
 // as a sample of a field, "Felder" lists the fields, a field's samples, its
 // chart and harvest forecast, and carries the records out and in (season
 // file, archive, printed report). Loaded on the first tap on either button,
-// with the stored records; every word, number and date comes from the core.
+// with the stored records. Only the DOM, its events and the effects it
+// applies are here: every decision, word, number and date comes from the
+// core's Season, through web/web_shell_fields.cpp.
 import { button, element } from './elements.js';
 import { recordStore } from './records.js';
 import { seasonFieldsDialog } from './season_dialog.js';
@@ -57,18 +59,15 @@ export async function setUpFields(page) {
 
   // A record written to the device, or why not: the core keeps it either
   // way. True once the transaction has landed.
-  let unwritten = false;  // a write failed: this tab holds what the device does not
   let pending = 0;  // writes not yet landed
-  let acts = 0;  // acts so far
   async function keep(records, deletes = [], quiet = false) {
     pending += 1;
-    acts += 1;
     hold();
     const outcome = await store.write(records, deletes, { quiet });
     pending -= 1;
     release();
     if (outcome.failure) {
-      unwritten = true;
+      shell.recordsWriteFailed();
       page.showError(outcome.failure);
     }
     if (otherTabWrote && pending === 0) readAgain();
@@ -130,7 +129,11 @@ export async function setUpFields(page) {
       keep(saved.records).then((landed) => {
         if (act === saves || !landed) saveMessage.textContent = landed ? saved.message : saved.failed;
       });
-      if (fieldsDialog.open) showFields(saved.fieldId);
+      if (fieldsDialog.open) {
+        chosenSample = saved.sampleId;
+        showFields(saved.fieldId);
+      }
+      showUndo(saved);
       return true;
     },
     () => focusAfterSave?.focus());
@@ -173,7 +176,8 @@ export async function setUpFields(page) {
 
   let chosenField = null;
   let chosenSample = null;
-  let target = 32;
+  const targets = shell.constructor.targetRange();
+  let target = targets.initial;
 
   let rows = [];  // the list as last drawn
   function showFields(fieldId = chosenField) {
@@ -190,7 +194,7 @@ export async function setUpFields(page) {
         pick.dataset.field = row.fieldId;
         pick.setAttribute('aria-pressed', String(row.fieldId === chosenField));
         pick.addEventListener('click', () => {
-          chosenSample = null;
+          chosenSample = shell.sampleChosenOnOpening(row.fieldId) || null;
           showFields(row.fieldId);
           list.querySelector(`[data-field="${row.fieldId}"]`).focus();
         });
@@ -202,7 +206,7 @@ export async function setUpFields(page) {
 
   // The advisor's name, kept while the page is open.
   const advisorInput = element('input', { id: 'Berater', type: 'text', autocomplete: 'name' });
-  const targetInput = element('input', { id: 'Ziel_TM', type: 'number', min: 28, max: 40, step: 0.5, value: target, inputMode: 'decimal' });
+  const targetInput = element('input', { id: 'Ziel_TM', type: 'number', min: targets.lowest, max: targets.highest, step: targets.step, value: target, inputMode: 'decimal' });
   targetInput.addEventListener('change', () => {
     target = shell.clampedTarget(targetInput.valueAsNumber);
     targetInput.value = target;
@@ -213,7 +217,8 @@ export async function setUpFields(page) {
     detail.hidden = chosenField === null;
     if (chosenField === null) return;
     const samples = shell.sampleRows(chosenField);
-    if (!samples.some((row) => row.sampleId === chosenSample)) chosenSample = null;
+    // One gone (deleted, or by another tab) leaves the one the core chooses.
+    if (!samples.some((row) => row.sampleId === chosenSample)) chosenSample = shell.sampleChosenOnOpening(chosenField) || null;
     const name = rows.find((row) => row.fieldId === chosenField).name;
     const sampleList = samples.length
       ? element('ul', { className: 'sample-list' }, samples.map((row) => {
@@ -267,36 +272,45 @@ export async function setUpFields(page) {
         return false;
       }
       status.textContent = moved.message;
-      keep(moved.records);
+      showUndo(moved);
+      keep(moved.records, moved.deletes);
       showFields(moved.fieldId);
       return true;
     },
     () => byId('Probe_Verschieben')?.focus());
 
+  // "Rückgängig" stands beside the notice while the core offers it.
+  const undo = button('Probe_Zurueck', shell.text('Undo'), () => {
+    const back = shell.undoDelete();
+    if (back.error !== undefined) {
+      status.replaceChildren();
+      page.showError(back.error);
+      return;
+    }
+    keep(back.records, back.deletes);
+    status.replaceChildren(...(back.message ? [element('span', { textContent: back.message })] : []));
+    showUndo(back);
+    chosenSample = back.sampleId;
+    showFields(back.fieldId);
+    byId('Probe_Loeschen').focus();
+  });
+  function showUndo(effects) {
+    if (effects.offerUndo) status.append(undo);
+    else undo.remove();
+  }
+
   function deleteChosen() {
-    const sampleId = chosenSample;
-    const deleted = shell.deleteSample(sampleId);
+    const deleted = shell.deleteSample(chosenSample);
     if (deleted.error !== undefined) {
       page.showError(deleted.error);
       return;
     }
-    keep([], [{ store: 'proben', id: sampleId }]);
+    keep(deleted.records, deleted.deletes);
     chosenSample = null;
-    const undo = button('Probe_Zurueck', shell.text('Undo'), () => {
-      const back = shell.undoDelete();
-      status.replaceChildren();
-      if (back.error !== undefined) {
-        page.showError(back.error);
-        return;
-      }
-      keep(back.records);
-      chosenSample = sampleId;
-      showFields(back.fieldId);
-      byId('Probe_Loeschen').focus();
-    });
-    status.replaceChildren(element('span', { textContent: deleted.message }), undo);
+    status.replaceChildren(element('span', { textContent: deleted.message }));
+    showUndo(deleted);
     showFields();
-    undo.focus();
+    if (undo.isConnected) undo.focus();
   }
 
   // ---- the archive in ----
@@ -424,11 +438,11 @@ export async function setUpFields(page) {
         if (merged.error !== undefined) {
           page.showError(merged.error);
           landed = false;
-          unwritten = true;
+          shell.recordsWriteFailed();
         } else if (merged.refused.length) {
           page.showError(merged.refused.join(' '));
           landed = false;
-          unwritten = true;
+          shell.recordsWriteFailed();
         } else if (merged.records.length) {
           // The other tabs read the whole store anew when told: told once
           // the import ends, landed or not, not at every step.
@@ -493,6 +507,8 @@ export async function setUpFields(page) {
 
   let focusAfterFields = null;
   fieldsDialog.addEventListener('close', () => {
+    shell.endUndoOffer();
+    undo.remove();
     if (!importRunning && !importUnseen) status.replaceChildren();
     if (focusAfterFields && focusAfterFields.isConnected && focusAfterFields.getClientRects().length) focusAfterFields.focus();
   });
@@ -512,9 +528,8 @@ export async function setUpFields(page) {
   // Another tab wrote: its fields and samples are shown here too, and a
   // name typed here finds its field rather than making a second one. The
   // records are read anew, one reading at a time, once this tab's own
-  // writes have landed. Where this tab holds what the device may not (a
-  // write that failed, or an act made while reading), the other tab's
-  // records are only added, so nothing of this tab's is dropped.
+  // writes have landed; the core joins them to its own and says whether
+  // to read again after this tab's writes.
   let reading = false;
   readAgain = async () => {
     otherTabWrote = true;
@@ -523,13 +538,15 @@ export async function setUpFields(page) {
     try {
       while (otherTabWrote && pending === 0) {
         otherTabWrote = false;
-        const actsBefore = acts;
+        const revisionBefore = shell.seasonRevision();
         const again = await store.read();
-        const ownSince = unwritten || pending > 0 || acts !== actsBefore;
-        const said = again.failure ? [again.failure]
-          : ownSince ? shell.loadRecords(again.fields, again.samples) : shell.reloadRecords(again.fields, again.samples);
-        refused.splice(0, refused.length, ...said);
-        if (ownSince && !unwritten) otherTabWrote = true;  // read whole again once its writes land
+        if (again.failure) {
+          refused.splice(0, refused.length, again.failure);
+        } else {
+          const joined = shell.joinRecords(again.fields, again.samples, revisionBefore, pending > 0);
+          refused.splice(0, refused.length, ...joined.refused);
+          if (joined.readAgain) otherTabWrote = true;
+        }
         redrawKeepingFocus();
       }
     } finally {
