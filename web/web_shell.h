@@ -218,6 +218,10 @@ public:
     // The lines below the fresh and the dry mass's yields.
     val margins() const;
 
+    // The page's store of the records failed, for the browser's reason.
+    std::string recordsNotSaved(const std::string& reason) const { return recordsNotSavedMessage(reason); }
+    std::string recordsNotRead(const std::string& reason) const { return recordsNotReadMessage(reason); }
+
     // A German word of the field's view ("SaveSample": "Probe speichern").
     std::string fieldText(const std::string& key) const { return std::string(talvenor::fieldText(key)); }
 

@@ -68,6 +68,8 @@ constexpr Entry table[] = {
     {FieldText::NothingToUndo, "NothingToUndo", "Es gibt nichts rückgängig zu machen."},
     {FieldText::ActFailed, "ActFailed",
      "Die Felder und Proben konnten nicht geändert werden: Ein unerwarteter Fehler ist aufgetreten."},
+    {FieldText::NewerVersionStored, "NewerVersionStored",
+     "eine neuere Version von Talvenor hat sie gesichert; bitte die Seite neu laden"},
 };
 
 }  // namespace
@@ -91,6 +93,16 @@ std::string_view fieldText(std::string_view key)
 std::string fieldNameTakenMessage(const std::string& name)
 {
     return "Ein Feld namens „" + name + "“ gibt es schon.";
+}
+
+std::string recordsNotSavedMessage(const std::string& reason)
+{
+    return "Nicht auf dem Gerät gesichert: " + reason + ". Bis zum Schließen der Seite bleibt es erhalten.";
+}
+
+std::string recordsNotReadMessage(const std::string& reason)
+{
+    return "Die gesicherten Felder und Proben können nicht gelesen werden: " + reason + ".";
 }
 
 std::string unreadableRecordsNote(std::size_t fields, std::size_t samples)

@@ -63,6 +63,7 @@ enum class FieldText {
     SowingDateInvalid,
     NothingToUndo,
     ActFailed,  // an act on the records that failed in a way no check foresaw
+    NewerVersionStored,  // why the page cannot open its stored records: a newer version's
 };
 
 std::string_view fieldText(FieldText text);
@@ -74,6 +75,11 @@ std::string_view fieldText(std::string_view key);
 // for none.
 // "Ein Feld namens „Nordschlag“ gibt es schon."
 std::string fieldNameTakenMessage(const std::string& name);
+
+// The page's store of the records, naming the browser's reason (storage.js):
+// a write that failed, and a reading that failed.
+std::string recordsNotSavedMessage(const std::string& reason);
+std::string recordsNotReadMessage(const std::string& reason);
 
 std::string unreadableRecordsNote(std::size_t fields, std::size_t samples);
 

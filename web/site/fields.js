@@ -12,7 +12,11 @@ import { seasonFieldsDialog } from './season_dialog.js';
 export async function setUpFields(page) {
   const { shell, byId } = page;
   const word = (key) => shell.fieldText(key);
-  const store = recordStore();
+  const store = recordStore({
+    notSaved: (reason) => shell.recordsNotSaved(reason),
+    cannotRead: (reason) => shell.recordsNotRead(reason),
+    newer: word('NewerVersionStored'),
+  });
   const today = () => {
     const now = new Date();
     return [now.getFullYear(), now.getMonth() + 1, now.getDate()];
