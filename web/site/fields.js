@@ -6,6 +6,11 @@
 // applies are here: every decision, word, number and date comes from the
 // core's Season, through web/web_shell_fields.cpp.
 import { button, element } from './elements.js';
+import { fieldNameDialog } from './field_name_dialog.js';
+import { archiveImport } from './fields_import.js';
+import { reportPrinter } from './fields_report.js';
+import { followOtherTabs } from './fields_tabs.js';
+import { recordWriter } from './fields_writes.js';
 import { recordStore } from './records.js';
 import { seasonFieldsDialog } from './season_dialog.js';
 
@@ -36,83 +41,15 @@ export async function setUpFields(page) {
     }
     return refusedHere;
   }
-  // Another tab's writes are heard from before the first read, so that none
-  // made while a long season loads is missed (readAgain, below).
-  let otherTabWrote = false;
-  let readAgain = () => { otherTabWrote = true; };
-  store.onOtherTabWrote(() => readAgain());
+  const writer = recordWriter({ store, shell, showError: (message) => page.showError(message) });
+  const { keep } = writer;
+  const otherTabs = followOtherTabs({ store, shell, writer, shown: (said) => redrawKeepingFocus(said) });
   const stored = await store.read();
   const refused = stored.failure ? [stored.failure] : await loadInSteps(stored);
 
-  // While something is still to be written (a write running, an archive
-  // between its batches), leaving the page asks first: a reload or a closed
-  // tab would lose what has not landed.
-  let holding = 0;
-  const askFirst = (event) => {
-    event.preventDefault();
-    event.returnValue = true;  // browsers that still ask for it
-  };
-  function hold() {
-    holding += 1;
-    if (holding === 1) window.addEventListener('beforeunload', askFirst);
-  }
-  function release() {
-    holding -= 1;
-    if (holding === 0) window.removeEventListener('beforeunload', askFirst);
-  }
-
-  // A record written to the device, or why not: the core keeps it either
-  // way. True once the transaction has landed.
-  let pending = 0;  // writes not yet landed
-  async function keep(records, deletes = [], quiet = false) {
-    pending += 1;
-    hold();
-    const outcome = await store.write(records, deletes, { quiet });
-    pending -= 1;
-    release();
-    if (outcome.failure) {
-      shell.recordsWriteFailed();
-      page.showError(outcome.failure);
-    }
-    if (otherTabWrote && pending === 0) readAgain();
-    return !outcome.failure;
-  }
-
   const fieldNames = element('datalist', { id: 'Felder_Namen' });
   const fillNames = () => fieldNames.replaceChildren(...shell.fieldRows().map((row) => element('option', { value: row.name })));
-
-  // A dialog that asks for a field's name, typed or chosen from the list of
-  // fields. `done` takes the name once confirmed and returns false when the
-  // act failed (its error is shown; the focus stays there); `after` puts
-  // the focus back.
-  function fieldNameDialog({ dialogId, inputId, prompt, confirmId, cancelId, enterKeyHint }, done, after) {
-    const input = element('input', { id: inputId, type: 'text', autocomplete: 'off' });
-    if (enterKeyHint) input.enterKeyHint = enterKeyHint;
-    input.setAttribute('list', fieldNames.id);
-    const dialog = element('dialog', { id: dialogId, className: 'fields-dialog' }, [
-      element('form', { method: 'dialog' }, [
-        element('label', { htmlFor: inputId, textContent: word(prompt) }),
-        input,
-        element('div', { className: 'fields-actions' }, [
-          element('button', { id: confirmId, className: 'button', value: 'ok', textContent: word('Save') }),
-          element('button', { id: cancelId, className: 'button', value: 'cancel', type: 'button', textContent: word('Cancel') }),
-        ]),
-      ]),
-    ]);
-    dialog.querySelector(`#${cancelId}`).addEventListener('click', () => dialog.close('cancel'));
-    dialog.addEventListener('close', () => {
-      if (dialog.returnValue === 'ok' && done(input.value) === false) return;
-      after();
-    });
-    function ask() {
-      fillNames();
-      input.value = '';
-      dialog.returnValue = '';
-      dialog.showModal();
-      input.focus();
-    }
-    return { dialog, ask };
-  }
+  const names = { word, names: fieldNames, fillNames };
 
   // ---- "Probe speichern" ----
   const saveMessage = element('p', { id: 'Probe_Meldung', className: 'fields-message' });
@@ -120,6 +57,7 @@ export async function setUpFields(page) {
   let focusAfterSave = null;
   let saves = 0;  // the message tells of the newest
   const { dialog: saveDialog, ask: askForName } = fieldNameDialog(
+    names,
     { dialogId: 'Probe_Dialog', inputId: 'Probe_Feld', prompt: 'ChooseField', confirmId: 'Probe_Speichern', cancelId: 'Probe_Abbrechen', enterKeyHint: 'done' },
     (name) => {
       const saved = shell.saveSample(name, ...today());
@@ -268,6 +206,7 @@ export async function setUpFields(page) {
 
   // ---- moving, deleting ----
   const { dialog: moveDialog, ask: askToMove } = fieldNameDialog(
+    names,
     { dialogId: 'Verschieben_Dialog', inputId: 'Probe_Ziel', prompt: 'MovePrompt', confirmId: 'Verschieben_OK', cancelId: 'Verschieben_Abbrechen' },
     (name) => {
       const moved = shell.moveSample(chosenSample, name);
@@ -318,193 +257,16 @@ export async function setUpFields(page) {
   }
 
   // ---- the archive in ----
-  // A file too large is refused before it is read. A worker reads and
-  // checks the whole archive (archive_worker.js), so the page goes on
-  // drawing and answering; nothing is merged before all of it has passed.
-  // Then it comes over 2,000 records at a time: the core here
-  // merges each batch and gives what the device must keep of it, written in
-  // its own transaction while the worker reads out the next, and the status
-  // says how far it is. The worker holds the whole archive it read (while
-  // reading, the file's bytes too) until it is ended; this side holds no
-  // more of it than the records merged so far and one batch in its texts.
-  // "übernommen" is said once the last batch has landed. One import at a
-  // time, in the order chosen.
-  const recordsPerStep = 2000;
-  const nextFrame = () => new Promise((resolve) => {
-    requestAnimationFrame(() => setTimeout(resolve, 0));
-    setTimeout(resolve, 100);  // a page out of sight draws no frame
-  });
-
-  // The reading, in a worker where the browser starts one, else here.
-  function archiveReader() {
-    let worker = null;
-    try {
-      worker = new Worker(new URL('./archive_worker.js', import.meta.url), { type: 'module' });
-    } catch {
-      worker = null;
-    }
-    const here = {
-      ask: async (message) => (message.file
-        ? shell.readArchiveFile(new Uint8Array(await message.file.slice(0, shell.constructor.archiveReadLimit()).arrayBuffer()))
-        : shell.archiveBatch(message.next)),
-      end: () => shell.dropArchiveFile(),
-    };
-    if (!worker) return here;
-    let failed = false;
-    let readHere = false;
-    let waiting = null;  // the answer the worker owes, if any
-    // A worker that cannot start (its module or the core not loaded) leaves
-    // the reading to the page: a file not yet read is read here. A batch of
-    // a file the lost worker read fails the import, asked or owed: this
-    // page's core never read that file, and would answer "done".
-    const fallback = (message) => {
-      if (message.file) readHere = true;
-      return readHere ? here.ask(message) : Promise.reject(new Error('the worker that read the file is gone'));
-    };
-    const fail = () => {
-      worker.terminate();
-      failed = true;
-      const owed = waiting;
-      waiting = null;
-      owed && fallback(owed.message).then(owed.resolve, owed.reject);
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      fail();
-    };
-    worker.onmessageerror = fail;
-    worker.onmessage = ({ data }) => {
-      if (data.unstarted) {
-        fail();
-        return;
-      }
-      const owed = waiting;
-      waiting = null;
-      owed?.resolve(data);
-    };
-    return {
-      ask: (message) => (failed ? fallback(message) : new Promise((resolve, reject) => {
-        waiting = { message, resolve, reject };
-        worker.postMessage(message);
-      })),
-      end: () => (failed ? here.end() : worker.terminate()),  // again: no harm
-    };
-  }
-
-  // An import's text stays in the status line when "Felder" is closed
-  // meanwhile, and is shown again when it opens: its result is never lost.
-  let importRunning = false;
-  let importUnseen = false;
-  async function importFile(file) {
-    const tooLarge = shell.archiveTooLarge(file.size);
-    if (tooLarge) {
-      page.showError(tooLarge);
-      return;
-    }
-    hold();
-    importRunning = true;
-    let wrote = false;
-    let begun = false;
-    const reader = archiveReader();
-    try {
-      status.textContent = word('ReadingArchive');
-      await nextFrame();
-      const head = await reader.ask({ file });
-      if (head.error !== undefined) {
-        status.replaceChildren();
-        page.showError(head.error);
-        return;
-      }
-      shell.beginImport(head.fields, head.samples, head.unreadable);
-      begun = true;
-      const said = shell.importMessages();
-      status.textContent = said.saving;
-      let landed = true;
-      let next = reader.ask({ next: recordsPerStep });
-      for (let read = null; landed && !read?.done;) {
-        read = await next;
-        if (read.error !== undefined) {
-          page.showError(read.error);
-          landed = false;
-          break;
-        }
-        if (read.done) {
-          reader.end();  // its memory back before the writing ends
-        } else {
-          // The worker reads out the next batch while this one is written.
-          next = reader.ask({ next: recordsPerStep });
-          next.catch(() => {});  // said when awaited
-        }
-        // The worker's core wrote each text; one this core cannot read stops it all.
-        const merged = shell.mergeRecords(read.fields, read.samples);
-        // A batch given up after its merging holds records here that were
-        // never written: kept as this tab's own, not dropped by a reading.
-        if (merged.error !== undefined) {
-          page.showError(merged.error);
-          landed = false;
-          shell.recordsWriteFailed();
-        } else if (merged.refused.length) {
-          page.showError(merged.refused.join(' '));
-          landed = false;
-          shell.recordsWriteFailed();
-        } else if (merged.records.length) {
-          // The other tabs read the whole store anew when told: told once
-          // the import ends, landed or not, not at every step.
-          wrote = true;
-          landed = await keep(merged.records, [], true);
-        }
-        if (landed) status.textContent = merged.progress;
-      }
-      // Said before the import is let go: how far it got.
-      const done = shell.importMessages();
-      if (!landed) shell.dropImport();
-      if (fieldsDialog.open) showFields();
-      status.textContent = landed ? done.message : done.failed;
-    } catch {
-      // The file gone or unreadable since it was chosen, a worker lost:
-      // said in the core's words, never left to the change handler, with
-      // how far the import got where it had begun.
-      const failed = begun ? shell.importMessages().failed : '';
-      shell.dropImport();
-      status.textContent = failed;
-      page.showError(word('ArchiveNotRead'));
-    } finally {
-      reader.end();
-      if (wrote) store.tell();
-      release();
-      importRunning = false;
-      importUnseen = !fieldsDialog.open && status.textContent !== '';
-    }
-  }
-  let importing = Promise.resolve();
+  const importer = archiveImport({ shell, word, page, status, writer, store, isOpen: () => fieldsDialog.open, redraw: () => showFields() });
   fileInput.addEventListener('change', () => {
     const file = fileInput.files[0];
     fileInput.value = '';
-    if (!file) return;
-    const run = importing.then(() => importFile(file));
-    importing = run.catch(() => {});  // the next import still runs
+    if (file) importer.choose(file);
   });
 
-  // ---- the printed report: only the field's page ----
-  const report = element('article', { id: 'Bericht', className: 'report' });
-  function printReport() {
-    const r = shell.report(chosenField, target, advisorInput.value.trim(), ...today());
-    const head = element('tr', {}, ['ColumnDate', 'ColumnPanel', 'ColumnFigures'].map((key) => element('th', { textContent: word(key) })));
-    const chart = element('div', { className: 'chart-box' });
-    chart.innerHTML = shell.chartSvg(chosenField, target, 640, 300);
-    report.replaceChildren(
-      element('h1', { textContent: r.title }),
-      ...r.about.map((line) => element('p', { textContent: line })),
-      element('table', {}, [
-        element('thead', {}, [head]),
-        element('tbody', {}, r.samples.map((row) => element('tr', {}, [row.date, row.panel, row.figures].map((text) => element('td', { textContent: text }))))),
-      ]),
-      chart,
-      element('h2', { textContent: word('Forecast') }),
-      element('p', { className: 'forecast', textContent: r.forecast }),
-    );
-    window.print();
-  }
+  // ---- the printed report ----
+  const { report, print } = reportPrinter({ shell, word });
+  const printReport = () => print({ fieldId: chosenField, target, advisor: advisorInput.value.trim(), today: today() });
 
   document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, seasonDialog, report);
   byId('F_Main').after(saveMessage);
@@ -513,13 +275,13 @@ export async function setUpFields(page) {
   fieldsDialog.addEventListener('close', () => {
     shell.endUndoOffer();
     undo.remove();
-    if (!importRunning && !importUnseen) status.replaceChildren();
+    if (!importer.holdsStatus()) status.replaceChildren();
     if (focusAfterFields && focusAfterFields.isConnected && focusAfterFields.getClientRects().length) focusAfterFields.focus();
   });
   function openFields() {
     focusAfterFields = document.activeElement;
-    if (importRunning || importUnseen) {
-      importUnseen = false;
+    if (importer.holdsStatus()) {
+      importer.seen();
     } else {
       status.textContent = [...refused, shell.unreadableNote()].filter(Boolean).join(' ');
       refused.length = 0;
@@ -529,40 +291,11 @@ export async function setUpFields(page) {
     fieldsDialog.querySelector('#Felder_Schliessen').focus();
   }
 
-  // Another tab wrote: its fields and samples are shown here too, and a
-  // name typed here finds its field rather than making a second one. The
-  // records are read anew, one reading at a time, once this tab's own
-  // writes have landed; the core joins them to its own and says whether
-  // to read again after this tab's writes.
-  let reading = false;
-  readAgain = async () => {
-    otherTabWrote = true;
-    if (reading || pending > 0) return;  // keep() or the running reading comes back here
-    reading = true;
-    try {
-      while (otherTabWrote && pending === 0) {
-        otherTabWrote = false;
-        const revisionBefore = shell.seasonRevision();
-        const again = await store.read();
-        if (again.failure) {
-          refused.splice(0, refused.length, again.failure);
-        } else {
-          const joined = shell.joinRecords(again.fields, again.samples, revisionBefore, pending > 0);
-          refused.splice(0, refused.length, ...joined.refused);
-          if (joined.readAgain) otherTabWrote = true;
-        }
-        redrawKeepingFocus();
-      }
-    } finally {
-      // A reading that failed leaves the next one free to come.
-      reading = false;
-    }
-  };
-  if (otherTabWrote) readAgain();
-
-  // The open view drawn anew, the focus back where it was (the same field,
-  // sample, button or box).
-  function redrawKeepingFocus() {
+  // Another tab's records joined: what the core refused of them is said,
+  // and the open view drawn anew, the focus back where it was (the same
+  // field, sample, button or box).
+  function redrawKeepingFocus(said) {
+    refused.splice(0, refused.length, ...said);
     if (!fieldsDialog.open) return;
     const active = document.activeElement;
     const same = active && (active.id ? `#${active.id}`
@@ -576,5 +309,6 @@ export async function setUpFields(page) {
     if (same && document.activeElement !== active) (fieldsDialog.querySelector(same) ?? fieldsDialog.querySelector('#Felder_Schliessen')).focus();
   }
 
+  otherTabs.start();
   return { askForField, openFields };
 }
