@@ -110,6 +110,29 @@ private slots:
         QCOMPARE(w.main->controls().result("P2_Ergebnis")->text(), QStringLiteral("597,3 dt/ha"));
     }
 
+    // The latest sample is chosen as a field is chosen, ready to open:
+    // of one day, the one saved last.
+    void choosingAFieldChoosesItsLatestSample()
+    {
+        QTemporaryDir data;
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        w.calculateDryMatter("700", "350");
+        w.saveAs(QStringLiteral("Nord"));
+        w.calculateDryMatter("700", "360");
+        w.saveAs(QStringLiteral("Nord"));
+        w.saveAs(QStringLiteral("Süd"));
+        FieldsWindow* fields = w.openFields();
+        QTreeWidget* samples = tree(fields, "FL_Proben");
+        for (const char* name : {"Süd", "Nord"}) {
+            chooseRow(tree(fields, "FL_Felder"), QString::fromUtf8(name));
+            QVERIFY(samples->currentItem());
+            QCOMPARE(samples->indexOfTopLevelItem(samples->currentItem()), samples->topLevelItemCount() - 1);
+            QVERIFY(button(fields, "FL_Oeffnen")->isEnabled());
+        }
+        QCOMPARE(samples->topLevelItemCount(), 2);
+        QVERIFY(w.reporter.messages.isEmpty());
+    }
+
     void aSampleIsOpenedMovedDeletedAndBroughtBack()
     {
         QTemporaryDir data;
