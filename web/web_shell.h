@@ -107,8 +107,8 @@ public:
     // empty array), as the note says it once for all.
     val loadRecords(val fields, val samples);
 
-    // The records read anew after another tab wrote them, replacing those
-    // here; as loadRecords.
+    // The records read anew after another tab wrote them, joined as
+    // joinRecords joins them with nothing of this tab's under way; as loadRecords.
     val reloadRecords(val fields, val samples);
 
     // Another tab wrote, and this is the store's reading, begun at
