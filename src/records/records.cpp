@@ -154,10 +154,11 @@ Sample Records::undoDelete()
     Entry entry = std::move(deleted_.back());
     deleted_.pop_back();
     // Fields are never removed, so the sample's field is still here. Should a
-    // merge have brought the same sample back meanwhile, that copy stays.
-    const Sample sample = entry.sample;
-    samples_.try_emplace(sample.id, std::move(entry));
-    return sample;
+    // merge or another tab have brought the same sample back meanwhile, that
+    // copy stays.
+    // What is returned is what is here now, for the store to write.
+    const std::string id = entry.sample.id;
+    return samples_.try_emplace(id, std::move(entry)).first->second.sample;
 }
 
 void Records::forgetDeleted()

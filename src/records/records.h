@@ -82,7 +82,7 @@ public:
     void moveSample(const std::string& sampleId, const std::string& toFieldId);
     void deleteSample(const std::string& sampleId);
     bool canUndoDelete() const { return !deleted_.empty(); }
-    // Brings back the sample deleted last; returns it.
+    // Brings back the sample deleted last; returns it as it is here then.
     Sample undoDelete();
 
     // Fields by name, each with its latest sample.

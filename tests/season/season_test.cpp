@@ -327,5 +327,25 @@ TEST(SeasonJoin, ADeleteStillUndoneAfterAReadingReplacedTheRecords)
     EXPECT_NE(season.records().sample(saved.sampleId), nullptr);
 }
 
+// Another tab brought the deleted sample back meanwhile, moved: the undo
+// leaves that copy, and the store is given what the memory holds.
+TEST(SeasonJoin, AnUndoWritesTheSampleAsItIsHereAfterAReading)
+{
+    Season season(seeded(10));
+    const SeasonEffects saved = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+    const SeasonEffects south = season.fieldNamed("Südhang");
+    Sample moved = saved.writes.samples[0];
+    moved.fieldId = south.fieldId;
+    season.deleteSample(saved.sampleId);
+    season.joinTexts({writeFieldRecord(saved.writes.fields[0]), writeFieldRecord(south.writes.fields[0])},
+                     {writeSampleRecord(moved)}, season.revision(), false);
+    const SeasonEffects back = season.undoDelete();
+    ASSERT_FALSE(back.refusal);
+    ASSERT_EQ(back.writes.samples.size(), 1u);
+    EXPECT_EQ(back.writes.samples[0], *season.records().sample(saved.sampleId));
+    EXPECT_EQ(back.writes.samples[0].fieldId, south.fieldId);
+    EXPECT_EQ(back.fieldId, south.fieldId);
+}
+
 }  // namespace
 }  // namespace talvenor
