@@ -6,7 +6,9 @@
 // effects, as Session's: the records its store must write and the ids it
 // must delete, the texts to show, what to choose, and whether to offer
 // "Rückgängig"; or a German refusal, the records unchanged. Its stores only
-// write what they are given and read it back. No act throws.
+// write what they are given and read it back. The acts that return effects
+// never throw; reading and merging texts may run out of memory, which the
+// shell says as the archive's readers do.
 
 #include "fields/field_view.h"
 #include "records/archive.h"
