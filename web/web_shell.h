@@ -113,7 +113,7 @@ public:
 
     // Another tab wrote, and this is the store's reading, begun at
     // seasonRevision() revisionBefore, this tab's writes still under way or
-    // not: { refused, readAgain }. The core decides whether it replaces the
+    // not: { readAgain }; what it cannot read goes to unreadableNote(). The core decides whether it replaces the
     // records here or only adds to them, and whether to read once more when
     // this tab's writes have landed.
     val joinRecords(val fields, val samples, double revisionBefore, bool writesPending);

@@ -98,10 +98,6 @@ val WebShell::joinRecords(val fields, val samples, double revisionBefore, bool w
     const Joined joined =
         season_.joinTexts(texts(fields), texts(samples), static_cast<std::uint64_t>(revisionBefore), writesPending);
     val v = val::object();
-    val refused = val::array();
-    for (const std::string& why : joined.refused)
-        refused.call<void>("push", why);
-    v.set("refused", refused);
     v.set("readAgain", joined.readAgain);
     return v;
 }

@@ -50,8 +50,8 @@ struct SeasonEffects {
 
 // How a reading of the store that another tab or window wrote joins the
 // records here.
+// An unreadable record goes to the note (unreadable()), as at loading.
 struct Joined {
-    std::vector<std::string> refused = {};  // German, one per record the records refused
     // The records were only added to, as this side holds what the store
     // may lack: read the store again once this side's writes have landed.
     bool readAgain = false;

@@ -297,7 +297,6 @@ TEST(SeasonJoin, AReadingReplacesOrOnlyAddsAsThisSideHoldsWhatTheStoreMayLack)
         if (c.actedMeanwhile)
             here.fieldNamed("Ostfeld");
         const Joined joined = here.joinTexts(storedFields, storedSamples, before, c.pending);
-        EXPECT_TRUE(joined.refused.empty()) << c.what;
         EXPECT_EQ(here.records().sample(mine) != nullptr, c.mineKept) << c.what;
         EXPECT_NE(here.records().sample(theirs.sampleId), nullptr) << c.what;
         EXPECT_EQ(joined.readAgain, c.readAgain) << c.what;

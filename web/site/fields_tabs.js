@@ -23,7 +23,7 @@ export function followOtherTabs({ store, shell, writer, shown }) {
         } else {
           const joined = shell.joinRecords(again.fields, again.samples, revisionBefore, writer.pending() > 0);
           if (joined.readAgain) otherTabWrote = true;
-          shown(joined.refused);
+          shown([]);
         }
       }
     } finally {
