@@ -9,6 +9,7 @@
 #include "export/export_reader.h"
 #include "fields/field_texts.h"
 #include "fields/field_view.h"
+#include "fields/season.h"
 #include "form/panel.h"
 #include "records/archive.h"
 #include "records/records.h"
@@ -106,16 +107,36 @@ public:
     // empty array), as the note says it once for all.
     val loadRecords(val fields, val samples);
 
-    // The records read anew after another tab wrote them; as loadRecords.
+    // The records read anew after another tab wrote them, joined as
+    // joinRecords joins them with nothing of this tab's under way; as loadRecords.
     val reloadRecords(val fields, val samples);
 
+    // Another tab wrote, and this is the store's reading, begun at
+    // seasonRevision() revisionBefore, this tab's writes still under way or
+    // not: { readAgain }; what it cannot read goes to unreadableNote(). The core decides whether it replaces the
+    // records here or only adds to them, and whether to read once more when
+    // this tab's writes have landed.
+    val joinRecords(val fields, val samples, double revisionBefore, bool writesPending);
+    double seasonRevision() const { return static_cast<double>(season_.revision()); }
+    // A write of the records failed: this tab holds what the device may not.
+    void recordsWriteFailed() { season_.writeFailed(); }
+
+    // The forecast's target as the field's view offers it: { initial, lowest, highest, step }.
+    static val targetRange();
+
+    // The sample chosen when a field is chosen: its latest, "" for none.
+    std::string sampleChosenOnOpening(const std::string& fieldId) const
+    {
+        return season_.sampleChosenOnOpening(fieldId);
+    }
+
     // "1 Probe kann nicht gelesen werden; …", or "" where all were read.
-    std::string unreadableNote() const { return talvenor::unreadableNote(unreadable_); }
+    std::string unreadableNote() const { return talvenor::unreadableNote(season_.unreadable()); }
 
     // The visible panel as a sample of the field so named (a new field for a
-    // new name) on that day: { saving, message, failed, records } or
-    // { error }; "saving" is said until the records have landed, "message"
-    // once they have, "failed" where they could not be written.
+    // new name) on that day: { saving, message, failed, records, fieldId,
+    // sampleId } or { error }; "saving" is said until the records have
+    // landed, "message" once they have, "failed" where they could not be written.
     val saveSample(const std::string& fieldName, int year, int month, int day);
 
     val fieldRows() const;
@@ -137,20 +158,26 @@ public:
     // A sample opened into its panel: the effects, as restore's.
     val openSample(const std::string& sampleId);
 
-    // To the field so named (a new one for a new name): { message, records } or { error }.
+    // The acts below give { records, deletes, fieldId, sampleId, message,
+    // offerUndo } or { error }: what to write and delete, the field and
+    // sample to show chosen, the notice, and whether "Rückgängig" stands
+    // beside it.
+
+    // To the field so named (a new one for a new name).
     val moveSample(const std::string& sampleId, const std::string& fieldName);
 
-    // { message } or { error }; the page deletes the sample's key.
     val deleteSample(const std::string& sampleId);
 
-    // The sample deleted last, back: { fieldId, records } or { error }.
+    // The sample deleted last, back.
     val undoDelete();
+    // The view closed: the offer to undo is over.
+    void endUndoOffer() { season_.endUndoOffer(); }
 
     // The chosen fields' season file: { name, bytes } (Windows-1252).
     val seasonCsv(val fieldIds) const;
 
-    std::string exportArchive() const { return writeArchive(records_, unreadable_); }
-    static std::string archiveName() { return archiveFileName; }
+    std::string exportArchive() const { return season_.archiveBytes(); }
+    static std::string archiveName() { return Season::archiveName(); }
     // The most bytes of a chosen file the page reads: one past the largest
     // archive, so that a file grown since it was chosen is still refused.
     static double archiveReadLimit() { return static_cast<double>(largestArchiveBytes + 1); }
@@ -186,18 +213,19 @@ public:
     val mergeRecords(val fields, val samples);
     val importMessages() const;
 
-    void dropImport() { importing_ = {}; }
+    void dropImport() { season_.dropImport(); }
 
     // The lines below the fresh and the dry mass's yields.
     val margins() const;
+
+    // The page's store of the records failed, for the browser's reason.
+    std::string recordsNotSaved(const std::string& reason) const { return recordsNotSavedMessage(reason); }
+    std::string recordsNotRead(const std::string& reason) const { return recordsNotReadMessage(reason); }
 
     // A German word of the field's view ("SaveSample": "Probe speichern").
     std::string fieldText(const std::string& key) const { return std::string(talvenor::fieldText(key)); }
 
 private:
-    // The id of the field so named, a new one added (and pushed to toWrite) for a new name.
-    std::string fieldNamed(const std::string& name, val& toWrite);
-
     static val rowsValue(const std::vector<SampleRow>& rows);
 
     val readArchiveFileUnguarded(val bytes);
@@ -212,22 +240,10 @@ private:
     RegionalSettings settings_ = RegionalSettings::german();
     Session session_{RegionalSettings::german()};
     std::mt19937_64 random_;
-    // The import under way: the archive's size, the new records merged so
-    // far, and of all its records how many are merged.
-    struct Importing {
-        MergeCount size;
-        MergeCount count;
-        std::size_t total = 0;
-        std::size_t written = 0;
-        std::size_t landed = 0;  // merged in the batches before the last: those were written
-        UnreadableIds held;
-    } importing_;
     // An archive read in a worker, handed out from next on.
     Archive read_;
     std::size_t readNext_ = 0;
-    Records records_{[this] { return random_(); }};
-    std::vector<UnreadableRecord> unreadable_;
-    std::set<std::pair<bool, std::string>> unreadableSeen_;  // what unreadable_ holds, to keep each once
+    Season season_{[this] { return random_(); }};
 };
 
 }  // namespace talvenor

@@ -1,11 +1,11 @@
-// The shell's acts on fields and samples. Those that change the records
-// return what the page's store must write (deleteSample leaves the key to
-// the page), so the device follows the core one transaction per act; the
+// The shell's acts on fields and samples, each handed to the core's Season:
+// those that change the records return what the page's store must write
+// and delete, so the device follows the core one transaction per act; the
 // rest read the records as rows, lines, a chart, a report or a file.
 
 #include "fields/sample_part.h"
 #include "page_values.h"
-#include "season/forecast.h"
+#include "fields/season.h"
 #include "web_shell.h"
 
 #include <algorithm>
@@ -26,72 +26,109 @@ void WebShell::seedRecords(val words)
     random_.seed(sequence);
 }
 
+namespace {
+
+// records.js made every stored value a text; anything else is no record,
+// unreadable as an empty one.
+std::vector<std::string> texts(const val& list)
+{
+    std::vector<std::string> out(list["length"].as<std::size_t>());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const val value = list[i];
+        if (value.isString())
+            out[i] = value.as<std::string>();
+    }
+    return out;
+}
+
+// What the store must write of an act, as the page's records.js takes it.
+val toWrite(const SeasonWrites& writes)
+{
+    val records = val::array();
+    for (const Field& f : writes.fields)
+        records.call<void>("push", storeRecord("felder", f.id, writeFieldRecord(f)));
+    for (const Sample& s : writes.samples)
+        records.call<void>("push", storeRecord("proben", s.id, writeSampleRecord(s)));
+    return records;
+}
+
+val toDelete(const SeasonWrites& writes)
+{
+    val deletes = val::array();
+    for (const std::string& id : writes.deletedSamples) {
+        val key = val::object();
+        key.set("store", std::string("proben"));
+        key.set("id", id);
+        deletes.call<void>("push", key);
+    }
+    return deletes;
+}
+
+// { records, deletes, fieldId, sampleId, message, offerUndo }, or { error }.
+val effectsValue(const SeasonEffects& e)
+{
+    if (e.refusal)
+        return refusal(*e.refusal);
+    val v = val::object();
+    v.set("records", toWrite(e.writes));
+    v.set("deletes", toDelete(e.writes));
+    v.set("fieldId", e.fieldId);
+    v.set("sampleId", e.sampleId);
+    v.set("message", e.message);
+    v.set("offerUndo", e.offerUndo);
+    return v;
+}
+
+}  // namespace
+
 val WebShell::loadRecords(val fields, val samples)
 {
-    // Read again after another tab wrote, a record is kept once.
-    const auto keep = [&](bool isSample, const std::string& text, const std::string& why) {
-        if (unreadableSeen_.insert({isSample, text}).second)
-            unreadable_.push_back({isSample, text, why});
-    };
-    const auto each = [&](const val& texts, bool isSample, auto read, auto insert) {
-        const auto n = texts["length"].as<std::size_t>();
-        for (std::size_t i = 0; i < n; ++i) {
-            // records.js made every stored value a text; anything else is
-            // no record, unreadable as an empty one.
-            const val value = texts[i];
-            const std::string bytes = value.isString() ? value.as<std::string>() : std::string();
-            auto record = read(bytes);
-            if (const auto* why = std::get_if<std::string>(&record)) {
-                keep(isSample, bytes, *why);
-                continue;
-            }
-            try {
-                insert(std::get<0>(record));
-            } catch (const Failure& f) {
-                keep(isSample, bytes, f.message);
-            }
-        }
-    };
-    each(fields, false, readFieldRecord, [&](const Field& f) { records_.insertField(f); });
-    each(samples, true, readSampleRecord, [&](const Sample& s) { records_.insertSample(s); });
+    season_.loadTexts(texts(fields), texts(samples));
     return val::array();
 }
 
 val WebShell::reloadRecords(val fields, val samples)
 {
-    records_.forgetLoaded();
-    unreadable_.clear();
-    unreadableSeen_.clear();
-    return loadRecords(fields, samples);
+    season_.joinTexts(texts(fields), texts(samples), season_.revision(), false);
+    return val::array();
+}
+
+val WebShell::joinRecords(val fields, val samples, double revisionBefore, bool writesPending)
+{
+    const Joined joined =
+        season_.joinTexts(texts(fields), texts(samples), static_cast<std::uint64_t>(revisionBefore), writesPending);
+    val v = val::object();
+    v.set("readAgain", joined.readAgain);
+    return v;
+}
+
+val WebShell::targetRange()
+{
+    val v = val::object();
+    v.set("initial", dryMatterTargets.initial);
+    v.set("lowest", dryMatterTargets.lowest);
+    v.set("highest", dryMatterTargets.highest);
+    v.set("step", dryMatterTargets.step);
+    return v;
 }
 
 val WebShell::saveSample(const std::string& fieldName, int year, int month, int day)
 {
-    val toWrite = val::array();
-    std::string fieldId;
-    try {
-        fieldId = fieldNamed(fieldName, toWrite);
-    } catch (const Failure& f) {
-        return refusal(f.message);
-    }
-    Sample sample = sampleOfVisiblePanel(session_, date(year, month, day), settings_);
-    sample.fieldId = fieldId;
-    const std::string sampleId = records_.saveSample(sample);
-    toWrite.call<void>("push", storeRecord("proben", sampleId, writeSampleRecord(*records_.sample(sampleId))));
-    val v = val::object();
-    v.set("sampleId", sampleId);
-    v.set("fieldId", fieldId);
-    v.set("saving", sampleSavingMessage(fieldName, date(year, month, day), settings_));
-    v.set("message", sampleSavedMessage(fieldName, date(year, month, day), settings_));
-    v.set("failed", sampleNotSavedMessage(fieldName, date(year, month, day), settings_));
-    v.set("records", toWrite);
+    const CivilDate on = date(year, month, day);
+    const SeasonEffects e = season_.saveSample(fieldName, sampleOfVisiblePanel(session_, on, settings_));
+    val v = effectsValue(e);
+    if (e.refusal)
+        return v;
+    v.set("saving", sampleSavingMessage(fieldName, on, settings_));
+    v.set("message", sampleSavedMessage(fieldName, on, settings_));
+    v.set("failed", sampleNotSavedMessage(fieldName, on, settings_));
     return v;
 }
 
 val WebShell::fieldRows() const
 {
     val rows = val::array();
-    for (const FieldRow& r : talvenor::fieldRows(records_, settings_)) {
+    for (const FieldRow& r : talvenor::fieldRows(season_.records(), settings_)) {
         val row = val::object();
         row.set("fieldId", r.fieldId);
         row.set("name", r.name);
@@ -105,30 +142,28 @@ val WebShell::fieldRows() const
 
 val WebShell::sampleRows(const std::string& fieldId) const
 {
-    return rowsValue(talvenor::sampleRows(records_, fieldId, settings_));
+    return rowsValue(talvenor::sampleRows(season_.records(), fieldId, settings_));
 }
 
 std::string WebShell::forecastLine(const std::string& fieldId, double target) const
 {
-    return talvenor::forecastLine(records_, fieldId, clampedTarget(target), settings_);
+    return talvenor::forecastLine(season_.records(), fieldId, clampedTarget(target), settings_);
 }
 
 std::string WebShell::chartSvg(const std::string& fieldId, double target, double width, double height) const
 {
-    return talvenor::chartSvg(drawChart(records_, fieldId, clampedTarget(target), width, height, settings_));
+    return talvenor::chartSvg(drawChart(season_.records(), fieldId, clampedTarget(target), width, height, settings_));
 }
 
 double WebShell::clampedTarget(double target) const
 {
-    return std::isnan(target) ? defaultDryMatterTarget
-                              : std::clamp(target, lowestDryMatterTarget, highestDryMatterTarget);
+    return talvenor::clampedTarget(target);
 }
 
 val WebShell::report(const std::string& fieldId, double target, const std::string& advisor, int year, int month,
                      int day) const
 {
-    const FieldReport r =
-        fieldReport(records_, fieldId, clampedTarget(target), date(year, month, day), advisor, settings_);
+    const FieldReport r = season_.report(fieldId, target, date(year, month, day), advisor, settings_);
     val v = val::object();
     v.set("title", r.title);
     val about = val::array();
@@ -142,10 +177,10 @@ val WebShell::report(const std::string& fieldId, double target, const std::strin
 
 val WebShell::openSample(const std::string& sampleId)
 {
-    const Sample* sample = records_.sample(sampleId);
+    const Sample* sample = season_.records().sample(sampleId);
     if (!sample) {
         val effects = val::array();
-        effects.call<void>("push", error("Die Probe gibt es nicht."));
+        effects.call<void>("push", error(std::string(talvenor::fieldText(FieldText::NoSuchSample))));
         return effects;
     }
     return effectsOf(talvenor::openSample(session_, sample->snapshot));
@@ -153,57 +188,25 @@ val WebShell::openSample(const std::string& sampleId)
 
 val WebShell::moveSample(const std::string& sampleId, const std::string& fieldName)
 {
-    val toWrite = val::array();
-    try {
-        const Sample* sample = records_.sample(sampleId);
-        if (!sample)
-            throw Failure{"Die Probe gibt es nicht."};
-        const std::string fieldId = fieldNamed(fieldName, toWrite);
-        records_.moveSample(sampleId, fieldId);
-    } catch (const Failure& f) {
-        return refusal(f.message);
-    }
-    const Sample& moved = *records_.sample(sampleId);
-    toWrite.call<void>("push", storeRecord("proben", sampleId, writeSampleRecord(moved)));
-    val v = val::object();
-    v.set("fieldId", moved.fieldId);
-    v.set("message", sampleMovedMessage(fieldName, moved.date, settings_));
-    v.set("records", toWrite);
-    return v;
+    return effectsValue(season_.moveSample(sampleId, fieldName, settings_));
 }
 
 val WebShell::deleteSample(const std::string& sampleId)
 {
-    try {
-        records_.deleteSample(sampleId);
-    } catch (const Failure& f) {
-        return refusal(f.message);
-    }
-    val v = val::object();
-    v.set("message", std::string(talvenor::fieldText(FieldText::SampleDeleted)));
-    return v;
+    return effectsValue(season_.deleteSample(sampleId));
 }
 
 val WebShell::undoDelete()
 {
-    try {
-        const Sample back = records_.undoDelete();
-        val v = val::object();
-        v.set("fieldId", back.fieldId);
-        val toWrite = val::array();
-        toWrite.call<void>("push", storeRecord("proben", back.id, writeSampleRecord(back)));
-        v.set("records", toWrite);
-        return v;
-    } catch (const Failure& f) {
-        return refusal(f.message);
-    }
+    return effectsValue(season_.undoDelete());
 }
 
 val WebShell::seasonCsv(val fieldIds) const
 {
     val v = val::object();
     v.set("name", std::string(seasonCsvName));
-    v.set("bytes", bytesValue(talvenor::seasonCsv(records_, vecFromJSArray<std::string>(fieldIds), settings_)));
+    v.set("bytes",
+          bytesValue(talvenor::seasonCsv(season_.records(), vecFromJSArray<std::string>(fieldIds), settings_)));
     return v;
 }
 
@@ -283,10 +286,8 @@ val WebShell::archiveBatchUnguarded(double count)
 
 void WebShell::beginImport(double fields, double samples, double unreadable)
 {
-    importing_ = {.size = {static_cast<std::size_t>(fields), static_cast<std::size_t>(samples)}};
-    importing_.count.unreadable = unreadable >= 1 && unreadable < 1e15 ? static_cast<std::size_t>(unreadable) : 0;
-    importing_.total = importing_.size.fields + importing_.size.samples;
-    importing_.held = unreadableIds(unreadable_);
+    season_.beginImport({.fields = static_cast<std::size_t>(fields), .samples = static_cast<std::size_t>(samples)},
+                        unreadable >= 1 && unreadable < 1e15 ? static_cast<std::size_t>(unreadable) : 0);
 }
 
 val WebShell::mergeRecords(val fields, val samples)
@@ -296,60 +297,33 @@ val WebShell::mergeRecords(val fields, val samples)
 
 val WebShell::mergeRecordsUnguarded(val fields, val samples)
 {
-    // The page merges a batch only once the one before has landed.
-    importing_.landed = importing_.written;
-    val refused = val::array(), toWrite = val::array();
-    // A new record is kept in the text it came in, which the other core
-    // wrote as this one would; a known id as it is here, its own state kept.
-    const auto each = [&](const val& texts, const char* store, auto read, auto insert, auto here) {
-        const auto n = texts["length"].as<std::size_t>();
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::string text = texts[i].as<std::string>();
-            auto record = read(text);
-            if (const auto* why = std::get_if<std::string>(&record)) {
-                refused.call<void>("push", *why);
-                continue;
-            }
-            const auto& id = std::get<0>(record).id;
-            try {
-                if (insert(std::get<0>(record)))
-                    toWrite.call<void>("push", storeRecord(store, id, text));
-                else if (const auto known = here(id))
-                    toWrite.call<void>("push", storeRecord(store, id, *known));
-            } catch (const Failure& f) {
-                refused.call<void>("push", f.message);
-            }
-        }
-        importing_.written += n;
-    };
-    // A record not taken (held unreadable here) is not written.
-    each(
-        fields, "felder", readFieldRecord,
-        [&](const Field& f) { return mergeField(records_, f, importing_.held, importing_.count); },
-        [&](const std::string& id) {
-            const Field* f = records_.field(id);
-            return f ? std::optional(writeFieldRecord(*f)) : std::nullopt;
-        });
-    each(
-        samples, "proben", readSampleRecord,
-        [&](const Sample& s) { return mergeSample(records_, s, importing_.held, importing_.count); },
-        [&](const std::string& id) {
-            const Sample* s = records_.sample(id);
-            return s ? std::optional(writeSampleRecord(*s)) : std::nullopt;
-        });
+    std::vector<std::string> fieldTexts(fields["length"].as<std::size_t>()),
+        sampleTexts(samples["length"].as<std::size_t>());
+    for (std::size_t i = 0; i < fieldTexts.size(); ++i)
+        fieldTexts[i] = fields[i].as<std::string>();
+    for (std::size_t i = 0; i < sampleTexts.size(); ++i)
+        sampleTexts[i] = samples[i].as<std::string>();
+    const Season::Batch batch = season_.mergeTexts(fieldTexts, sampleTexts);
+    val refused = val::array(), records = val::array();
+    for (const std::string& why : batch.refused)
+        refused.call<void>("push", why);
+    for (const auto& [id, text] : batch.fields)
+        records.call<void>("push", storeRecord("felder", id, text));
+    for (const auto& [id, text] : batch.samples)
+        records.call<void>("push", storeRecord("proben", id, text));
     val v = val::object();
     v.set("refused", refused);
-    v.set("records", toWrite);
-    v.set("progress", mergingMessage(importing_.size, importing_.written, importing_.total));
+    v.set("records", records);
+    v.set("progress", batch.progress);
     return v;
 }
 
 val WebShell::importMessages() const
 {
     val v = val::object();
-    v.set("saving", mergingMessage(importing_.size, importing_.written, importing_.total));
-    v.set("message", mergeMessage(importing_.count));
-    v.set("failed", partialMergeMessage(importing_.size, importing_.landed));
+    v.set("saving", season_.importSaving());
+    v.set("message", season_.importMessage());
+    v.set("failed", season_.importFailed());
     return v;
 }
 
@@ -359,16 +333,6 @@ val WebShell::margins() const
     v.set("P2_Spanne", marginText(session_.state(), Panel::Frischmasse, settings_));
     v.set("P3_Spanne", marginText(session_.state(), Panel::Trockenmasse, settings_));
     return v;
-}
-
-std::string WebShell::fieldNamed(const std::string& name, val& toWrite)
-{
-    for (const Field& f : records_.allFields())
-        if (f.name == name)
-            return f.id;
-    const std::string id = records_.addField(Field{.name = name});
-    toWrite.call<void>("push", storeRecord("felder", id, writeFieldRecord(*records_.field(id))));
-    return id;
 }
 
 val WebShell::rowsValue(const std::vector<SampleRow>& rows)

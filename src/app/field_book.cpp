@@ -5,7 +5,6 @@
 #include "records/sqlite_store.h"
 
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 namespace talvenor {
@@ -17,7 +16,7 @@ FieldBook::~FieldBook() = default;
 void FieldBook::readAhead()
 {
     std::error_code unknown;
-    if (path_.empty() || records_ || ahead_.valid() || !std::filesystem::exists(path_, unknown))
+    if (path_.empty() || season_ || ahead_.valid() || !std::filesystem::exists(path_, unknown))
         return;
     try {
         ahead_ = std::async(std::launch::async, [path = path_, random = random_] {
@@ -38,8 +37,9 @@ void FieldBook::adoptReadAhead()
     try {
         Read read = ahead_.get();
         store_ = std::move(read.store);
-        records_ = std::move(read.records);
-        unreadable_ = std::move(read.unreadable);
+        auto season = std::make_unique<Season>(random_);
+        season->loadRead(std::move(*read.records), std::move(read.unreadable));
+        season_ = std::move(season);
         seen_ = read.version;
         ++readings_;
     } catch (...) {
@@ -57,37 +57,41 @@ SqliteStore& FieldBook::store()
     return *store_;
 }
 
-Records& FieldBook::loaded()
+Season& FieldBook::loaded()
 {
     adoptReadAhead();
     try {
-        // Another window wrote to the file: read it again, keeping what
-        // "Rückgängig" may bring back.
-        if (records_ && store_ && store_->dataVersion() != seen_) {
-            records_->forgetLoaded();
+        // Another window wrote to the file: its reading joins as the Season
+        // says (here, where every write has landed or been read again, it
+        // replaces the records, keeping what "Rückgängig" may bring back).
+        if (season_ && store_ && store_->dataVersion() != seen_) {
             seen_ = store_->dataVersion();
-            unreadable_ = store_->load(*records_);
+            Records read(random_);
+            auto unreadable = store_->load(read);
+            season_->joinRead(std::move(read), std::move(unreadable), season_->revision(), false);
             ++readings_;
         }
-        if (!records_) {
-            auto fresh = std::make_unique<Records>(random_);
+        if (!season_) {
             SqliteStore& file = store();
             seen_ = file.dataVersion();
-            unreadable_ = file.load(*fresh);
-            records_ = std::move(fresh);
+            Records read(random_);
+            auto unreadable = file.load(read);
+            auto fresh = std::make_unique<Season>(random_);
+            fresh->loadRead(std::move(read), std::move(unreadable));
+            season_ = std::move(fresh);
             ++readings_;
         }
     } catch (...) {
-        records_.reset();
+        season_.reset();
         store_.reset();
         throw;
     }
-    return *records_;
+    return *season_;
 }
 
 bool FieldBook::changedElsewhere() const
 {
-    if (ahead_.valid() || !records_ || !store_)
+    if (ahead_.valid() || !season_ || !store_)
         return false;
     try {
         return store_->dataVersion() != seen_;
@@ -98,93 +102,61 @@ bool FieldBook::changedElsewhere() const
 
 const Records& FieldBook::records()
 {
+    return loaded().records();
+}
+
+const Season& FieldBook::season()
+{
     return loaded();
 }
 
 template <typename Act>
-auto FieldBook::act(Act&& change)
+SeasonEffects FieldBook::act(Act&& change)
 {
-    Records& records = loaded();
+    Season& season = loaded();
+    SeasonEffects effects = change(season);
+    if (effects.refusal)
+        throw Failure{*effects.refusal};
+    const SeasonWrites& w = effects.writes;
     try {
-        return change(records, store());
+        SqliteStore& file = store();
+        if (!w.fields.empty() || !w.samples.empty())
+            file.putAll(w.fields, w.samples);
+        for (const std::string& id : w.deletedSamples)
+            file.removeSample(id);
     } catch (...) {
-        // The memory may hold what the file refused: read the file again next time.
-        records_.reset();
+        // The memory holds what the file refused: read the file again next time.
+        season_.reset();
         store_.reset();
         throw;
     }
+    return effects;
 }
 
-std::string FieldBook::fieldNamed(const std::string& name)
+SeasonEffects FieldBook::saveSample(const std::string& fieldName, const Sample& sample)
 {
-    for (const FieldSummary& summary : loaded().fieldsWithLastSample())
-        if (summary.field.name == name)
-            return summary.field.id;
-    return act([&](Records& records, SqliteStore& store) {
-        Field field;
-        field.name = name;
-        const std::string id = records.addField(field);
-        store.putField(*records.field(id));
-        return id;
-    });
+    return act([&](Season& season) { return season.saveSample(fieldName, sample); });
 }
 
-std::string FieldBook::saveSample(const Sample& sample)
+SeasonEffects FieldBook::moveSample(const std::string& sampleId, const std::string& fieldName,
+                                    const RegionalSettings& settings)
 {
-    return act([&](Records& records, SqliteStore& store) {
-        const std::string id = records.saveSample(sample);
-        store.putSample(*records.sample(id));
-        return id;
-    });
+    return act([&](Season& season) { return season.moveSample(sampleId, fieldName, settings); });
 }
 
-void FieldBook::moveSample(const std::string& sampleId, const std::string& toFieldId)
+SeasonEffects FieldBook::deleteSample(const std::string& sampleId)
 {
-    act([&](Records& records, SqliteStore& store) {
-        records.moveSample(sampleId, toFieldId);
-        store.putSample(*records.sample(sampleId));
-    });
+    return act([&](Season& season) { return season.deleteSample(sampleId); });
 }
 
-void FieldBook::deleteSample(const std::string& sampleId)
+SeasonEffects FieldBook::undoDelete()
 {
-    act([&](Records& records, SqliteStore& store) {
-        records.deleteSample(sampleId);
-        store.removeSample(sampleId);
-    });
+    return act([&](Season& season) { return season.undoDelete(); });
 }
 
-Sample FieldBook::undoDelete()
+SeasonEffects FieldBook::merge(const Archive& archive)
 {
-    return act([&](Records& records, SqliteStore& store) {
-        Sample sample = records.undoDelete();
-        store.putSample(sample);
-        return sample;
-    });
-}
-
-MergeCount FieldBook::merge(const Archive& archive)
-{
-    return act([&](Records& records, SqliteStore& store) {
-        std::set<std::string> fieldsBefore, samplesBefore;
-        for (const Field& f : archive.fields)
-            if (records.field(f.id))
-                fieldsBefore.insert(f.id);
-        for (const Sample& s : archive.samples)
-            if (records.sample(s.id))
-                samplesBefore.insert(s.id);
-        const MergeCount count = mergeArchive(records, archive, unreadableIds(unreadable_));
-        std::vector<Field> fields;
-        std::vector<Sample> samples;
-        for (const Field& f : archive.fields)
-            if (!fieldsBefore.count(f.id) && records.field(f.id))
-                fields.push_back(*records.field(f.id));
-        for (const Sample& s : archive.samples)
-            if (!samplesBefore.count(s.id) && records.sample(s.id))
-                samples.push_back(*records.sample(s.id));
-        store.putAll(fields, samples);
-        return count;
-    });
+    return act([&](Season& season) { return season.merge(archive); });
 }
 
 }  // namespace talvenor

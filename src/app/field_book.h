@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fields/season.h"
 #include "records/archive.h"
 #include "records/records.h"
 
@@ -12,8 +13,8 @@ namespace talvenor {
 
 class SqliteStore;
 
-// The desktop's fields and samples: the records in memory over their SQLite
-// file. Nothing is read on the window's own time before the first use, so
+// The desktop's fields and samples: the core's Season over its SQLite file,
+// which writes what the Season's acts give it and reads it back. Nothing is read on the window's own time before the first use, so
 // it starts as fast as without them; readAhead reads an existing file on
 // another thread meanwhile. Each act changes the records and writes the
 // file; when the file refuses, the Failure (German, naming the file) goes
@@ -39,10 +40,14 @@ public:
     // What was read last, without a look at the file: for painting, which
     // must neither wait for the file nor show a message. Null before the
     // first reading and after a failure.
-    const Records* recordsAsRead() const { return records_.get(); }
+    const Records* recordsAsRead() const { return season_ ? &season_->records() : nullptr; }
+    const Season* seasonAsRead() const { return season_.get(); }
     // The rows of the file that could not be read at the last reading: kept
     // there, and carried into the archive as they are.
-    const std::vector<UnreadableRecord>& unreadable() const { return unreadable_; }
+    const std::vector<UnreadableRecord>& unreadable() const
+    {
+        return season_ ? season_->unreadable() : noneUnreadable_;
+    }
     // Whether another window has written to the file since it was read: a
     // look at its data version only, which never fails (false then) and
     // neither reads nor waits for a reading ahead.
@@ -52,16 +57,23 @@ public:
     // was brought about by some other use than the list's own.
     std::uint64_t readings() const { return readings_; }
 
-    // The field of that name, made where there is none yet; returns its id.
-    std::string fieldNamed(const std::string& name);
-    // Returns the sample's id.
-    std::string saveSample(const Sample& sample);
-    void moveSample(const std::string& sampleId, const std::string& toFieldId);
-    void deleteSample(const std::string& sampleId);
-    bool canUndoDelete() const { return records_ && records_->canUndoDelete(); }
-    Sample undoDelete();
+    // The Season's acts, their records written to the file: the effects to
+    // show. A refusal, the Season's or the file's, is thrown as Failure.
+    SeasonEffects saveSample(const std::string& fieldName, const Sample& sample);
+    SeasonEffects moveSample(const std::string& sampleId, const std::string& fieldName,
+                             const RegionalSettings& settings);
+    SeasonEffects deleteSample(const std::string& sampleId);
+    SeasonEffects undoDelete();
+    bool undoOffered() const { return season_ && season_->undoOffered(); }
+    void endUndoOffer()
+    {
+        if (season_)
+            season_->endUndoOffer();
+    }
     // What the archive adds, written in one transaction.
-    MergeCount merge(const Archive& archive);
+    SeasonEffects merge(const Archive& archive);
+    // The Season as read (its questions: the sample chosen on opening, the report).
+    const Season& season();
 
 private:
     struct Read {
@@ -71,19 +83,19 @@ private:
         std::vector<UnreadableRecord> unreadable = {};
     };
     void adoptReadAhead();
-    Records& loaded();
+    Season& loaded();
     SqliteStore& store();
     // Runs an act that changes the records and the file; a failure leaves
     // the records to be read again.
     template <typename Act>
-    auto act(Act&& change);
+    SeasonEffects act(Act&& change);
 
     std::string path_;
     RandomWords random_;
     std::unique_ptr<SqliteStore> store_;
-    std::unique_ptr<Records> records_;
-    std::vector<UnreadableRecord> unreadable_;
-    std::int64_t seen_ = 0;  // the file's data version when records_ was read
+    std::unique_ptr<Season> season_;
+    const std::vector<UnreadableRecord> noneUnreadable_;
+    std::int64_t seen_ = 0;  // the file's data version when season_ was read
     std::uint64_t readings_ = 0;
     std::future<Read> ahead_;
 };

@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <algorithm>
-
 namespace talvenor {
 
 namespace {
@@ -60,38 +58,45 @@ QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart)
         y += write(q(line), 10, false) + 2;
     y += 14;
 
-    // The samples as a table: date, panel, figures.
+    // The samples as a table: date, panel, figures; every one of them, oldest
+    // first, the table going on to further pages with its head again.
     const double columns[] = {margin, margin + 100, margin + 230};
     const double rooms[] = {96, 126, width - 230};
     const QString heads[] = {q(std::string(fieldText(FieldText::ColumnDate))),
                              q(std::string(fieldText(FieldText::ColumnPanel))),
                              q(std::string(fieldText(FieldText::ColumnFigures)))};
+    const double pageEnd = writer.height() - margin;
     double rowHeight = 0;
-    for (int c = 0; c < 3; ++c)
-        rowHeight = write(heads[c], 10, true, columns[c], rooms[c]);
-    y += rowHeight + 2;
-    painter.drawLine(QPointF(margin, y), QPointF(margin + width, y));
-    y += 4;
-    // The page keeps the newest samples that fit above the chart and the
-    // forecast, which they lead to; a line says how many older ones are not
-    // there. The season's export has them all.
-    const double tableEnd = writer.height() - margin - reportChartHeight - 90;
+    const auto head = [&] {
+        for (int c = 0; c < 3; ++c)
+            rowHeight = write(heads[c], 10, true, columns[c], rooms[c]);
+        y += rowHeight + 2;
+        painter.drawLine(QPointF(margin, y), QPointF(margin + width, y));
+        y += 4;
+    };
+    // A new page where what comes next does not fit on this one.
+    const auto room = [&](double needed) {
+        if (y + needed <= pageEnd)
+            return false;
+        writer.newPage();
+        y = margin;
+        return true;
+    };
+    head();
     if (report.samples.empty())
         y += write(q(std::string(fieldText(FieldText::NoSamples))), 10, false) + 2;
-    const auto room = static_cast<std::size_t>(std::max(0.0, (tableEnd - y) / (rowHeight + 2)));
-    const std::size_t count = report.samples.size();
-    // The line saying so takes one row's room; with none at all, nothing fits.
-    const std::size_t leftOut = room == 0 ? count : count > room ? count - (room - 1) : 0;
-    if (leftOut > 0 && room > 0)
-        y += write(q(olderSamplesLeftOut(leftOut)), 10, false, margin, width) + 2;
-    for (std::size_t i = leftOut; i < count; ++i) {
-        const SampleRow& row = report.samples[i];
+    for (const SampleRow& row : report.samples) {
+        if (room(rowHeight + 2))
+            head();
         write(q(row.date), 10, false, columns[0], rooms[0]);
         write(q(row.panel), 10, false, columns[1], rooms[1]);
         y += write(q(row.figures), 10, false, columns[2], rooms[2]) + 2;
     }
     y += 16;
 
+    // The forecast and the chart stay together, on a page of their own
+    // where the table leaves too little room.
+    room(reportChartHeight + 120);
     y += write(q(std::string(fieldText(FieldText::Forecast))), 12, true) + 4;
     painter.save();
     QFont body(QStringLiteral("Liberation Sans"));

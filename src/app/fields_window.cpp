@@ -8,6 +8,7 @@
 #include "fields/field_view.h"
 #include "numbers/failure.h"
 #include "season/forecast.h"
+#include "session/shell_texts.h"
 #include "session/window_place.h"
 
 #include <QApplication>
@@ -115,9 +116,9 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     target_->setLocale(services_.settings.decimalSeparator == ',' ? QLocale(QLocale::German, QLocale::Germany)
                                                                   : QLocale::c());
     target_->setDecimals(1);
-    target_->setSingleStep(0.5);
-    target_->setRange(lowestDryMatterTarget, highestDryMatterTarget);
-    target_->setValue(defaultDryMatterTarget);
+    target_->setSingleStep(dryMatterTargets.step);
+    target_->setRange(dryMatterTargets.lowest, dryMatterTargets.highest);
+    target_->setValue(dryMatterTargets.initial);
     target_->setSuffix(QStringLiteral(" %"));
     auto* targetLabel = label(ui::fieldQText(FieldText::Target), this);
     targetLabel->setBuddy(target_);
@@ -130,7 +131,9 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     notice_->setObjectName(QStringLiteral("FL_Hinweis"));
     notice_->setStyleSheet(QStringLiteral("color: #3d2000; background: #fff4d6; padding: 2px 4px;"));
     notice_->hide();
-    undo_ = button(QStringLiteral("FL_Rueckgaengig"), FieldText::Undo, this);
+    undo_ = new QPushButton(QString::fromUtf8(shellText(ShellText::Undo)), this);
+    undo_->setObjectName(QStringLiteral("FL_Rueckgaengig"));
+    undo_->setAutoDefault(false);
     undo_->hide();
 
     open_ = button(QStringLiteral("FL_Oeffnen"), FieldText::OpenSample, this);
@@ -233,6 +236,11 @@ bool FieldsWindow::event(QEvent* event)
         break;
     case QEvent::Hide:
         staleCheck_.stop();
+        // Closed, the view ends the offer to undo a delete, as the page's does.
+        if (!event->spontaneous() && !undo_->isHidden()) {
+            book_.endUndoOffer();
+            notice({});
+        }
         break;
     default:
         break;
@@ -362,6 +370,10 @@ void FieldsWindow::refresh()
 {
     const QString chosen = chosenField();
     const Records* all = records();
+    // The Season ends the offer with an act that says something else,
+    // from here or from the main window.
+    if (!book_.undoOffered())
+        undo_->hide();
     QSignalBlocker quiet(fields_);
     // Built again, the list stays where it was scrolled to and keeps the
     // columns' widths the user may have set.
@@ -412,7 +424,12 @@ void FieldsWindow::fieldChosen()
             items << item;
         }
         samples_->addTopLevelItems(items);
-        QTreeWidgetItem* current = items.isEmpty() ? nullptr : items.constLast();  // the latest
+        const Season* season = book_.seasonAsRead();
+        const QString opening = season ? q(season->sampleChosenOnOpening(field)) : QString();
+        QTreeWidgetItem* current = nullptr;
+        for (QTreeWidgetItem* item : items)
+            if (item->data(0, Qt::UserRole).toString() == opening)
+                current = item;
         for (QTreeWidgetItem* item : items)
             if (item->data(0, Qt::UserRole).toString() == chosenBefore)
                 current = item;
@@ -501,13 +518,9 @@ void FieldsWindow::moveChosen()
     if (!name)
         return;
     try {
-        const std::string to = book_.fieldNamed(name->toStdString());
-        book_.moveSample(id, to);
-        const Sample* moved = book_.records().sample(id);
-        const std::string message =
-            moved ? sampleMovedMessage(name->toStdString(), moved->date, services_.settings) : std::string();
+        const SeasonEffects moved = book_.moveSample(id, name->toStdString(), services_.settings);
         refresh();
-        notice(message);
+        notice(moved.message, moved.offerUndo);
     } catch (const Failure& failure) {
         report(failure.message);
         refresh();
@@ -520,9 +533,9 @@ void FieldsWindow::deleteChosen()
     if (id.empty())
         return;
     try {
-        book_.deleteSample(id);
+        const SeasonEffects deleted = book_.deleteSample(id);
         refresh();
-        notice(std::string(fieldText(FieldText::SampleDeleted)), true);
+        notice(deleted.message, deleted.offerUndo);
     } catch (const Failure& failure) {
         report(failure.message);
         refresh();
@@ -532,15 +545,15 @@ void FieldsWindow::deleteChosen()
 void FieldsWindow::undoDelete()
 {
     try {
-        const Sample back = book_.undoDelete();
-        notice({}, book_.canUndoDelete());
+        const SeasonEffects back = book_.undoDelete();
+        notice(back.message, back.offerUndo);
         // The sample is shown where it is back.
         for (int i = 0; i < fields_->topLevelItemCount(); ++i)
             if (fields_->topLevelItem(i)->data(0, Qt::UserRole).toString() == q(back.fieldId))
                 fields_->setCurrentItem(fields_->topLevelItem(i));
         refresh();
         for (int i = 0; i < samples_->topLevelItemCount(); ++i)
-            if (samples_->topLevelItem(i)->data(0, Qt::UserRole).toString() == q(back.id))
+            if (samples_->topLevelItem(i)->data(0, Qt::UserRole).toString() == q(back.sampleId))
                 samples_->setCurrentItem(samples_->topLevelItem(i));
     } catch (const Failure& failure) {
         report(failure.message);

@@ -60,8 +60,8 @@ void FieldsWindow::exportSeason()
 void FieldsWindow::exportArchive()
 {
     if (const Records* all = records())
-        saveBytes(QString::fromLatin1(archiveFormatName) + QStringLiteral(".json"), FieldText::ExportArchive,
-                  FieldText::ArchiveFiles, writeArchive(*all, book_.unreadable()));
+        saveBytes(QString::fromStdString(Season::archiveName()), FieldText::ExportArchive, FieldText::ArchiveFiles,
+                  writeArchive(*all, book_.unreadable()));
 }
 
 void FieldsWindow::importArchive()
@@ -80,9 +80,9 @@ void FieldsWindow::importArchive()
     if (const auto* refusal = std::get_if<std::string>(&archive))
         return report(*refusal);
     try {
-        const MergeCount count = book_.merge(std::get<Archive>(archive));
+        const SeasonEffects merged = book_.merge(std::get<Archive>(archive));
         refresh();
-        notice(mergeMessage(count));
+        notice(merged.message, merged.offerUndo);
     } catch (const Failure& failure) {
         report(failure.message);
         refresh();
@@ -99,7 +99,7 @@ void FieldsWindow::printReport()
     if (!all || field.empty())
         return;
     const FieldReport page =
-        fieldReport(*all, field, target(), services_.today(), advisor_->text().toStdString(), services_.settings);
+        book_.season().report(field, target(), services_.today(), advisor_->text().toStdString(), services_.settings);
     const ChartDrawing chart =
         drawChart(*all, field, target(), reportChartWidth, reportChartHeight, services_.settings);
     // The title names the field; characters that file names do not take are left out.

@@ -71,8 +71,7 @@ void TF_Main::saveSample()
             return;
         const CivilDate today = services_.today();
         Sample sample = sampleOfVisiblePanel(session_, today, services_.settings);
-        sample.fieldId = book.fieldNamed(name->toStdString());
-        book.saveSample(sample);
+        book.saveSample(name->toStdString(), sample);
         showNotices({sampleSavedMessage(name->toStdString(), today, services_.settings)});
     } catch (const Failure& failure) {
         report(failure.message);

@@ -52,7 +52,6 @@ constexpr Entry table[] = {
     {FieldText::Forecast, "Forecast", "Erntevorhersage"},
     {FieldText::Margin, "Margin", "Spanne des Ertrags"},
     {FieldText::Close, "Close", "Schließen"},
-    {FieldText::Undo, "Undo", "Rückgängig"},
     {FieldText::NoRecordsFile, "NoRecordsFile",
      "Die Felder können nicht gespeichert werden: weder XDG_DATA_HOME noch HOME ist gesetzt."},
     {FieldText::ArchiveFiles, "ArchiveFiles", "Talvenor-Archiv (*.json)"},
@@ -77,6 +76,18 @@ constexpr Entry table[] = {
     {FieldText::TargetReached, "TargetReached", "erreicht"},
     {FieldText::TargetEarliest, "TargetEarliest", "frühestens"},
     {FieldText::NoMatchingFields, "NoMatchingFields", "Kein Feld passt zur Suche."},
+    {FieldText::NoSuchSample, "NoSuchSample", "Die Probe gibt es nicht."},
+    {FieldText::NoSuchField, "NoSuchField", "Das Feld gibt es nicht."},
+    {FieldText::NoSuchSampleField, "NoSuchSampleField", "Das Feld der Probe gibt es nicht."},
+    {FieldText::FieldNeedsName, "FieldNeedsName", "Das Feld braucht einen Namen."},
+    {FieldText::FieldNameControl, "FieldNameControl", "Der Name des Felds darf keine Steuerzeichen enthalten."},
+    {FieldText::SampleDateInvalid, "SampleDateInvalid", "Das Datum der Probe ist ungültig."},
+    {FieldText::SowingDateInvalid, "SowingDateInvalid", "Das Saatdatum ist ungültig."},
+    {FieldText::NothingToUndo, "NothingToUndo", "Es gibt nichts rückgängig zu machen."},
+    {FieldText::ActFailed, "ActFailed",
+     "Die Felder und Proben konnten nicht geändert werden: Ein unerwarteter Fehler ist aufgetreten."},
+    {FieldText::NewerVersionStored, "NewerVersionStored",
+     "eine neuere Version von Talvenor hat sie gesichert; bitte die Seite neu laden"},
 };
 
 }  // namespace
@@ -95,6 +106,21 @@ std::string_view fieldText(std::string_view key)
         if (e.key == key)
             return e.german;
     return {};
+}
+
+std::string fieldNameTakenMessage(const std::string& name)
+{
+    return "Ein Feld namens „" + name + "“ gibt es schon.";
+}
+
+std::string recordsNotSavedMessage(const std::string& reason)
+{
+    return "Nicht auf dem Gerät gesichert: " + reason + ". Bis zum Schließen der Seite bleibt es erhalten.";
+}
+
+std::string recordsNotReadMessage(const std::string& reason)
+{
+    return "Die gesicherten Felder und Proben können nicht gelesen werden: " + reason + ".";
 }
 
 std::string unreadableRecordsNote(std::size_t fields, std::size_t samples)

@@ -48,7 +48,6 @@ enum class FieldText {
     Forecast,
     Margin,  // the accessible name of the line below a yield
     Close,
-    Undo,  // brings back the sample deleted last
     NoRecordsFile,  // neither XDG_DATA_HOME nor HOME says where the records go
     ArchiveFiles,  // the file dialogs' type of the archive
     ReportFiles,  // the save dialog's type of the printed report
@@ -72,6 +71,17 @@ enum class FieldText {
     TargetReached,  // in the list's target-date column: the target is reached
     TargetEarliest,  // there before a day where the rise may be flat
     NoMatchingFields,  // in place of the list where no field matches the search
+    // The records' refusals, said by both shells.
+    NoSuchSample,
+    NoSuchField,
+    NoSuchSampleField,  // a sample whose field is not there
+    FieldNeedsName,
+    FieldNameControl,  // a name with a control character
+    SampleDateInvalid,
+    SowingDateInvalid,
+    NothingToUndo,
+    ActFailed,  // an act on the records that failed in a way no check foresaw
+    NewerVersionStored,  // why the page cannot open its stored records: a newer version's
 };
 
 std::string_view fieldText(FieldText text);
@@ -81,6 +91,14 @@ std::string_view fieldText(std::string_view key);
 // Above the field's view where stored records cannot be read: "1 Probe kann
 // nicht gelesen werden; sie bleibt gespeichert und geht ins Archiv."; empty
 // for none.
+// "Ein Feld namens „Nordschlag“ gibt es schon."
+std::string fieldNameTakenMessage(const std::string& name);
+
+// The page's store of the records, naming the browser's reason (storage.js):
+// a write that failed, and a reading that failed.
+std::string recordsNotSavedMessage(const std::string& reason);
+std::string recordsNotReadMessage(const std::string& reason);
+
 std::string unreadableRecordsNote(std::size_t fields, std::size_t samples);
 
 }  // namespace talvenor

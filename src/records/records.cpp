@@ -1,5 +1,6 @@
 #include "records/records.h"
 
+#include "fields/field_texts.h"
 #include "numbers/failure.h"
 #include "records/field_details.h"
 
@@ -14,6 +15,11 @@ namespace {
 bool validDate(const CivilDate& d)
 {
     return d.month >= 1 && d.month <= 12 && d.day >= 1 && civilFromDays(daysFromCivil(d)) == d;
+}
+
+std::string text(FieldText key)
+{
+    return std::string(fieldText(key));
 }
 
 }  // namespace
@@ -77,36 +83,27 @@ void Records::checkName(const std::string& name, const std::string& exceptId) co
         throw Failure{*problem};
     for (const auto& [id, entry] : fields_)
         if (id != exceptId && entry.second.name == name)
-            throw Failure{"Ein Feld namens „" + name + "“ gibt es schon."};
+            throw Failure{fieldNameTakenMessage(name)};
 }
 
 void Records::checkSample(const Sample& sample) const
 {
     if (!fields_.contains(sample.fieldId))
-        throw Failure{"Das Feld der Probe gibt es nicht."};
+        throw Failure{text(FieldText::NoSuchSampleField)};
     if (!validDate(sample.date))
-        throw Failure{"Das Datum der Probe ist ungültig."};
+        throw Failure{text(FieldText::SampleDateInvalid)};
 }
 
 std::string Records::addField(Field field)
 {
     checkName(field.name, {});
     if (field.sown && !validDate(*field.sown))
-        throw Failure{"Das Saatdatum ist ungültig."};
+        throw Failure{text(FieldText::SowingDateInvalid)};
     do
         field.id = uuidV4(random_);
     while (fields_.contains(field.id));
     fields_.emplace(field.id, std::pair{nextOrder_++, field});
     return field.id;
-}
-
-void Records::renameField(const std::string& fieldId, const std::string& name)
-{
-    const auto it = fields_.find(fieldId);
-    if (it == fields_.end())
-        throw Failure{"Das Feld gibt es nicht."};
-    checkName(name, fieldId);
-    it->second.second.name = name;
 }
 
 void Records::updateField(const Field& field)
@@ -134,9 +131,9 @@ void Records::moveSample(const std::string& sampleId, const std::string& toField
 {
     const auto it = samples_.find(sampleId);
     if (it == samples_.end())
-        throw Failure{"Die Probe gibt es nicht."};
+        throw Failure{text(FieldText::NoSuchSample)};
     if (!fields_.contains(toFieldId))
-        throw Failure{"Das Feld gibt es nicht."};
+        throw Failure{text(FieldText::NoSuchField)};
     it->second.sample.fieldId = toFieldId;
 }
 
@@ -144,7 +141,7 @@ void Records::deleteSample(const std::string& sampleId)
 {
     const auto it = samples_.find(sampleId);
     if (it == samples_.end())
-        throw Failure{"Die Probe gibt es nicht."};
+        throw Failure{text(FieldText::NoSuchSample)};
     deleted_.push_back(std::move(it->second));
     samples_.erase(it);
 }
@@ -152,14 +149,20 @@ void Records::deleteSample(const std::string& sampleId)
 Sample Records::undoDelete()
 {
     if (deleted_.empty())
-        throw Failure{"Es gibt nichts rückgängig zu machen."};
+        throw Failure{text(FieldText::NothingToUndo)};
     Entry entry = std::move(deleted_.back());
     deleted_.pop_back();
     // Fields are never removed, so the sample's field is still here. Should a
-    // merge have brought the same sample back meanwhile, that copy stays.
-    const Sample sample = entry.sample;
-    samples_.try_emplace(sample.id, std::move(entry));
-    return sample;
+    // merge or another tab have brought the same sample back meanwhile, that
+    // copy stays.
+    // What is returned is what is here now, for the store to write.
+    const std::string id = entry.sample.id;
+    return samples_.try_emplace(id, std::move(entry)).first->second.sample;
+}
+
+void Records::forgetDeleted()
+{
+    deleted_.clear();
 }
 
 void Records::forgetLoaded()

@@ -79,14 +79,13 @@ public:
 
     // Returns the new field's id; `field.id` is ignored.
     std::string addField(Field field);
-    void renameField(const std::string& fieldId, const std::string& name);
     void updateField(const Field& field);
     // Returns the new sample's id; `sample.id` is ignored.
     std::string saveSample(Sample sample);
     void moveSample(const std::string& sampleId, const std::string& toFieldId);
     void deleteSample(const std::string& sampleId);
     bool canUndoDelete() const { return !deleted_.empty(); }
-    // Brings back the sample deleted last; returns it.
+    // Brings back the sample deleted last; returns it as it is here then.
     Sample undoDelete();
 
     // Fields by name, each with its latest sample.
@@ -107,6 +106,8 @@ public:
     // Forgets the fields and samples, but not what "Rückgängig" may bring
     // back: before they are read anew from a store another window wrote to.
     void forgetLoaded();
+    // What "Rückgängig" could bring back, gone for good: its offer is over.
+    void forgetDeleted();
 
     // Everything, in the order it was added (for the archive and the store).
     std::vector<Field> allFields() const;

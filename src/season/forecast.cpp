@@ -56,10 +56,15 @@ std::variant<HarvestForecast, std::string> fromPublishedRates(std::int64_t day, 
 
 }  // namespace
 
+// The refusal names the bounds as whole numbers.
+static_assert(lowestDryMatterTarget == static_cast<int>(lowestDryMatterTarget) &&
+              highestDryMatterTarget == static_cast<int>(highestDryMatterTarget));
+
 std::variant<HarvestForecast, std::string> harvestForecast(std::span<const DryMatterPoint> samples, double target)
 {
     if (!(target >= lowestDryMatterTarget && target <= highestDryMatterTarget))
-        return std::string("Der Zielwert muss zwischen 28 und 40 % TM liegen.");
+        return "Der Zielwert muss zwischen " + std::to_string(static_cast<int>(lowestDryMatterTarget)) + " und " +
+               std::to_string(static_cast<int>(highestDryMatterTarget)) + " % TM liegen.";
     if (samples.empty())
         return std::string("Für eine Vorhersage fehlt eine Probe mit TM-Gehalt.");
     for (const auto& s : samples)

@@ -20,6 +20,8 @@ struct DryMatterPoint {
 inline constexpr double defaultDryMatterTarget = 32;
 inline constexpr double lowestDryMatterTarget = 28;
 inline constexpr double highestDryMatterTarget = 40;
+// The shells offer the target in half points.
+inline constexpr double dryMatterTargetStep = 0.5;
 
 // When the field's dry matter reaches the target, from its own samples.
 struct HarvestForecast {

@@ -55,7 +55,13 @@ TEST(Uuid, IsVersionFourAndFollowsTheSeed)
 TEST_F(RecordsTest, FieldsAreNamedUniquely)
 {
     EXPECT_EQ(records.field(north)->variety, "LG 31.207");
-    records.renameField(north, "Nordschlag 2");
+    // A name changes with the field's details.
+    const auto renamed = [&](const std::string& id, const std::string& name) {
+        Field f = records.field(id) ? *records.field(id) : Field{.id = id};
+        f.name = name;
+        records.updateField(f);
+    };
+    renamed(north, "Nordschlag 2");
     EXPECT_EQ(records.field(north)->name, "Nordschlag 2");
     const struct {
         std::string id, name, message;
@@ -69,7 +75,7 @@ TEST_F(RecordsTest, FieldsAreNamedUniquely)
     };
     for (const auto& r : refused) {
         try {
-            records.renameField(r.id, r.name);
+            renamed(r.id, r.name);
             ADD_FAILURE() << r.name;
         } catch (const Failure& f) {
             EXPECT_EQ(f.message, r.message);

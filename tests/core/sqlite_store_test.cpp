@@ -103,7 +103,7 @@ TEST_F(SqliteStoreTest, KeepsWhatTheActsDid)
         store.putSample(*records.sample(c));
         records.moveSample(a, south);
         store.putSample(*records.sample(a));
-        records.renameField(south, "Südhang 2");
+        records.updateField({.id = south, .name = "Südhang 2"});
         store.putField(*records.field(south));
         records.deleteSample(c);
         store.removeSample(c);

@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
                 return 1;
             }
             FieldBook book(argv[3], random);
-            std::cout << mergeMessage(book.merge(std::get<Archive>(archive))) << '\n';
+            std::cout << book.merge(std::get<Archive>(archive)).message << '\n';
         } else {
             FieldBook book(argv[2], random);
             const Records& records = book.records();

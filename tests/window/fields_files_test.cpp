@@ -36,7 +36,7 @@ private slots:
             FieldsWindow* fields = w.openFields();
             w.dialog.answer = data.filePath("archiv.json");
             QTest::mouseClick(button(fields, "FL_ArchivExport"), Qt::LeftButton);
-            QCOMPARE(w.dialog.suggestions.constLast(), QStringLiteral("talvenor-archiv.json"));
+            QCOMPARE(w.dialog.suggestions.constLast(), QStringLiteral("Talvenor-Archiv.json"));
             archive = *w.dialog.answer;
             QVERIFY(QFile::exists(archive));
         }
@@ -291,16 +291,17 @@ private slots:
         QVERIFY2(text.contains("27.08.2026"), qPrintable(text));
     }
 
-    // More samples than one page holds: the newest are there, and a line
-    // says how many older ones are not.
-    void aLongReportKeepsTheNewestAndSaysWhatIsLeftOut()
+    // More samples than one page holds: every one is there, once and in
+    // order, the table going on to further pages, the forecast after it.
+    void aLongReportGoesOnToFurtherPages()
     {
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         if (pdftotext.isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed: the report's text is not checked");
         FieldReport report;
         report.title = "Erntebericht: Nordschlag";
-        for (int day = 1; day <= 60; ++day)
+        report.forecast = "32 % TM am 09.09.2026";
+        for (int day = 1; day <= 130; ++day)
             report.samples.push_back({.sampleId = std::to_string(day),
                                       .date = "Tag " + std::to_string(day),
                                       .panel = "Trockenmasse",
@@ -311,15 +312,19 @@ private slots:
         read.start(pdftotext, {"-layout", data.filePath("lang.pdf"), "-"});
         QVERIFY(read.waitForFinished(30000));
         const QString text = QString::fromUtf8(read.readAllStandardOutput());
-        QVERIFY2(text.contains("Tag 60"), qPrintable(text));
-        QVERIFY2(!text.contains("Tag 1 "), qPrintable(text));
-        static const QRegularExpression said(QStringLiteral("(\\d+) ältere Proben stehen nicht auf dieser Seite"));
-        const QRegularExpressionMatch match = said.match(text);
-        QVERIFY2(match.hasMatch(), qPrintable(text));
-        const int leftOut = match.captured(1).toInt();
-        QVERIFY2(text.contains(QStringLiteral("Tag %1 ").arg(leftOut + 1)), qPrintable(text));
-        QVERIFY2(!text.contains(QStringLiteral("Tag %1 ").arg(leftOut)), qPrintable(text));
-        QCOMPARE(text.count(QStringLiteral("Trockenmasse")), 60 - leftOut);
+        const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= 3, qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Trockenmasse")), 130);
+        qsizetype at = 0;
+        for (int day = 1; day <= 130; ++day) {
+            const qsizetype found = text.indexOf(QRegularExpression(QStringLiteral("Tag %1\\b").arg(day)), at);
+            QVERIFY2(found > at || (day == 1 && found >= 0), qPrintable(QStringLiteral("Tag %1").arg(day)));
+            at = found;
+        }
+        for (const QString& page : pages.first(pages.size() - 1))
+            QVERIFY2(page.contains(QStringLiteral("Datum")), qPrintable(page));  // each page's table has its head
+        QVERIFY(text.indexOf(QStringLiteral("09.09.2026")) > at);
+        QVERIFY(!text.contains(QStringLiteral("nicht auf dieser Seite")));
     }
 };
 

@@ -110,6 +110,29 @@ private slots:
         QCOMPARE(w.main->controls().result("P2_Ergebnis")->text(), QStringLiteral("597,3 dt/ha"));
     }
 
+    // The latest sample is chosen as a field is chosen, ready to open:
+    // of one day, the one saved last.
+    void choosingAFieldChoosesItsLatestSample()
+    {
+        QTemporaryDir data;
+        FieldsFixture w(data.filePath("felder.sqlite"));
+        w.calculateDryMatter("700", "350");
+        w.saveAs(QStringLiteral("Nord"));
+        w.calculateDryMatter("700", "360");
+        w.saveAs(QStringLiteral("Nord"));
+        w.saveAs(QStringLiteral("Süd"));
+        FieldsWindow* fields = w.openFields();
+        QTreeWidget* samples = tree(fields, "FL_Proben");
+        for (const char* name : {"Süd", "Nord"}) {
+            chooseRow(tree(fields, "FL_Felder"), QString::fromUtf8(name));
+            QVERIFY(samples->currentItem());
+            QCOMPARE(samples->indexOfTopLevelItem(samples->currentItem()), samples->topLevelItemCount() - 1);
+            QVERIFY(button(fields, "FL_Oeffnen")->isEnabled());
+        }
+        QCOMPARE(samples->topLevelItemCount(), 2);
+        QVERIFY(w.reporter.messages.isEmpty());
+    }
+
     void aSampleIsOpenedMovedDeletedAndBroughtBack()
     {
         QTemporaryDir data;
@@ -159,6 +182,29 @@ private slots:
         QCOMPARE(saved.sampleCount(), std::size_t{1});
         QCOMPARE(QString::fromStdString(saved.field(saved.allSamples().front().fieldId)->name), QStringLiteral("Süd"));
         QCOMPARE(column(samples, 0), QStringList{"20.08.2026"});
+        QVERIFY(w.reporter.messages.isEmpty());
+
+        // The offer ends with another act, here a sample saved from the
+        // main window, and with the view closed: "Rückgängig" goes.
+        const struct {
+            const char* what;
+            const char* field;  // one with a sample to delete
+            std::function<void()> end;
+        } endings[] = {
+            {"a save", "Süd", [&] { w.saveAs(QStringLiteral("Nord")); }},
+            {"closing", "Nord", [&] { fields->close(); }},
+        };
+        for (const auto& ending : endings) {
+            fields = w.openFields();
+            chooseRow(tree(fields, "FL_Felder"), QString::fromUtf8(ending.field));
+            chooseRow(samples, "20.08.2026");
+            QTest::keyClick(samples, Qt::Key_Delete);
+            QVERIFY2(!button(fields, "FL_Rueckgaengig")->isHidden(), ending.what);
+            ending.end();
+            QVERIFY2(button(fields, "FL_Rueckgaengig")->isHidden(), ending.what);
+            w.openFields();
+            QVERIFY2(button(fields, "FL_Rueckgaengig")->isHidden(), ending.what);
+        }
         QVERIFY(w.reporter.messages.isEmpty());
     }
 };

@@ -2,15 +2,26 @@
 // as a sample of a field, "Felder" lists the fields, a field's samples, its
 // chart and harvest forecast, and carries the records out and in (season
 // file, archive, printed report). Loaded on the first tap on either button,
-// with the stored records; every word, number and date comes from the core.
+// with the stored records. Only the DOM, its events and the effects it
+// applies are here: every decision, word, number and date comes from the
+// core's Season, through web/web_shell_fields.cpp.
 import { button, element } from './elements.js';
+import { fieldNameDialog } from './field_name_dialog.js';
+import { archiveImport } from './fields_import.js';
+import { reportPrinter } from './fields_report.js';
+import { followOtherTabs } from './fields_tabs.js';
+import { recordWriter } from './fields_writes.js';
 import { recordStore } from './records.js';
 import { seasonFieldsDialog } from './season_dialog.js';
 
 export async function setUpFields(page) {
   const { shell, byId } = page;
   const word = (key) => shell.fieldText(key);
-  const store = recordStore((key) => shell.text(key));
+  const store = recordStore({
+    notSaved: (reason) => shell.recordsNotSaved(reason),
+    cannotRead: (reason) => shell.recordsNotRead(reason),
+    newer: word('NewerVersionStored'),
+  }, (key) => shell.text(key));
   const today = () => {
     const now = new Date();
     return [now.getFullYear(), now.getMonth() + 1, now.getDate()];
@@ -30,86 +41,15 @@ export async function setUpFields(page) {
     }
     return refusedHere;
   }
-  // Another tab's writes are heard from before the first read, so that none
-  // made while a long season loads is missed (readAgain, below).
-  let otherTabWrote = false;
-  let readAgain = () => { otherTabWrote = true; };
-  store.onOtherTabWrote(() => readAgain());
+  const writer = recordWriter({ store, shell, showError: (message) => page.showError(message) });
+  const { keep } = writer;
+  const otherTabs = followOtherTabs({ store, shell, writer, shown: (said) => redrawKeepingFocus(said) });
   const stored = await store.read();
   const refused = stored.failure ? [stored.failure] : await loadInSteps(stored);
 
-  // While something is still to be written (a write running, an archive
-  // between its batches), leaving the page asks first: a reload or a closed
-  // tab would lose what has not landed.
-  let holding = 0;
-  const askFirst = (event) => {
-    event.preventDefault();
-    event.returnValue = true;  // browsers that still ask for it
-  };
-  function hold() {
-    holding += 1;
-    if (holding === 1) window.addEventListener('beforeunload', askFirst);
-  }
-  function release() {
-    holding -= 1;
-    if (holding === 0) window.removeEventListener('beforeunload', askFirst);
-  }
-
-  // A record written to the device, or why not: the core keeps it either
-  // way. True once the transaction has landed.
-  let unwritten = false;  // a write failed: this tab holds what the device does not
-  let pending = 0;  // writes not yet landed
-  let acts = 0;  // acts so far
-  async function keep(records, deletes = [], quiet = false) {
-    pending += 1;
-    acts += 1;
-    hold();
-    const outcome = await store.write(records, deletes, { quiet });
-    pending -= 1;
-    release();
-    if (outcome.failure) {
-      unwritten = true;
-      page.showError(outcome.failure);
-    }
-    if (otherTabWrote && pending === 0) readAgain();
-    return !outcome.failure;
-  }
-
   const fieldNames = element('datalist', { id: 'Felder_Namen' });
   const fillNames = () => fieldNames.replaceChildren(...shell.fieldRows().map((row) => element('option', { value: row.name })));
-
-  // A dialog that asks for a field's name, typed or chosen from the list of
-  // fields. `done` takes the name once confirmed and returns false when the
-  // act failed (its error is shown; the focus stays there); `after` puts
-  // the focus back.
-  function fieldNameDialog({ dialogId, inputId, prompt, confirmId, cancelId, enterKeyHint }, done, after) {
-    const input = element('input', { id: inputId, type: 'text', autocomplete: 'off' });
-    if (enterKeyHint) input.enterKeyHint = enterKeyHint;
-    input.setAttribute('list', fieldNames.id);
-    const dialog = element('dialog', { id: dialogId, className: 'fields-dialog' }, [
-      element('form', { method: 'dialog' }, [
-        element('label', { htmlFor: inputId, textContent: word(prompt) }),
-        input,
-        element('div', { className: 'fields-actions' }, [
-          element('button', { id: confirmId, className: 'button', value: 'ok', textContent: word('Save') }),
-          element('button', { id: cancelId, className: 'button', value: 'cancel', type: 'button', textContent: word('Cancel') }),
-        ]),
-      ]),
-    ]);
-    dialog.querySelector(`#${cancelId}`).addEventListener('click', () => dialog.close('cancel'));
-    dialog.addEventListener('close', () => {
-      if (dialog.returnValue === 'ok' && done(input.value) === false) return;
-      after();
-    });
-    function ask() {
-      fillNames();
-      input.value = '';
-      dialog.returnValue = '';
-      dialog.showModal();
-      input.focus();
-    }
-    return { dialog, ask };
-  }
+  const names = { word, names: fieldNames, fillNames };
 
   // ---- "Probe speichern" ----
   const saveMessage = element('p', { id: 'Probe_Meldung', className: 'fields-message' });
@@ -117,6 +57,7 @@ export async function setUpFields(page) {
   let focusAfterSave = null;
   let saves = 0;  // the message tells of the newest
   const { dialog: saveDialog, ask: askForName } = fieldNameDialog(
+    names,
     { dialogId: 'Probe_Dialog', inputId: 'Probe_Feld', prompt: 'ChooseField', confirmId: 'Probe_Speichern', cancelId: 'Probe_Abbrechen', enterKeyHint: 'done' },
     (name) => {
       const saved = shell.saveSample(name, ...today());
@@ -130,7 +71,11 @@ export async function setUpFields(page) {
       keep(saved.records).then((landed) => {
         if (act === saves || !landed) saveMessage.textContent = landed ? saved.message : saved.failed;
       });
-      if (fieldsDialog.open) showFields(saved.fieldId);
+      if (fieldsDialog.open) {
+        chosenSample = saved.sampleId;
+        showFields(saved.fieldId);
+      }
+      showUndo(saved);
       return true;
     },
     () => focusAfterSave?.focus());
@@ -173,7 +118,8 @@ export async function setUpFields(page) {
 
   let chosenField = null;
   let chosenSample = null;
-  let target = 32;
+  const targets = shell.constructor.targetRange();
+  let target = targets.initial;
 
   let rows = [];  // the list as last drawn
   function showFields(fieldId = chosenField) {
@@ -190,7 +136,7 @@ export async function setUpFields(page) {
         pick.dataset.field = row.fieldId;
         pick.setAttribute('aria-pressed', String(row.fieldId === chosenField));
         pick.addEventListener('click', () => {
-          chosenSample = null;
+          chosenSample = shell.sampleChosenOnOpening(row.fieldId) || null;
           showFields(row.fieldId);
           list.querySelector(`[data-field="${row.fieldId}"]`).focus();
         });
@@ -202,7 +148,7 @@ export async function setUpFields(page) {
 
   // The advisor's name, kept while the page is open.
   const advisorInput = element('input', { id: 'Berater', type: 'text', autocomplete: 'name' });
-  const targetInput = element('input', { id: 'Ziel_TM', type: 'number', min: 28, max: 40, step: 0.5, value: target, inputMode: 'decimal' });
+  const targetInput = element('input', { id: 'Ziel_TM', type: 'number', min: targets.lowest, max: targets.highest, step: targets.step, value: target, inputMode: 'decimal' });
   targetInput.addEventListener('change', () => {
     target = shell.clampedTarget(targetInput.valueAsNumber);
     targetInput.value = target;
@@ -213,7 +159,8 @@ export async function setUpFields(page) {
     detail.hidden = chosenField === null;
     if (chosenField === null) return;
     const samples = shell.sampleRows(chosenField);
-    if (!samples.some((row) => row.sampleId === chosenSample)) chosenSample = null;
+    // One gone (deleted, or by another tab) leaves the one the core chooses.
+    if (!samples.some((row) => row.sampleId === chosenSample)) chosenSample = shell.sampleChosenOnOpening(chosenField) || null;
     const name = rows.find((row) => row.fieldId === chosenField).name;
     const sampleList = samples.length
       ? element('ul', { className: 'sample-list' }, samples.map((row) => {
@@ -259,6 +206,7 @@ export async function setUpFields(page) {
 
   // ---- moving, deleting ----
   const { dialog: moveDialog, ask: askToMove } = fieldNameDialog(
+    names,
     { dialogId: 'Verschieben_Dialog', inputId: 'Probe_Ziel', prompt: 'MovePrompt', confirmId: 'Verschieben_OK', cancelId: 'Verschieben_Abbrechen' },
     (name) => {
       const moved = shell.moveSample(chosenSample, name);
@@ -267,239 +215,73 @@ export async function setUpFields(page) {
         return false;
       }
       status.textContent = moved.message;
-      keep(moved.records);
+      showUndo(moved);
+      keep(moved.records, moved.deletes);
       showFields(moved.fieldId);
       return true;
     },
     () => byId('Probe_Verschieben')?.focus());
 
+  // "Rückgängig" stands beside the notice while the core offers it.
+  const undo = button('Probe_Zurueck', shell.text('Undo'), () => {
+    const back = shell.undoDelete();
+    if (back.error !== undefined) {
+      status.replaceChildren();
+      page.showError(back.error);
+      return;
+    }
+    keep(back.records, back.deletes);
+    status.replaceChildren(...(back.message ? [element('span', { textContent: back.message })] : []));
+    showUndo(back);
+    chosenSample = back.sampleId;
+    showFields(back.fieldId);
+    byId('Probe_Loeschen').focus();
+  });
+  function showUndo(effects) {
+    if (effects.offerUndo) status.append(undo);
+    else undo.remove();
+  }
+
   function deleteChosen() {
-    const sampleId = chosenSample;
-    const deleted = shell.deleteSample(sampleId);
+    const deleted = shell.deleteSample(chosenSample);
     if (deleted.error !== undefined) {
       page.showError(deleted.error);
       return;
     }
-    keep([], [{ store: 'proben', id: sampleId }]);
+    keep(deleted.records, deleted.deletes);
     chosenSample = null;
-    const undo = button('Probe_Zurueck', shell.text('Undo'), () => {
-      const back = shell.undoDelete();
-      status.replaceChildren();
-      if (back.error !== undefined) {
-        page.showError(back.error);
-        return;
-      }
-      keep(back.records);
-      chosenSample = sampleId;
-      showFields(back.fieldId);
-      byId('Probe_Loeschen').focus();
-    });
-    status.replaceChildren(element('span', { textContent: deleted.message }), undo);
+    status.replaceChildren(element('span', { textContent: deleted.message }));
+    showUndo(deleted);
     showFields();
-    undo.focus();
+    if (undo.isConnected) undo.focus();
   }
 
   // ---- the archive in ----
-  // A file too large is refused before it is read. A worker reads and
-  // checks the whole archive (archive_worker.js), so the page goes on
-  // drawing and answering; nothing is merged before all of it has passed.
-  // Then it comes over 2,000 records at a time: the core here
-  // merges each batch and gives what the device must keep of it, written in
-  // its own transaction while the worker reads out the next, and the status
-  // says how far it is. The worker holds the whole archive it read (while
-  // reading, the file's bytes too) until it is ended; this side holds no
-  // more of it than the records merged so far and one batch in its texts.
-  // "übernommen" is said once the last batch has landed. One import at a
-  // time, in the order chosen.
-  const recordsPerStep = 2000;
-  const nextFrame = () => new Promise((resolve) => {
-    requestAnimationFrame(() => setTimeout(resolve, 0));
-    setTimeout(resolve, 100);  // a page out of sight draws no frame
-  });
-
-  // The reading, in a worker where the browser starts one, else here.
-  function archiveReader() {
-    let worker = null;
-    try {
-      worker = new Worker(new URL('./archive_worker.js', import.meta.url), { type: 'module' });
-    } catch {
-      worker = null;
-    }
-    const here = {
-      ask: async (message) => (message.file
-        ? shell.readArchiveFile(new Uint8Array(await message.file.slice(0, shell.constructor.archiveReadLimit()).arrayBuffer()))
-        : shell.archiveBatch(message.next)),
-      end: () => shell.dropArchiveFile(),
-    };
-    if (!worker) return here;
-    let failed = false;
-    let readHere = false;
-    let waiting = null;  // the answer the worker owes, if any
-    // A worker that cannot start (its module or the core not loaded) leaves
-    // the reading to the page: a file not yet read is read here. A batch of
-    // a file the lost worker read fails the import, asked or owed: this
-    // page's core never read that file, and would answer "done".
-    const fallback = (message) => {
-      if (message.file) readHere = true;
-      return readHere ? here.ask(message) : Promise.reject(new Error('the worker that read the file is gone'));
-    };
-    const fail = () => {
-      worker.terminate();
-      failed = true;
-      const owed = waiting;
-      waiting = null;
-      owed && fallback(owed.message).then(owed.resolve, owed.reject);
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      fail();
-    };
-    worker.onmessageerror = fail;
-    worker.onmessage = ({ data }) => {
-      if (data.unstarted) {
-        fail();
-        return;
-      }
-      const owed = waiting;
-      waiting = null;
-      owed?.resolve(data);
-    };
-    return {
-      ask: (message) => (failed ? fallback(message) : new Promise((resolve, reject) => {
-        waiting = { message, resolve, reject };
-        worker.postMessage(message);
-      })),
-      end: () => (failed ? here.end() : worker.terminate()),  // again: no harm
-    };
-  }
-
-  // An import's text stays in the status line when "Felder" is closed
-  // meanwhile, and is shown again when it opens: its result is never lost.
-  let importRunning = false;
-  let importUnseen = false;
-  async function importFile(file) {
-    const tooLarge = shell.archiveTooLarge(file.size);
-    if (tooLarge) {
-      page.showError(tooLarge);
-      return;
-    }
-    hold();
-    importRunning = true;
-    let wrote = false;
-    let begun = false;
-    const reader = archiveReader();
-    try {
-      status.textContent = word('ReadingArchive');
-      await nextFrame();
-      const head = await reader.ask({ file });
-      if (head.error !== undefined) {
-        status.replaceChildren();
-        page.showError(head.error);
-        return;
-      }
-      shell.beginImport(head.fields, head.samples, head.unreadable);
-      begun = true;
-      const said = shell.importMessages();
-      status.textContent = said.saving;
-      let landed = true;
-      let next = reader.ask({ next: recordsPerStep });
-      for (let read = null; landed && !read?.done;) {
-        read = await next;
-        if (read.error !== undefined) {
-          page.showError(read.error);
-          landed = false;
-          break;
-        }
-        if (read.done) {
-          reader.end();  // its memory back before the writing ends
-        } else {
-          // The worker reads out the next batch while this one is written.
-          next = reader.ask({ next: recordsPerStep });
-          next.catch(() => {});  // said when awaited
-        }
-        // The worker's core wrote each text; one this core cannot read stops it all.
-        const merged = shell.mergeRecords(read.fields, read.samples);
-        // A batch given up after its merging holds records here that were
-        // never written: kept as this tab's own, not dropped by a reading.
-        if (merged.error !== undefined) {
-          page.showError(merged.error);
-          landed = false;
-          unwritten = true;
-        } else if (merged.refused.length) {
-          page.showError(merged.refused.join(' '));
-          landed = false;
-          unwritten = true;
-        } else if (merged.records.length) {
-          // The other tabs read the whole store anew when told: told once
-          // the import ends, landed or not, not at every step.
-          wrote = true;
-          landed = await keep(merged.records, [], true);
-        }
-        if (landed) status.textContent = merged.progress;
-      }
-      // Said before the import is let go: how far it got.
-      const done = shell.importMessages();
-      if (!landed) shell.dropImport();
-      if (fieldsDialog.open) showFields();
-      status.textContent = landed ? done.message : done.failed;
-    } catch {
-      // The file gone or unreadable since it was chosen, a worker lost:
-      // said in the core's words, never left to the change handler, with
-      // how far the import got where it had begun.
-      const failed = begun ? shell.importMessages().failed : '';
-      shell.dropImport();
-      status.textContent = failed;
-      page.showError(word('ArchiveNotRead'));
-    } finally {
-      reader.end();
-      if (wrote) store.tell();
-      release();
-      importRunning = false;
-      importUnseen = !fieldsDialog.open && status.textContent !== '';
-    }
-  }
-  let importing = Promise.resolve();
+  const importer = archiveImport({ shell, word, page, status, writer, store, isOpen: () => fieldsDialog.open, redraw: () => showFields() });
   fileInput.addEventListener('change', () => {
     const file = fileInput.files[0];
     fileInput.value = '';
-    if (!file) return;
-    const run = importing.then(() => importFile(file));
-    importing = run.catch(() => {});  // the next import still runs
+    if (file) importer.choose(file);
   });
 
-  // ---- the printed report: only the field's page ----
-  const report = element('article', { id: 'Bericht', className: 'report' });
-  function printReport() {
-    const r = shell.report(chosenField, target, advisorInput.value.trim(), ...today());
-    const head = element('tr', {}, ['ColumnDate', 'ColumnPanel', 'ColumnFigures'].map((key) => element('th', { textContent: word(key) })));
-    const chart = element('div', { className: 'chart-box' });
-    chart.innerHTML = shell.chartSvg(chosenField, target, 640, 300);
-    report.replaceChildren(
-      element('h1', { textContent: r.title }),
-      ...r.about.map((line) => element('p', { textContent: line })),
-      element('table', {}, [
-        element('thead', {}, [head]),
-        element('tbody', {}, r.samples.map((row) => element('tr', {}, [row.date, row.panel, row.figures].map((text) => element('td', { textContent: text }))))),
-      ]),
-      chart,
-      element('h2', { textContent: word('Forecast') }),
-      element('p', { className: 'forecast', textContent: r.forecast }),
-    );
-    window.print();
-  }
+  // ---- the printed report ----
+  const { report, print } = reportPrinter({ shell, word });
+  const printReport = () => print({ fieldId: chosenField, target, advisor: advisorInput.value.trim(), today: today() });
 
   document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, seasonDialog, report);
   byId('F_Main').after(saveMessage);
 
   let focusAfterFields = null;
   fieldsDialog.addEventListener('close', () => {
-    if (!importRunning && !importUnseen) status.replaceChildren();
+    shell.endUndoOffer();
+    undo.remove();
+    if (!importer.holdsStatus()) status.replaceChildren();
     if (focusAfterFields && focusAfterFields.isConnected && focusAfterFields.getClientRects().length) focusAfterFields.focus();
   });
   function openFields() {
     focusAfterFields = document.activeElement;
-    if (importRunning || importUnseen) {
-      importUnseen = false;
+    if (importer.holdsStatus()) {
+      importer.seen();
     } else {
       status.textContent = [...refused, shell.unreadableNote()].filter(Boolean).join(' ');
       refused.length = 0;
@@ -509,39 +291,11 @@ export async function setUpFields(page) {
     fieldsDialog.querySelector('#Felder_Schliessen').focus();
   }
 
-  // Another tab wrote: its fields and samples are shown here too, and a
-  // name typed here finds its field rather than making a second one. The
-  // records are read anew, one reading at a time, once this tab's own
-  // writes have landed. Where this tab holds what the device may not (a
-  // write that failed, or an act made while reading), the other tab's
-  // records are only added, so nothing of this tab's is dropped.
-  let reading = false;
-  readAgain = async () => {
-    otherTabWrote = true;
-    if (reading || pending > 0) return;  // keep() or the running reading comes back here
-    reading = true;
-    try {
-      while (otherTabWrote && pending === 0) {
-        otherTabWrote = false;
-        const actsBefore = acts;
-        const again = await store.read();
-        const ownSince = unwritten || pending > 0 || acts !== actsBefore;
-        const said = again.failure ? [again.failure]
-          : ownSince ? shell.loadRecords(again.fields, again.samples) : shell.reloadRecords(again.fields, again.samples);
-        refused.splice(0, refused.length, ...said);
-        if (ownSince && !unwritten) otherTabWrote = true;  // read whole again once its writes land
-        redrawKeepingFocus();
-      }
-    } finally {
-      // A reading that failed leaves the next one free to come.
-      reading = false;
-    }
-  };
-  if (otherTabWrote) readAgain();
-
-  // The open view drawn anew, the focus back where it was (the same field,
-  // sample, button or box).
-  function redrawKeepingFocus() {
+  // Another tab's records joined: what the core refused of them is said,
+  // and the open view drawn anew, the focus back where it was (the same
+  // field, sample, button or box).
+  function redrawKeepingFocus(said) {
+    refused.splice(0, refused.length, ...said);
     if (!fieldsDialog.open) return;
     const active = document.activeElement;
     const same = active && (active.id ? `#${active.id}`
@@ -555,5 +309,6 @@ export async function setUpFields(page) {
     if (same && document.activeElement !== active) (fieldsDialog.querySelector(same) ?? fieldsDialog.querySelector('#Felder_Schliessen')).focus();
   }
 
+  otherTabs.start();
   return { askForField, openFields };
 }

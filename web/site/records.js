@@ -7,8 +7,8 @@
 // Opened only when the field's view or "Probe speichern" is first used: the
 // page's start reads nothing of it.
 //
-// A write that fails is said at once, in German; the core keeps the record
-// in memory, so nothing is lost while the page stays open.
+// A write that fails is said at once, in the core's German; the core keeps
+// the record in memory, so nothing is lost while the page stays open.
 
 import { reasonText, storageFailure } from './storage.js';
 
@@ -25,12 +25,6 @@ const upgrades = [
   },
 ];
 
-// German; why the browser's storage failed, in storage.js, as for the session.
-const texts = {
-  notSaved: (reason) => `Nicht auf dem Gerät gesichert: ${reason}. Bis zum Schließen der Seite bleibt es erhalten.`,
-  cannotRead: (reason) => `Die gesicherten Felder und Proben können nicht gelesen werden: ${reason}.`,
-  newer: 'eine neuere Version von Talvenor hat sie gesichert; bitte die Seite neu laden',
-};
 
 // A value another program put in the stores need not be a text: kept as
 // JSON where it has one, else as JavaScript writes it, and never a throw
@@ -49,8 +43,10 @@ function asText(value) {
   }
 }
 
-// text(key): the core's words for the reasons of storage.js.
-export function recordStore(text) {
+// The messages are the core's ({ notSaved(reason), cannotRead(reason),
+// newer }); why the browser's storage failed is storage.js's, as for the
+// session, worded by text(key), the core's words for its reasons.
+export function recordStore(texts, text) {
   let connection = null;
 
   function connect() {

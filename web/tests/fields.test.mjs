@@ -291,6 +291,46 @@ describe('fields and samples on a phone', () => {
     await context.close();
   });
 
+  test('choosing a field chooses its latest sample, ready to open', async () => {
+    const { context, page } = await env.openPage(phone);
+    await calculateExample(page);
+    await saveSampleTo(page, 'Nordschlag');
+    await calculateExample(page);
+    await saveSampleTo(page, 'Nordschlag');
+    await waitForStored(page, { felder: 1, proben: 2 });
+    await openFields(page);
+    await page.tap('#Felder_Liste .field-row');
+    const pressed = () => page.$$eval('#Feld_Ansicht .sample-row', (els) => els.map((el) => el.getAttribute('aria-pressed')));
+    assert.deepEqual(await pressed(), ['false', 'true']);  // of one day, the one saved last
+    assert.equal(await page.isEnabled('#Probe_Oeffnen'), true);
+    await context.close();
+  });
+
+  test('"Rückgängig" after a delete is offered until "Felder" is closed', async () => {
+    const { context, page } = await env.openPage(phone);
+    await calculateExample(page);
+    await saveSampleTo(page, 'Nordschlag');
+    await calculateExample(page);
+    await saveSampleTo(page, 'Nordschlag');
+    await waitForStored(page, { felder: 1, proben: 2 });
+    await openFields(page);
+    await page.tap('#Felder_Liste .field-row');
+    await page.tap('#Probe_Loeschen');
+    await page.tap('#Probe_Loeschen');  // the one left, chosen in its place
+    await waitForStored(page, { felder: 1, proben: 0 });
+    // One undo brings one back; the offer stands while another waits.
+    await page.tap('#Probe_Zurueck');
+    assert.equal((await sampleTexts(page)).length, 1);
+    assert.equal(await page.isVisible('#Probe_Zurueck'), true);
+    await untilClosed(page, 'Felder', () => page.tap('#Felder_Schliessen'));
+    await openFields(page);
+    assert.equal(await page.$('#Probe_Zurueck'), null);
+    await page.tap('#Felder_Liste .field-row');
+    assert.equal((await sampleTexts(page)).length, 1);
+    await waitForStored(page, { felder: 1, proben: 1 });
+    await context.close();
+  });
+
   test('a sample saved in one tab is in the other\'s open list at once, and its field is not made twice', async () => {
     const { context, page } = await env.openPage(phone);
     const other = await context.newPage();

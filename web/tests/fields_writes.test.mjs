@@ -247,6 +247,35 @@ describe('the records on the device, said when they are', () => {
     await context.close();
   });
 
+  test('an imported archive writes what it adds to the device, not every record it carries', async () => {
+    const { context, page } = await env.openPage(phone);
+    const added = JSON.parse((await largeArchive(page, 2, 3)).toString());
+    const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#Archiv_Export')]);
+    const own = JSON.parse(await readFile(await download.path(), 'utf8'));
+    await page.evaluate(() => {
+      window.putKeys = [];
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (value, key) {
+        if (this.name === 'felder' || this.name === 'proben') window.putKeys.push(key);
+        return put.call(this, value, key);
+      };
+    });
+    const importing = async (archive, said) => {
+      await page.evaluate(() => { window.putKeys.length = 0; });
+      await chooseArchive(page, { name: 'archiv.json', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify(archive)) });
+      await untilText(page, 'Felder_Meldung', said);
+      return page.evaluate(() => [...window.putKeys].sort());
+    };
+    // Its own archive adds nothing, and writes nothing.
+    assert.deepEqual(await importing(own, /^0 Felder und 0 Proben übernommen\.$/), []);
+    // Beside what the device holds, only the new records are written.
+    const both = { ...own, felder: [...own.felder, ...added.felder], proben: [...own.proben, ...added.proben] };
+    assert.deepEqual(await importing(both, /^2 Felder und 3 Proben übernommen\.$/),
+      [...added.felder, ...added.proben].map((record) => record.id).sort());
+    assert.deepEqual(await storedCounts(page), { felder: 3, proben: 4 });
+    await context.close();
+  });
+
   test('a write that fails says so where "gespeichert" and "übernommen" would stand', async () => {
     const { context, page } = await env.openPage(phone);
     const archive = await largeArchive(page, 2, 10);

@@ -1,0 +1,329 @@
+#include "fields/season.h"
+
+#include "fields/field_texts.h"
+#include "numbers/failure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+#include <set>
+#include <variant>
+
+namespace talvenor {
+
+namespace {
+
+SeasonEffects refused(const std::string& why)
+{
+    SeasonEffects e;
+    e.refusal = why;
+    return e;
+}
+
+// An act that finds the memory short says so rather than throwing into a shell.
+template <typename Act>
+SeasonEffects guarded(Act act)
+{
+    try {
+        return act();
+    } catch (const Failure& f) {
+        return refused(f.message);
+    } catch (const std::bad_alloc&) {
+        return refused(archiveOutOfMemoryMessage());
+    } catch (const std::exception&) {
+        return refused(std::string(fieldText(FieldText::ActFailed)));
+    }
+}
+
+}  // namespace
+
+double clampedTarget(double target)
+{
+    return std::isnan(target) ? dryMatterTargets.initial
+                              : std::clamp(target, dryMatterTargets.lowest, dryMatterTargets.highest);
+}
+
+void Season::changed()
+{
+    ++revision_;
+}
+
+void Season::keepUnreadable(UnreadableRecord record)
+{
+    // Read again after another tab or window wrote, a record is kept once.
+    for (const UnreadableRecord& known : unreadable_)
+        if (known.isSample == record.isSample && known.text == record.text)
+            return;
+    unreadable_.push_back(std::move(record));
+}
+
+void Season::loadTexts(const std::vector<std::string>& fields, const std::vector<std::string>& samples)
+{
+    const auto each = [&](const std::vector<std::string>& texts, bool isSample, auto read, auto insert) {
+        for (const std::string& text : texts) {
+            auto record = read(text);
+            if (const auto* why = std::get_if<std::string>(&record)) {
+                keepUnreadable({isSample, text, *why});
+                continue;
+            }
+            try {
+                insert(std::get<0>(record));
+            } catch (const Failure& f) {
+                keepUnreadable({isSample, text, f.message});
+            }
+        }
+    };
+    each(fields, false, readFieldRecord, [&](const Field& f) { records_.insertField(f); });
+    each(samples, true, readSampleRecord, [&](const Sample& s) { records_.insertSample(s); });
+}
+
+void Season::loadRead(Records read, std::vector<UnreadableRecord> unreadable)
+{
+    // Taken over whole where nothing here is to be kept: a season of
+    // thousands is not copied record by record.
+    if (records_.fieldCount() == 0 && records_.sampleCount() == 0 && !records_.canUndoDelete()) {
+        records_ = std::move(read);
+    } else {
+        for (const Field& f : read.allFields())
+            records_.insertField(f);
+        for (const Sample& s : read.allSamples())
+            records_.insertSample(s);
+    }
+    for (UnreadableRecord& u : unreadable)
+        keepUnreadable(std::move(u));
+}
+
+Joined Season::joinTexts(const std::vector<std::string>& fields, const std::vector<std::string>& samples,
+                         std::uint64_t revisionBefore, bool writesPending)
+{
+    Joined joined;
+    const bool own = ownSince(revisionBefore, writesPending);
+    if (!own) {
+        records_.forgetLoaded();
+        unreadable_.clear();
+    }
+    loadTexts(fields, samples);
+    // A write that failed keeps this side's records until a merge or a
+    // save lands them; one merely under way is read whole again after.
+    joined.readAgain = own && !storeBehind_;
+    return joined;
+}
+
+Joined Season::joinRead(Records read, std::vector<UnreadableRecord> unreadable, std::uint64_t revisionBefore,
+                        bool writesPending)
+{
+    Joined joined;
+    const bool own = ownSince(revisionBefore, writesPending);
+    if (!own) {
+        records_.forgetLoaded();
+        unreadable_.clear();
+    }
+    loadRead(std::move(read), std::move(unreadable));
+    joined.readAgain = own && !storeBehind_;
+    return joined;
+}
+
+std::string Season::findOrMake(const std::string& name, SeasonWrites& writes)
+{
+    for (const Field& f : records_.allFields())
+        if (f.name == name)
+            return f.id;
+    const std::string id = records_.addField(Field{.name = name});
+    writes.fields.push_back(*records_.field(id));
+    return id;
+}
+
+SeasonEffects Season::fieldNamed(const std::string& name)
+{
+    return guarded([&] {
+        SeasonEffects e;
+        e.fieldId = findOrMake(name, e.writes);
+        if (!e.writes.empty())
+            changed();
+        return e;
+    });
+}
+
+SeasonEffects Season::saveSample(const std::string& fieldName, Sample sample)
+{
+    return guarded([&] {
+        SeasonEffects e;
+        // The field is made only where the sample can be saved with it, so a
+        // refusal leaves no empty field behind.
+        if (!sample.date.month || civilFromDays(daysFromCivil(sample.date)) != sample.date)
+            throw Failure{std::string(fieldText(FieldText::SampleDateInvalid))};
+        sample.fieldId = findOrMake(fieldName, e.writes);
+        const std::string id = records_.saveSample(sample);
+        e.writes.samples.push_back(*records_.sample(id));
+        e.fieldId = sample.fieldId;
+        e.sampleId = id;
+        endUndoOffer();
+        changed();
+        return e;
+    });
+}
+
+SeasonEffects Season::moveSample(const std::string& sampleId, const std::string& fieldName,
+                                 const RegionalSettings& settings)
+{
+    return guarded([&] {
+        SeasonEffects e;
+        if (!records_.sample(sampleId))
+            throw Failure{std::string(fieldText(FieldText::NoSuchSample))};
+        const std::string to = findOrMake(fieldName, e.writes);
+        records_.moveSample(sampleId, to);
+        const Sample& moved = *records_.sample(sampleId);
+        e.writes.samples.push_back(moved);
+        e.fieldId = to;
+        e.sampleId = sampleId;
+        e.message = sampleMovedMessage(fieldName, moved.date, settings);
+        endUndoOffer();
+        changed();
+        return e;
+    });
+}
+
+SeasonEffects Season::deleteSample(const std::string& sampleId)
+{
+    return guarded([&] {
+        SeasonEffects e;
+        const Sample* sample = records_.sample(sampleId);
+        if (!sample)
+            throw Failure{std::string(fieldText(FieldText::NoSuchSample))};
+        e.fieldId = sample->fieldId;
+        records_.deleteSample(sampleId);
+        e.writes.deletedSamples.push_back(sampleId);
+        e.message = std::string(fieldText(FieldText::SampleDeleted));
+        undoOffered_ = true;
+        e.offerUndo = true;
+        changed();
+        return e;
+    });
+}
+
+SeasonEffects Season::undoDelete()
+{
+    return guarded([&] {
+        if (!undoOffered())
+            throw Failure{std::string(fieldText(FieldText::NothingToUndo))};
+        SeasonEffects e;
+        const Sample back = records_.undoDelete();
+        e.writes.samples.push_back(back);
+        e.fieldId = back.fieldId;
+        e.sampleId = back.id;
+        e.offerUndo = undoOffered();
+        changed();
+        return e;
+    });
+}
+
+void Season::endUndoOffer()
+{
+    undoOffered_ = false;
+    records_.forgetDeleted();
+}
+
+SeasonEffects Season::merge(const Archive& archive)
+{
+    return guarded([&] {
+        SeasonEffects e;
+        std::set<std::string> fieldsBefore, samplesBefore;
+        for (const Field& f : archive.fields)
+            if (records_.field(f.id))
+                fieldsBefore.insert(f.id);
+        for (const Sample& s : archive.samples)
+            if (records_.sample(s.id))
+                samplesBefore.insert(s.id);
+        const MergeCount count = mergeArchive(records_, archive, unreadableIds(unreadable_));
+        // What the merge added; where a write failed before, what is here
+        // under the archive's ids too, as the store may lack it (a merge
+        // again then completes one given up part way).
+        for (const Field& f : archive.fields)
+            if (const Field* here = records_.field(f.id); here && (storeBehind_ || !fieldsBefore.contains(f.id)))
+                e.writes.fields.push_back(*here);
+        for (const Sample& s : archive.samples)
+            if (const Sample* here = records_.sample(s.id); here && (storeBehind_ || !samplesBefore.contains(s.id)))
+                e.writes.samples.push_back(*here);
+        e.message = mergeMessage(count);
+        endUndoOffer();
+        changed();
+        return e;
+    });
+}
+
+void Season::beginImport(MergeCount size, std::size_t unreadableInArchive)
+{
+    importing_ = {.size = size};
+    importing_.count.unreadable = unreadableInArchive;
+    importing_.total = size.fields + size.samples;
+    importing_.held = unreadableIds(unreadable_);
+    endUndoOffer();
+}
+
+Season::Batch Season::mergeTexts(const std::vector<std::string>& fields, const std::vector<std::string>& samples)
+{
+    // A batch is merged only once the one before has landed.
+    importing_.landed = importing_.written;
+    Batch batch;
+    const auto each = [&](const std::vector<std::string>& texts, auto read, auto merge, auto here, auto& out) {
+        for (const std::string& text : texts) {
+            auto record = read(text);
+            if (const auto* why = std::get_if<std::string>(&record)) {
+                batch.refused.push_back(*why);
+                continue;
+            }
+            const std::string id = std::get<0>(record).id;
+            try {
+                if (merge(std::get<0>(record)))
+                    out.emplace_back(id, text);
+                else if (storeBehind_)
+                    if (auto known = here(id))
+                        out.emplace_back(id, std::move(*known));
+            } catch (const Failure& f) {
+                batch.refused.push_back(f.message);
+            }
+        }
+        importing_.written += texts.size();
+    };
+    // A record not taken (held unreadable here) is not written.
+    each(
+        fields, readFieldRecord,
+        [&](const Field& f) { return mergeField(records_, f, importing_.held, importing_.count); },
+        [&](const std::string& id) {
+            const Field* f = records_.field(id);
+            return f ? std::optional(writeFieldRecord(*f)) : std::nullopt;
+        },
+        batch.fields);
+    each(
+        samples, readSampleRecord,
+        [&](const Sample& s) { return mergeSample(records_, s, importing_.held, importing_.count); },
+        [&](const std::string& id) {
+            const Sample* s = records_.sample(id);
+            return s ? std::optional(writeSampleRecord(*s)) : std::nullopt;
+        },
+        batch.samples);
+    if (!batch.fields.empty() || !batch.samples.empty())
+        changed();
+    batch.progress = importSaving();
+    return batch;
+}
+
+std::string Season::importSaving() const
+{
+    return mergingMessage(importing_.size, importing_.written, importing_.total);
+}
+
+std::string Season::sampleChosenOnOpening(const std::string& fieldId) const
+{
+    const std::vector<Sample> samples = records_.samplesOf(fieldId);
+    return samples.empty() ? std::string() : samples.back().id;
+}
+
+FieldReport Season::report(const std::string& fieldId, double target, const CivilDate& today,
+                           const std::string& advisor, const RegionalSettings& settings) const
+{
+    return fieldReport(records_, fieldId, clampedTarget(target), today, advisor, settings);
+}
+
+}  // namespace talvenor

@@ -1,0 +1,169 @@
+#pragma once
+
+// The season's fields and samples and every decision about them, for both
+// shells: the desktop's FieldBook over its SQLite file and the page's
+// WebShell over IndexedDB. A shell hands it the user's acts and gets back
+// effects, as Session's: the records its store must write and the ids it
+// must delete, the texts to show, what to choose, and whether to offer
+// "Rückgängig"; or a German refusal, the records unchanged. Its stores only
+// write what they are given and read it back. The acts that return effects
+// never throw; reading and merging texts may run out of memory, which the
+// shell says as the archive's readers do.
+
+#include "fields/field_view.h"
+#include "records/archive.h"
+#include "records/records.h"
+#include "season/forecast.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talvenor {
+
+// The forecast's target DM share as both shells offer it.
+struct TargetRange {
+    double initial, lowest, highest, step;
+};
+inline constexpr TargetRange dryMatterTargets{defaultDryMatterTarget, lowestDryMatterTarget, highestDryMatterTarget,
+                                              dryMatterTargetStep};
+// A target from a shell's box: within the range; none taken is the default.
+double clampedTarget(double target);
+
+// What a store must write of an act, all in one transaction.
+struct SeasonWrites {
+    std::vector<Field> fields = {};
+    std::vector<Sample> samples = {};
+    std::vector<std::string> deletedSamples = {};
+    bool empty() const { return fields.empty() && samples.empty() && deletedSamples.empty(); }
+};
+
+struct SeasonEffects {
+    std::optional<std::string> refusal = {};  // German; nothing changed then
+    SeasonWrites writes = {};
+    std::string fieldId = {};  // the field to show chosen after the act
+    std::string sampleId = {};  // the sample to show chosen after the act
+    std::string message = {};  // the notice, where the act says one
+    bool offerUndo = false;  // whether "Rückgängig" stands beside the notice
+};
+
+// How a reading of the store that another tab or window wrote joins the
+// records here.
+// An unreadable record goes to the note (unreadable()), as at loading.
+struct Joined {
+    // The records were only added to, as this side holds what the store
+    // may lack: read the store again once this side's writes have landed.
+    bool readAgain = false;
+};
+
+class Season {
+public:
+    explicit Season(RandomWords random) : records_(std::move(random)) {}
+
+    const Records& records() const { return records_; }
+    const std::vector<UnreadableRecord>& unreadable() const { return unreadable_; }
+    // Grows with every act that changes the records here.
+    std::uint64_t revision() const { return revision_; }
+
+    // ---- the store's records ----
+
+    // Records read from the store (the archive's texts of single records),
+    // added to those here; one that cannot be read is kept once as it is,
+    // for the note and the archive.
+    void loadTexts(const std::vector<std::string>& fields, const std::vector<std::string>& samples);
+    // The store's whole reading, for a store that reads into records itself
+    // (the desktop's SQLite); what it could not read beside.
+    void loadRead(Records read, std::vector<UnreadableRecord> unreadable);
+    // Another tab or window wrote to the store, and this is its reading.
+    // `revisionBefore` is revision() when the reading began, `writesPending`
+    // whether this side's writes are still under way: where this side holds
+    // what the store may not, the reading is only added, so nothing of this
+    // side's is dropped; else it replaces the records here (a sample deleted
+    // elsewhere goes). "Rückgängig" keeps what it may bring back.
+    Joined joinTexts(const std::vector<std::string>& fields, const std::vector<std::string>& samples,
+                     std::uint64_t revisionBefore, bool writesPending);
+    Joined joinRead(Records read, std::vector<UnreadableRecord> unreadable, std::uint64_t revisionBefore,
+                    bool writesPending);
+    // A write the store refused: the memory holds what the store may not,
+    // so a merge writes again what it finds here, and a reading only adds.
+    void writeFailed() { storeBehind_ = true; }
+
+    // ---- the acts ----
+
+    // The field of that name, made where there is none yet.
+    SeasonEffects fieldNamed(const std::string& name);
+    // The sample saved into the field so named (made for a new name).
+    SeasonEffects saveSample(const std::string& fieldName, Sample sample);
+    SeasonEffects moveSample(const std::string& sampleId, const std::string& fieldName,
+                             const RegionalSettings& settings);
+    // "Probe gelöscht." with "Rückgängig" beside it.
+    SeasonEffects deleteSample(const std::string& sampleId);
+    // The sample deleted last, back and chosen; "Rückgängig" stays while
+    // more deleted since the offer began wait.
+    SeasonEffects undoDelete();
+    bool undoOffered() const { return undoOffered_ && records_.canUndoDelete(); }
+    // The view closed, or another act said something else: the offer is
+    // over, and what it could have brought back is gone for good.
+    void endUndoOffer();
+
+    // A whole archive merged (the desktop): the records it added, and the
+    // records here under its ids where the store may lack them.
+    SeasonEffects merge(const Archive& archive);
+    // An archive merged in batches (the page): each batch merged as the
+    // whole archive would be; the texts it came in, per id, kept where new.
+    void beginImport(MergeCount size, std::size_t unreadableInArchive);
+    struct Batch {
+        std::vector<std::string> refused = {};
+        // What to write: a new record in the text it came in, which the other
+        // core wrote as this one would; one here as it is here.
+        std::vector<std::pair<std::string, std::string>> fields = {}, samples = {};  // id, text
+        std::string progress = {};
+    };
+    Batch mergeTexts(const std::vector<std::string>& fields, const std::vector<std::string>& samples);
+    // Once the import ended: saving (while it is written), message (all
+    // landed), failed (part way).
+    std::string importSaving() const;
+    std::string importMessage() const { return mergeMessage(importing_.count); }
+    std::string importFailed() const { return partialMergeMessage(importing_.size, importing_.landed); }
+    void dropImport() { importing_ = {}; }
+
+    // ---- what to show ----
+
+    // Chosen when a field opens: its latest sample; none for a field without.
+    std::string sampleChosenOnOpening(const std::string& fieldId) const;
+    // The field's page to print: every sample, oldest first; a shell that
+    // cannot fit them on one page goes on to the next.
+    FieldReport report(const std::string& fieldId, double target, const CivilDate& today, const std::string& advisor,
+                       const RegionalSettings& settings) const;
+    // The name a new archive is offered under, in both shells.
+    static std::string archiveName() { return archiveFileName; }
+    std::string archiveBytes() const { return writeArchive(records_, unreadable_); }
+
+private:
+    void keepUnreadable(UnreadableRecord record);
+    void changed();
+    // The field so named, made where there is none: its id, and it is
+    // pushed to writes where new. Throws Failure.
+    std::string findOrMake(const std::string& name, SeasonWrites& writes);
+    bool ownSince(std::uint64_t revisionBefore, bool writesPending) const
+    {
+        return storeBehind_ || writesPending || revision_ != revisionBefore;
+    }
+
+    Records records_;
+    std::vector<UnreadableRecord> unreadable_;
+    std::uint64_t revision_ = 0;
+    bool storeBehind_ = false;
+    bool undoOffered_ = false;
+    struct Importing {
+        MergeCount size = {};
+        MergeCount count = {};
+        std::size_t total = 0;
+        std::size_t written = 0;
+        std::size_t landed = 0;  // merged in the batches before the last: those were written
+        UnreadableIds held = {};
+    } importing_;
+};
+
+}  // namespace talvenor

@@ -1,0 +1,350 @@
+#include "fields/season.h"
+
+#include "fields/field_texts.h"
+#include "fields/sample_part.h"
+#include "session/session.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace talvenor {
+namespace {
+
+RandomWords seeded(std::uint64_t seed)
+{
+    return [engine = std::mt19937_64(seed)]() mutable { return engine(); };
+}
+
+// A sample as the page and the desktop save one: the harvest-date panel
+// calculated, so that its text is read back by the archive's reader.
+Sample sampleOn(CivilDate day, const std::string& dried = "100")
+{
+    Session s(RegionalSettings::german());
+    s.edit("E1_frisch", "300");
+    s.edit("E1_trocken", dried);
+    s.click("BB1_Berechnen", [day] { return day; });
+    return sampleOfVisiblePanel(s, day, RegionalSettings::german());
+}
+
+class SeasonTest : public ::testing::Test {
+protected:
+    Season season{seeded(3)};
+    std::string saved(const std::string& field, CivilDate day)
+    {
+        const SeasonEffects e = season.saveSample(field, sampleOn(day));
+        EXPECT_FALSE(e.refusal) << *e.refusal;
+        return e.sampleId;
+    }
+};
+
+TEST_F(SeasonTest, AFieldIsFoundByNameOrMade)
+{
+    const SeasonEffects made = season.fieldNamed("Nordschlag");
+    ASSERT_FALSE(made.refusal);
+    ASSERT_EQ(made.writes.fields.size(), 1u);
+    EXPECT_EQ(made.writes.fields[0].name, "Nordschlag");
+    EXPECT_EQ(made.writes.fields[0].id, made.fieldId);
+
+    const struct {
+        const char* name;
+        bool known;
+        const char* refusal;
+    } cases[] = {
+        {"Nordschlag", true, nullptr},
+        {"nordschlag", false, nullptr},  // names are told apart by case
+        {"Südhang", false, nullptr},
+        {"  ", false, "Das Feld braucht einen Namen."},
+        {"Nord\tschlag", false, "Der Name des Felds darf keine Steuerzeichen enthalten."},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = season.records().fieldCount();
+        const SeasonEffects e = season.fieldNamed(c.name);
+        if (c.refusal) {
+            ASSERT_TRUE(e.refusal) << c.name;
+            EXPECT_EQ(*e.refusal, c.refusal);
+            EXPECT_TRUE(e.writes.empty());
+            EXPECT_EQ(season.records().fieldCount(), before);
+            continue;
+        }
+        ASSERT_FALSE(e.refusal) << c.name;
+        EXPECT_EQ(e.fieldId == made.fieldId, c.known) << c.name;
+        EXPECT_EQ(e.writes.fields.size(), c.known ? 0u : 1u) << c.name;
+        EXPECT_EQ(season.records().fieldCount(), before + (c.known ? 0 : 1)) << c.name;
+    }
+}
+
+TEST_F(SeasonTest, ASampleIsWrittenWithTheFieldItMade)
+{
+    const SeasonEffects first = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+    ASSERT_FALSE(first.refusal);
+    EXPECT_EQ(first.writes.fields.size(), 1u);
+    ASSERT_EQ(first.writes.samples.size(), 1u);
+    EXPECT_EQ(first.writes.samples[0].fieldId, first.fieldId);
+    const SeasonEffects second = season.saveSample("Nordschlag", sampleOn({2026, 9, 8}));
+    EXPECT_TRUE(second.writes.fields.empty());
+    EXPECT_EQ(second.writes.samples.size(), 1u);
+
+    // A sample refused leaves no empty field behind.
+    Sample bad = sampleOn({2026, 9, 1});
+    bad.date = {2026, 2, 30};
+    const SeasonEffects refused = season.saveSample("Südhang", bad);
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_EQ(*refused.refusal, "Das Datum der Probe ist ungültig.");
+    EXPECT_TRUE(refused.writes.empty());
+    EXPECT_EQ(season.records().fieldCount(), 1u);
+}
+
+TEST_F(SeasonTest, MovingAndDeletingAnUnknownSampleIsRefusedInOneWording)
+{
+    const std::string none = "00000000-0000-4000-8000-000000000000";
+    for (const SeasonEffects& e :
+         {season.moveSample(none, "Nordschlag", RegionalSettings::german()), season.deleteSample(none)}) {
+        ASSERT_TRUE(e.refusal);
+        EXPECT_EQ(*e.refusal, fieldText(FieldText::NoSuchSample));
+        EXPECT_TRUE(e.writes.empty());
+    }
+    EXPECT_EQ(season.records().fieldCount(), 0u);  // the move made no field
+}
+
+TEST_F(SeasonTest, TheLatestSampleIsChosenWhenAFieldOpens)
+{
+    const std::string late = saved("Nordschlag", {2026, 9, 8});
+    saved("Nordschlag", {2026, 9, 1});
+    const std::string field = season.records().sample(late)->fieldId;
+    EXPECT_EQ(season.sampleChosenOnOpening(field), late);
+    const std::string sameDay = saved("Nordschlag", {2026, 9, 8});
+    EXPECT_EQ(season.sampleChosenOnOpening(field), sameDay);  // of one day, the one saved last
+    EXPECT_EQ(season.sampleChosenOnOpening(season.fieldNamed("Leer").fieldId), "");
+}
+
+TEST_F(SeasonTest, TheReportKeepsEverySample)
+{
+    for (unsigned day = 1; day <= 28; ++day)
+        for (int i = 0; i < 3; ++i)
+            saved("Nordschlag", {2026, 8, day});
+    const std::string field = season.fieldNamed("Nordschlag").fieldId;
+    const FieldReport r = season.report(field, 32, {2026, 9, 1}, "", RegionalSettings::german());
+    ASSERT_EQ(r.samples.size(), 84u);
+    EXPECT_EQ(r.samples.front().date, "01.08.2026");
+    EXPECT_EQ(r.samples.back().date, "28.08.2026");
+}
+
+TEST(SeasonTarget, IsStatedOnceAndClampedToIt)
+{
+    EXPECT_EQ(dryMatterTargets.initial, 32);
+    EXPECT_EQ(dryMatterTargets.lowest, 28);
+    EXPECT_EQ(dryMatterTargets.highest, 40);
+    EXPECT_EQ(dryMatterTargets.step, 0.5);
+    const struct {
+        double given, taken;
+    } cases[] = {{std::nan(""), 32}, {20, 28}, {28, 28}, {33.5, 33.5}, {40, 40}, {41, 40}, {-INFINITY, 28}};
+    for (const auto& c : cases)
+        EXPECT_EQ(clampedTarget(c.given), c.taken) << c.given;
+    const auto refusal = harvestForecast({}, 27.5);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refusal));
+    EXPECT_EQ(std::get<std::string>(refusal), "Der Zielwert muss zwischen 28 und 40 % TM liegen.");
+}
+
+TEST(SeasonArchive, HasOneName)
+{
+    EXPECT_EQ(Season::archiveName(), "Talvenor-Archiv.json");
+}
+
+// ---- the undo offer ----
+
+TEST_F(SeasonTest, UndoIsOfferedAfterADeleteUntilAnotherActSaysSomething)
+{
+    std::string a = saved("Nordschlag", {2026, 9, 1});
+    const std::string b = saved("Nordschlag", {2026, 9, 2});
+    EXPECT_FALSE(season.undoOffered());
+
+    const SeasonEffects deleted = season.deleteSample(a);
+    EXPECT_TRUE(deleted.offerUndo);
+    EXPECT_EQ(deleted.writes.deletedSamples, std::vector<std::string>{a});
+    EXPECT_EQ(deleted.message, "Probe gelöscht.");
+    season.deleteSample(b);
+
+    // Each undo brings one back, chosen, and the offer stands while more wait.
+    const SeasonEffects backB = season.undoDelete();
+    EXPECT_EQ(backB.sampleId, b);
+    EXPECT_TRUE(backB.offerUndo);
+    ASSERT_EQ(backB.writes.samples.size(), 1u);
+    EXPECT_EQ(backB.writes.samples[0].id, b);
+    const SeasonEffects backA = season.undoDelete();
+    EXPECT_EQ(backA.sampleId, a);
+    EXPECT_FALSE(backA.offerUndo);
+    ASSERT_TRUE(season.undoDelete().refusal);
+
+    // Ended by another act or by closing the view: what it offered is gone.
+    const auto endings = {
+        +[](Season& s, const std::string&) {
+            s.saveSample("Südhang", sampleOn({2026, 9, 3}));
+        },
+        +[](Season& s, const std::string& id) { s.moveSample(id, "Südhang", RegionalSettings::german()); },
+        +[](Season& s, const std::string&) { s.merge(Archive{}); },
+        +[](Season& s, const std::string&) { s.endUndoOffer(); },
+    };
+    for (const auto& end : endings) {
+        season.deleteSample(a);
+        ASSERT_TRUE(season.undoOffered());
+        end(season, b);
+        EXPECT_FALSE(season.undoOffered());
+        const SeasonEffects none = season.undoDelete();
+        ASSERT_TRUE(none.refusal);
+        EXPECT_EQ(*none.refusal, "Es gibt nichts rückgängig zu machen.");
+        EXPECT_EQ(season.records().sample(a), nullptr);
+        a = saved("Nordschlag", {2026, 9, 1});
+    }
+}
+
+// ---- merging an archive ----
+
+// An archive from another device: its own field with a sample, and one of
+// the fields and samples here.
+Archive otherDevice(const Season& here, const std::string& knownSample)
+{
+    Season there(seeded(99));
+    there.saveSample("Westfeld", sampleOn({2026, 9, 4}));
+    Archive archive;
+    archive.fields = there.records().allFields();
+    archive.samples = there.records().allSamples();
+    const Sample& known = *here.records().sample(knownSample);
+    archive.fields.push_back(*here.records().field(known.fieldId));
+    archive.samples.push_back(known);
+    return archive;
+}
+
+TEST_F(SeasonTest, AMergeWritesWhatItAddedNotEveryIdOfTheArchive)
+{
+    const std::string mine = saved("Nordschlag", {2026, 9, 1});
+    const Archive archive = otherDevice(season, mine);
+
+    const SeasonEffects first = season.merge(archive);
+    ASSERT_FALSE(first.refusal);
+    ASSERT_EQ(first.writes.fields.size(), 1u);
+    EXPECT_EQ(first.writes.fields[0].name, "Westfeld");
+    ASSERT_EQ(first.writes.samples.size(), 1u);
+    EXPECT_NE(first.writes.samples[0].id, mine);
+    EXPECT_EQ(first.message, "1 Feld und 1 Probe übernommen.");
+    EXPECT_TRUE(season.merge(archive).writes.empty());  // again: nothing new
+
+    // Once a write failed, the store may lack what memory holds: a merge
+    // again writes what is here under the archive's ids, which completes
+    // one given up part way.
+    season.writeFailed();
+    const SeasonEffects again = season.merge(archive);
+    EXPECT_EQ(again.writes.fields.size(), 2u);
+    EXPECT_EQ(again.writes.samples.size(), 2u);
+}
+
+TEST_F(SeasonTest, AnArchiveInBatchesWritesTheNewTextsAsTheyCame)
+{
+    const std::string mine = saved("Nordschlag", {2026, 9, 1});
+    const Archive archive = otherDevice(season, mine);
+    std::vector<std::string> fields, samples;
+    for (const Field& f : archive.fields)
+        fields.push_back(writeFieldRecord(f));
+    for (const Sample& s : archive.samples)
+        samples.push_back(writeSampleRecord(s));
+
+    season.beginImport({.fields = fields.size(), .samples = samples.size()}, 0);
+    const Season::Batch fieldBatch = season.mergeTexts(fields, {});
+    const Season::Batch sampleBatch = season.mergeTexts({}, samples);
+    EXPECT_TRUE(fieldBatch.refused.empty());
+    ASSERT_EQ(fieldBatch.fields.size(), 1u);
+    EXPECT_EQ(fieldBatch.fields[0].second, fields[0]);
+    ASSERT_EQ(sampleBatch.samples.size(), 1u);
+    EXPECT_EQ(sampleBatch.samples[0].second, samples[0]);
+    EXPECT_EQ(season.importMessage(), "1 Feld und 1 Probe übernommen.");
+
+    season.writeFailed();
+    season.beginImport({.fields = fields.size(), .samples = samples.size()}, 0);
+    EXPECT_EQ(season.mergeTexts(fields, samples).samples.size(), 2u);
+
+    const Season::Batch bad = season.mergeTexts({"{"}, {});
+    EXPECT_EQ(bad.refused.size(), 1u);
+    EXPECT_TRUE(bad.fields.empty());
+}
+
+// ---- another tab's or window's records ----
+
+TEST(SeasonJoin, AReadingReplacesOrOnlyAddsAsThisSideHoldsWhatTheStoreMayLack)
+{
+    // The store as the other tab left it: one field with one sample.
+    Season other(seeded(5));
+    const SeasonEffects theirs = other.saveSample("Westfeld", sampleOn({2026, 9, 4}));
+    const std::vector<std::string> storedFields{writeFieldRecord(theirs.writes.fields[0])};
+    const std::vector<std::string> storedSamples{writeSampleRecord(theirs.writes.samples[0])};
+
+    const struct {
+        const char* what;
+        bool actedMeanwhile, pending, writeFailed;
+        bool mineKept, readAgain;
+    } cases[] = {
+        {"nothing of its own", false, false, false, false, false},
+        {"an act while reading", true, false, false, true, true},
+        {"its writes under way", false, true, false, true, true},
+        {"a write that failed", false, false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        Season here(seeded(6));
+        const std::string mine = here.saveSample("Nordschlag", sampleOn({2026, 9, 1})).sampleId;
+        if (c.writeFailed)
+            here.writeFailed();
+        const std::uint64_t before = here.revision();
+        if (c.actedMeanwhile)
+            here.fieldNamed("Ostfeld");
+        const Joined joined = here.joinTexts(storedFields, storedSamples, before, c.pending);
+        EXPECT_EQ(here.records().sample(mine) != nullptr, c.mineKept) << c.what;
+        EXPECT_NE(here.records().sample(theirs.sampleId), nullptr) << c.what;
+        EXPECT_EQ(joined.readAgain, c.readAgain) << c.what;
+    }
+}
+
+TEST(SeasonJoin, AnUnreadableStoredRecordIsKeptOnceAndGoesIntoTheArchive)
+{
+    Season season(seeded(8));
+    season.loadTexts({"kein Feld"}, {});
+    season.joinTexts({"kein Feld"}, {}, season.revision(), false);
+    season.loadTexts({"kein Feld"}, {});
+    ASSERT_EQ(season.unreadable().size(), 1u);
+    EXPECT_FALSE(season.unreadable()[0].isSample);
+    EXPECT_NE(season.archiveBytes().find("kein Feld"), std::string::npos);
+}
+
+TEST(SeasonJoin, ADeleteStillUndoneAfterAReadingReplacedTheRecords)
+{
+    Season season(seeded(9));
+    const SeasonEffects saved = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+    const std::vector<std::string> fields{writeFieldRecord(saved.writes.fields[0])};
+    season.deleteSample(saved.sampleId);
+    season.joinTexts(fields, {}, season.revision(), false);
+    const SeasonEffects back = season.undoDelete();
+    ASSERT_FALSE(back.refusal);
+    EXPECT_NE(season.records().sample(saved.sampleId), nullptr);
+}
+
+// Another tab brought the deleted sample back meanwhile, moved: the undo
+// leaves that copy, and the store is given what the memory holds.
+TEST(SeasonJoin, AnUndoWritesTheSampleAsItIsHereAfterAReading)
+{
+    Season season(seeded(10));
+    const SeasonEffects saved = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+    const SeasonEffects south = season.fieldNamed("Südhang");
+    Sample moved = saved.writes.samples[0];
+    moved.fieldId = south.fieldId;
+    season.deleteSample(saved.sampleId);
+    season.joinTexts({writeFieldRecord(saved.writes.fields[0]), writeFieldRecord(south.writes.fields[0])},
+                     {writeSampleRecord(moved)}, season.revision(), false);
+    const SeasonEffects back = season.undoDelete();
+    ASSERT_FALSE(back.refusal);
+    ASSERT_EQ(back.writes.samples.size(), 1u);
+    EXPECT_EQ(back.writes.samples[0], *season.records().sample(saved.sampleId));
+    EXPECT_EQ(back.writes.samples[0].fieldId, south.fieldId);
+    EXPECT_EQ(back.fieldId, south.fieldId);
+}
+
+}  // namespace
+}  // namespace talvenor

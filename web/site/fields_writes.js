@@ -1,0 +1,48 @@
+// The records' writes to the device, one transaction per act of the core,
+// in the order the acts were made. While something is still to be written
+// (a write running, an archive between its batches), leaving the page asks
+// first: a reload or a closed tab would lose what has not landed. A write
+// that fails is said, and told to the core, which then holds what the
+// device may not.
+
+export function recordWriter({ store, shell, showError }) {
+  let holding = 0;
+  const askFirst = (event) => {
+    event.preventDefault();
+    event.returnValue = true;  // browsers that still ask for it
+  };
+  function hold() {
+    holding += 1;
+    if (holding === 1) window.addEventListener('beforeunload', askFirst);
+  }
+  function release() {
+    holding -= 1;
+    if (holding === 0) window.removeEventListener('beforeunload', askFirst);
+  }
+
+  let pending = 0;  // writes not yet landed
+  let allLanded = () => {};
+  // True once the transaction has landed; the core keeps the records either way.
+  async function keep(records, deletes = [], quiet = false) {
+    pending += 1;
+    hold();
+    const outcome = await store.write(records, deletes, { quiet });
+    pending -= 1;
+    release();
+    if (outcome.failure) {
+      shell.recordsWriteFailed();
+      showError(outcome.failure);
+    }
+    if (pending === 0) allLanded();
+    return !outcome.failure;
+  }
+
+  return {
+    keep,
+    hold,
+    release,
+    pending: () => pending,
+    // listener() whenever no write is left under way.
+    whenAllLanded(listener) { allLanded = listener; },
+  };
+}
