@@ -38,7 +38,11 @@ struct FieldListRow {
 // Folded for searching and sorting: lower case, letters with an umlaut or
 // accent as their base letter (ä as a, é as e), ß as ss, combining marks
 // dropped (a "ü" pasted as u and U+0308 is a ü too); other characters as
-// they are.
+// they are, and a byte that is no UTF-8 unchanged. The base letter is taken
+// for Latin-1 and Latin Extended-A, for Greek (ά as α, ς as σ) and for ё
+// (as е); lower case alone for Latin Extended-B and Latin Extended
+// Additional (Ǎ as ǎ, Ạ as ạ), Greek and Cyrillic with its supplement. No
+// other script is folded.
 std::string foldedForSearch(std::string_view text);
 
 // Worked out once for the records and the target (the texts, the forecasts,

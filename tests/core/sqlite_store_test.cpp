@@ -191,8 +191,6 @@ TEST_F(SqliteStoreTest, RefusesANewerSchemaAndAForeignFile)
     }
 }
 
-// Rows the program cannot have written (another tool, a damaged disk, an
-
 // A file of the version before the maturity number is brought up to date,
 // its fields read without one; a maturity the program cannot have written
 // leaves its row unreadable, as the archive refuses it.
@@ -229,10 +227,16 @@ TEST_F(SqliteStoreTest, AddsTheMaturityToAnOlderFileAndReadsItStrictly)
         {"100", 100, ""},
         {"999", 999, ""},
         {"NULL", std::nullopt, ""},
-        {"99", std::nullopt, "„reifezahl“ ist 99, erlaubt sind ganze Zahlen von 100 bis 999"},
-        {"1000", std::nullopt, "„reifezahl“ ist 1000, erlaubt sind ganze Zahlen von 100 bis 999"},
-        {"-4294967056", std::nullopt, "„reifezahl“ ist -4294967056, erlaubt sind ganze Zahlen von 100 bis 999"},
-        {"240.5", std::nullopt, "„maturity“ ist keine ganze Zahl"},
+        {"99", std::nullopt, "„maturity“ ist 99, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"1000", std::nullopt, "„maturity“ ist 1000, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"-4294967056", std::nullopt, "„maturity“ ist -4294967056, erlaubt sind ganze Zahlen von 100 bis 999"},
+        // Past what a double holds exactly: named as stored, not rounded.
+        {"9007199254740993", std::nullopt,
+         "„maturity“ ist 9007199254740993, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"-9223372036854775808", std::nullopt,
+         "„maturity“ ist -9223372036854775808, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"240.5", std::nullopt, "„maturity“ ist 240.5, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"1e+300", std::nullopt, "„maturity“ ist 1e+300, erlaubt sind ganze Zahlen von 100 bis 999"},
         {"'früh'", std::nullopt, "„maturity“ hat die falsche Art"},
     };
     std::string sql;
@@ -264,6 +268,7 @@ TEST_F(SqliteStoreTest, AddsTheMaturityToAnOlderFileAndReadsItStrictly)
     EXPECT_EQ(refused, unreadable.size());
 }
 
+// Rows the program cannot have written (another tool, a damaged disk, an
 // older version's archive): each is left in the file and returned as it
 // is, the rest is read, and an archive of everything carries them.
 TEST_F(SqliteStoreTest, ReadsTheRestAroundRowsThatCannotBeRead)
