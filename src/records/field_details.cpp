@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace talvenor {
 
@@ -101,8 +102,10 @@ std::optional<std::int64_t> typedWhole(std::string_view text)
 
 // x as "d.ddde±x" with the fewest significant digits that read back as x
 // exactly. Up to 15 digits a rounding to 15 gives the shortest with zeros
-// after it (a double is closer to its shortest digits than half a step of
-// the 15th), which are dropped later; 17 always read back. The C library's
+// after it (a normal double is closer to its shortest digits than half a
+// step of the 15th), which are dropped later; 17 always read back. A
+// subnormal one holds fewer bits, so its shortest may be of fewer digits
+// than a rounding to 15 shows: there each count is tried from one. The C library's
 // printf rounds correctly but writes the locale's decimal mark, which a
 // shell may have set, so only digits, signs and the exponent are taken from
 // it; the JSON reader, as the archive reads its numbers, checks the digits.
@@ -110,7 +113,8 @@ std::optional<std::int64_t> typedWhole(std::string_view text)
 // core is built with.
 std::string shortestDigits(double x)
 {
-    for (int significant = 15; significant <= 17; ++significant) {
+    const bool subnormal = x != 0 && std::fabs(x) < std::numeric_limits<double>::min();
+    for (int significant = subnormal ? 1 : 15; significant <= 17; ++significant) {
         char printed[64];
         std::snprintf(printed, sizeof printed, "%.*e", significant - 1, x);
         std::string sign, digits, exponent;

@@ -1,12 +1,14 @@
 #include "records/sqlite_store.h"
 
 #include "numbers/failure.h"
+#include "support/detail_edges.h"
 #include "support/sample_examples.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -264,6 +266,49 @@ TEST_F(SqliteStoreTest, AddsTheMaturityToAnOlderFileAndReadsItStrictly)
         EXPECT_NE(
             unreadable[refused++].text.find(std::string("\"maturity\":") + (c.value[0] == '\'' ? "\"früh\"" : c.value)),
             std::string::npos);
+    }
+    EXPECT_EQ(refused, unreadable.size());
+}
+
+// The store's reader judges the details' edges as the boxes, Records and
+// the archive do (field_details_test.cpp); SQLite keeps no NaN, which it
+// writes as NULL, read back as no value.
+TEST_F(SqliteStoreTest, ReadsTheDetailsEdgesAsTheArchiveDoes)
+{
+    struct Put {
+        Field field;
+        FieldDetail detail;
+        double x;
+    };
+    std::vector<Put> put;
+    for (const DetailRange& r : detailRanges())
+        for (const double x : testing::detailEdges(r)) {
+            char id[40];
+            std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012zu", put.size() + 1);
+            if (const auto f = testing::withDetail({.id = id, .name = "Feld " + std::string(id)}, r.detail, x))
+                put.push_back({*f, r.detail, x});
+        }
+    {
+        SqliteStore store(path);
+        for (const Put& p : put)
+            store.putField(p.field);
+    }
+    Records r{seeded(5)};
+    const std::vector<UnreadableRecord> unreadable = SqliteStore(path).load(r);
+    std::size_t refused = 0;
+    for (const Put& p : put) {
+        SCOPED_TRACE(p.field.name + " " + std::to_string(p.x));
+        const Field* read = r.field(p.field.id);
+        if (std::isnan(p.x)) {
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(detailValue(*read, p.detail), std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(read != nullptr, !detailProblem(p.detail, p.x));
+        if (read)
+            EXPECT_EQ(*read, p.field);
+        else
+            ++refused;
     }
     EXPECT_EQ(refused, unreadable.size());
 }
