@@ -47,11 +47,11 @@ void showAll(const Records& records)
             check(sample.date != cannotShow && sample.figures != cannotShow, "every sample's row can be shown");
         chartSvg(drawChart(records, row.fieldId, 32, 400, 240, german));
         fieldReport(records, row.fieldId, 32, {2026, 9, 1}, "", german);
-        // A field's boxes give it back, or name what a user may not type.
+        // A field's boxes give it back unchanged: what the archive took, an
+        // edit that touches no box keeps, texts a box could not take too.
         const Field& field = *records.field(row.fieldId);
         const auto typed = fieldFromBoxes(fieldBoxes(field), field);
-        check(std::holds_alternative<Field>(typed) ? std::get<Field>(typed) == field
-                                                   : fieldDetailsProblem(field).has_value(),
+        check(std::holds_alternative<Field>(typed) && std::get<Field>(typed) == field,
               "a field's boxes read back as the field");
     }
     seasonCsv(records, ids, german);

@@ -271,8 +271,14 @@ std::optional<int> makeFolder(const std::string& folder)
     if (const auto slash = folder.find_last_of('/'); slash != std::string::npos && slash > 0)
         if (const auto error = makeFolder(folder.substr(0, slash)))
             return error;
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    // The umask may take bits from 0700 (0277 leaves 0500, a folder nothing
+    // can be written into); one this call made is set to 0700 itself.
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+        if (::chmod(folder.c_str(), 0700) != 0)
+            return errno;
+    } else if (errno != EEXIST) {
         return errno;
+    }
     if (::stat(folder.c_str(), &info) != 0)
         return errno;
     return S_ISDIR(info.st_mode) ? std::nullopt : std::optional<int>(ENOTDIR);

@@ -35,7 +35,10 @@ constexpr const char* latinBase[] = {
 };
 static_assert(std::size(latinBase) == 0x180 - 0xC0);
 
-// Each character of text, decoded; a stray byte as itself.
+// No character: what a stray byte (no UTF-8) is passed on as, with the byte.
+constexpr char32_t strayByte = 0x110000;
+
+// Each character of text, decoded; a stray byte as strayByte.
 template <typename Each>
 void forEachCharacter(std::string_view text, Each each)
 {
@@ -46,9 +49,95 @@ void forEachCharacter(std::string_view text, Each each)
             each(c, text.substr(i, length));
             i += length;
         } else {
-            each(static_cast<char32_t>(static_cast<unsigned char>(text[i])), text.substr(i, 1));
+            const auto byte = static_cast<unsigned char>(text[i]);
+            each(byte < 0x80 ? static_cast<char32_t>(byte) : strayByte, text.substr(i, 1));
             ++i;
         }
+    }
+}
+
+// The small letter of a capital in the blocks where case pairs follow simple
+// rules: Latin-1, Latin Extended-A and -B, Latin Extended Additional, Greek
+// and Cyrillic (with its supplement); any other character as it is.
+char32_t lowerCase(char32_t c)
+{
+    const auto odd = [c](char32_t from, char32_t to) { return c >= from && c <= to && (c - from) % 2 == 0; };
+    if (c >= 'A' && c <= 'Z')
+        return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 0x20;
+    if (c == 0x178)
+        return 0xFF;
+    if (c == 0x130)  // İ
+        return 'i';
+    if (odd(0x100, 0x12F) || odd(0x132, 0x137) || odd(0x139, 0x148) || odd(0x14A, 0x177) || odd(0x179, 0x17E))
+        return c + 1;
+    // Latin Extended-B: the pairs that follow one another; DŽ, Lj and Nj
+    // come in threes (capital, title case, small).
+    if (c == 0x1C4 || c == 0x1C7 || c == 0x1CA || c == 0x1F1)
+        return c + 2;
+    if (c == 0x1C5 || c == 0x1C8 || c == 0x1CB || c == 0x1F2)
+        return c + 1;
+    if (odd(0x1CD, 0x1DC) || odd(0x1DE, 0x1EF) || odd(0x1F4, 0x1F5) || odd(0x1F8, 0x21F) || odd(0x222, 0x233) ||
+        odd(0x246, 0x24F))
+        return c + 1;
+    if (odd(0x1E00, 0x1E95) || odd(0x1EA0, 0x1EFF))
+        return c + 1;
+    // Greek: Α–Ω (U+03A2 is none), and the capitals with an accent.
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
+        return c + 0x20;
+    if (c == 0x386)
+        return 0x3AC;
+    if (c >= 0x388 && c <= 0x38A)
+        return c + 0x25;
+    if (c == 0x38C)
+        return 0x3CC;
+    if (c == 0x38E || c == 0x38F)
+        return c + 0x3F;
+    // Cyrillic: Ѐ–Џ, А–Я, and the pairs of the rest of the block and its
+    // supplement.
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 0x20;
+    if (c == 0x4C0)
+        return 0x4CF;
+    if (odd(0x460, 0x481) || odd(0x48A, 0x4BF) || odd(0x4D0, 0x52F))
+        return c + 1;
+    if (c >= 0x4C1 && c <= 0x4CE && (c - 0x4C1) % 2 == 0)
+        return c + 1;
+    return c;
+}
+
+// The base letter of a small Greek or Cyrillic letter that search takes as
+// it (ά as α, final ς as σ, ё as е); the letter itself otherwise.
+char32_t searchBase(char32_t c)
+{
+    switch (c) {
+    case 0x3AC:
+        return 0x3B1;
+    case 0x3AD:
+        return 0x3B5;
+    case 0x3AE:
+        return 0x3B7;
+    case 0x3AF:
+    case 0x3CA:
+    case 0x390:
+        return 0x3B9;
+    case 0x3CC:
+        return 0x3BF;
+    case 0x3CD:
+    case 0x3CB:
+    case 0x3B0:
+        return 0x3C5;
+    case 0x3CE:
+        return 0x3C9;
+    case 0x3C2:
+        return 0x3C3;
+    case 0x451:
+        return 0x435;
+    default:
+        return c;
     }
 }
 
@@ -58,12 +147,11 @@ std::string lowered(std::string_view text)
 {
     std::string out;
     forEachCharacter(text, [&](char32_t c, std::string_view bytes) {
-        if (c >= 'A' && c <= 'Z')
-            out += static_cast<char>(c - 'A' + 'a');
-        else if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-            appendUtf8(out, c + 0x20);
-        else
+        const char32_t small = c == strayByte ? c : lowerCase(c);
+        if (small == c)
             out += bytes;
+        else
+            appendUtf8(out, small);
     });
     return out;
 }
@@ -126,7 +214,9 @@ std::string foldedForSearch(std::string_view text)
     std::string out;
     out.reserve(text.size());
     forEachCharacter(text, [&](char32_t c, std::string_view bytes) {
-        if (c >= 'A' && c <= 'Z')
+        if (c == strayByte)
+            out += bytes;
+        else if (c >= 'A' && c <= 'Z')
             out += static_cast<char>(c - 'A' + 'a');
         else if (c >= 0xC0 && c < 0x180 && latinBase[c - 0xC0])
             out += latinBase[c - 0xC0];
@@ -134,6 +224,8 @@ std::string foldedForSearch(std::string_view text)
             out += "ss";
         else if (c >= 0x300 && c <= 0x36F)
             return;  // a combining mark over the letter before
+        else if (const char32_t folded = searchBase(lowerCase(c)); folded != c)
+            appendUtf8(out, folded);
         else
             out += bytes;
     });

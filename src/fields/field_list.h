@@ -38,7 +38,12 @@ struct FieldListRow {
 // Folded for searching and sorting: lower case, letters with an umlaut or
 // accent as their base letter (ä as a, é as e), ß as ss, combining marks
 // dropped (a "ü" pasted as u and U+0308 is a ü too); other characters as
-// they are.
+// they are, and a byte that is no UTF-8 unchanged. Exactly: lower case for
+// Latin-1, Latin Extended-A, -B and Additional, Greek and Cyrillic with its
+// supplement; the base letter for Latin-1 and Latin Extended-A, for Greek's
+// vowels with an accent and its final sigma (ά as α, ς as σ) and for ё (as
+// е), while Latin Extended-B and Additional keep their accents (Ǎ as ǎ, Ạ as
+// ạ). No other script is folded.
 std::string foldedForSearch(std::string_view text);
 
 // Worked out once for the records and the target (the texts, the forecasts,

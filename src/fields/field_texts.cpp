@@ -82,7 +82,6 @@ constexpr Entry table[] = {
     {FieldText::FieldNeedsName, "FieldNeedsName", "Das Feld braucht einen Namen."},
     {FieldText::FieldNameControl, "FieldNameControl", "Der Name des Felds darf keine Steuerzeichen enthalten."},
     {FieldText::SampleDateInvalid, "SampleDateInvalid", "Das Datum der Probe ist ungültig."},
-    {FieldText::SowingDateInvalid, "SowingDateInvalid", "Das Saatdatum ist ungültig."},
     {FieldText::NothingToUndo, "NothingToUndo", "Es gibt nichts rückgängig zu machen."},
     {FieldText::ActFailed, "ActFailed",
      "Die Felder und Proben konnten nicht geändert werden: Ein unerwarteter Fehler ist aufgetreten."},

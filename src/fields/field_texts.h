@@ -78,7 +78,6 @@ enum class FieldText {
     FieldNeedsName,
     FieldNameControl,  // a name with a control character
     SampleDateInvalid,
-    SowingDateInvalid,
     NothingToUndo,
     ActFailed,  // an act on the records that failed in a way no check foresaw
     NewerVersionStored,  // why the page cannot open its stored records: a newer version's

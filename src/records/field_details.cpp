@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace talvenor {
 
@@ -30,12 +31,25 @@ std::string box(FieldText label)
     return "„" + std::string(fieldText(label)) + "“";
 }
 
+// Spaces, tabs and line breaks, and the no-break spaces a paste from a
+// word processor or a number formatted for German ("12 500") brings along.
 std::string_view trimmed(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    static constexpr std::string_view spaces[] = {" ", "\t", "\r", "\n", "\u00A0", "\u202F"};
+    for (bool more = true; more;) {
+        more = false;
+        for (const std::string_view space : spaces) {
+            if (text.starts_with(space)) {
+                text.remove_prefix(space.size());
+                more = true;
+            }
+            if (text.ends_with(space)) {
+                text.remove_suffix(space.size());
+                more = true;
+            }
+        }
+    }
+    return text;
 }
 
 // "12,5", "-9,87654", "52.1234" where a point is taken: a sign, digits and
@@ -70,7 +84,8 @@ std::optional<double> typedDecimal(std::string_view text, bool pointToo)
     if (!any)
         return std::nullopt;
     const double x = static_cast<double>(digits) / static_cast<double>(scale);
-    return negative ? -x : x;
+    // "-0" is no position west of Greenwich: a stored -0 would show as "0° W".
+    return negative && x != 0 ? -x : x;
 }
 
 // "240": digits only.
@@ -85,15 +100,54 @@ std::optional<std::int64_t> typedWhole(std::string_view text)
     return value;
 }
 
+// x as "d.ddde±x" with the fewest significant digits that read back as x
+// exactly. Up to 15 digits a rounding to 15 gives the shortest with zeros
+// after it (a normal double is closer to its shortest digits than half a
+// step of the 15th), which are dropped later; 17 always read back. A
+// subnormal one holds fewer bits, so its shortest may be of fewer digits
+// than a rounding to 15 shows: there each count is tried from one. The C library's
+// printf rounds correctly but writes the locale's decimal mark, which a
+// shell may have set, so only digits, signs and the exponent are taken from
+// it; the JSON reader, as the archive reads its numbers, checks the digits.
+// The standard library's to_chars for doubles is not in every toolchain the
+// core is built with.
+std::string shortestDigits(double x)
+{
+    const bool subnormal = x != 0 && std::fabs(x) < std::numeric_limits<double>::min();
+    for (int significant = subnormal ? 1 : 15; significant <= 17; ++significant) {
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.*e", significant - 1, x);
+        std::string sign, digits, exponent;
+        bool inExponent = false;
+        for (const char c : std::string_view(printed)) {
+            if (c == 'e')
+                inExponent = true;
+            else if (inExponent)
+                exponent += c;
+            else if (c == '-')
+                sign = "-";
+            else if (c >= '0' && c <= '9')
+                digits += c;
+        }
+        if (digits.empty() || exponent.empty())
+            break;  // not finite
+        const std::string text =
+            sign + digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : "") + "e" + exponent;
+        try {
+            if (nlohmann::json::parse(text).get<double>() == x)
+                return text;
+        } catch (const std::exception&) {}
+    }
+    return nlohmann::json(x).dump();
+}
+
 // The fewest digits that read back as x, in fixed notation with a decimal
 // comma: "12,5", "-0,00001", "100000". A value of more digits than a box
 // takes (from another program) gets all it needs, which fieldFromBoxes keeps
-// as the value itself. The shortest digits come from the JSON writer, which
-// the archive writes its numbers with; the standard library's to_chars for
-// doubles is not in every toolchain the core is built with.
+// as the value itself.
 std::string decimalText(double x)
 {
-    const std::string shortest = nlohmann::json(x).dump();  // "12.5", "1e-05", "1e+300", "100000.0"
+    const std::string shortest = shortestDigits(x);  // "1.25000000000000e+01"
     std::string digits;
     int point = 0;  // digits before the decimal point
     bool seenPoint = false, negative = false;
@@ -216,22 +270,40 @@ std::optional<double> detailValue(const Field& field, FieldDetail detail)
 
 std::optional<std::string> typedNameProblem(std::string_view name)
 {
-    if (isBlankName(name))
+    if (isBlankName(name) || trimmed(name).empty())
         return "Das Feld braucht einen Namen.";
+    if (!validUtf8(name))
+        return "Der Name des Felds enthält ungültige Zeichen.";
     if (hasControlCharacter(name))
         return "Der Name des Felds darf keine Steuerzeichen enthalten.";
     return std::nullopt;
 }
 
-std::optional<std::string> fieldDetailsProblem(const Field& field)
+std::optional<std::string> fieldDetailsProblem(const Field& field, const Field* stored)
 {
-    if (const auto problem = typedNameProblem(field.name))
-        return problem;
-    if (hasControlCharacter(field.variety))
-        return box(FieldText::FieldVariety) + " darf keine Steuerzeichen enthalten.";
-    if (hasControlCharacter(field.notes, true))
-        return box(FieldText::FieldNotes) +
-               " darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten.";
+    // A text that is still the stored one passed the reader it came through,
+    // which takes what earlier versions wrote; refusing it here would refuse
+    // every later edit of the field for a character no box shows.
+    const auto kept = [&](const std::string Field::*text) { return stored && field.*text == stored->*text; };
+    if (!kept(&Field::name))
+        if (const auto problem = typedNameProblem(field.name))
+            return problem;
+    const struct {
+        const std::string Field::*text;
+        FieldText box;
+        bool lineBreaks;
+    } texts[] = {{&Field::variety, FieldText::FieldVariety, false}, {&Field::notes, FieldText::FieldNotes, true}};
+    for (const auto& t : texts) {
+        const std::string& value = field.*t.text;
+        if (!validUtf8(value) || value.find('\0') != std::string::npos)
+            return box(t.box) + " enthält ungültige Zeichen.";
+        if (kept(t.text) || !hasControlCharacter(value, t.lineBreaks))
+            continue;
+        return box(t.box) + (t.lineBreaks ? " darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten."
+                                          : " darf keine Steuerzeichen enthalten.");
+    }
+    if (!validUtf8(field.name) || field.name.find('\0') != std::string::npos)
+        return "Der Name des Felds enthält ungültige Zeichen.";
     if (field.sown && !exists(*field.sown))
         return box(FieldText::FieldSown) + " ist kein gültiges Datum.";
     for (const DetailRange& r : ranges)
@@ -263,8 +335,13 @@ std::variant<Field, std::string> fieldFromBoxes(const FieldBoxes& boxes, const F
 {
     const FieldBoxes shown = fieldBoxes(before);
     Field field = before;
-    field.name = std::string(trimmed(boxes.name));
-    field.variety = std::string(trimmed(boxes.variety));
+    // A text box that still shows the stored text keeps it as it is, spaces
+    // around it too: an archive may hold "Nord " beside "Nord", and an edit
+    // of the area must neither rename the one nor clash with the other.
+    if (boxes.name != shown.name)
+        field.name = std::string(trimmed(boxes.name));
+    if (boxes.variety != shown.variety)
+        field.variety = std::string(trimmed(boxes.variety));
     field.notes = boxes.notes;
 
     const std::string_view maturity = trimmed(boxes.maturity);
@@ -317,7 +394,8 @@ std::variant<Field, std::string> fieldFromBoxes(const FieldBoxes& boxes, const F
         if (!detailAllows(r, *n.value))
             return rangeMessage(r);
     }
-    if (const auto problem = fieldDetailsProblem(field))
+    // Before with no id is a new field's defaults, nothing stored.
+    if (const auto problem = fieldDetailsProblem(field, before.id.empty() ? nullptr : &before))
         return *problem;
     return field;
 }

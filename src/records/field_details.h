@@ -64,8 +64,9 @@ FieldBoxes fieldBoxes(const Field& field);
 // place of its details; or a German message naming the box and what is
 // wrong with it. A number box that still shows before's value (fieldBoxes)
 // keeps the value exactly, so that changing the name never moves a position
-// given with more digits than a box shows. The name's uniqueness is the
-// records' to check.
+// given with more digits than a box shows; a text box that still shows
+// before's text keeps it untrimmed, others are trimmed of spaces, tabs, line
+// breaks and no-break spaces. The name's uniqueness is the records' to check.
 //
 // Numbers take a decimal comma; latitude and longitude take a decimal point
 // too, as maps write them (a point can be no thousands separator there, as
@@ -75,10 +76,15 @@ FieldBoxes fieldBoxes(const Field& field);
 std::variant<Field, std::string> fieldFromBoxes(const FieldBoxes& boxes, const Field& before = {});
 
 // Why a field's details are not ones a user may give, naming the box; none
-// where they are sound. The name must be not blank and free of control
+// where they are sound. The name must be not blank (spaces, tabs, line
+// breaks and no-break spaces alone are blank) and free of control
 // characters, the variety free of them, the notes too except tabs and line
-// breaks; the sowing date must exist; the numbers must lie in detailRanges().
-std::optional<std::string> fieldDetailsProblem(const Field& field);
+// breaks; each text well-formed UTF-8 without NUL; the sowing date must
+// exist; the numbers must lie in detailRanges(). A text equal to `stored`'s
+// (the field as the records hold it) is not checked for blankness or control
+// characters: it came through a reader that takes what earlier versions
+// wrote, and an edit of another detail must not be refused for it.
+std::optional<std::string> fieldDetailsProblem(const Field& field, const Field* stored = nullptr);
 // The name's part of it, also for a name given on its own.
 std::optional<std::string> typedNameProblem(std::string_view name);
 

@@ -96,9 +96,11 @@ void Records::checkSample(const Sample& sample) const
 
 std::string Records::addField(Field field)
 {
+    // The details as updateField and the archive's writer and reader check
+    // them: a field added is one every later step takes.
+    if (const auto problem = fieldDetailsProblem(field))
+        throw Failure{*problem};
     checkName(field.name, {});
-    if (field.sown && !validDate(*field.sown))
-        throw Failure{text(FieldText::SowingDateInvalid)};
     do
         field.id = uuidV4(random_);
     while (fields_.contains(field.id));
@@ -110,11 +112,14 @@ void Records::updateField(const Field& field)
 {
     const auto it = fields_.find(field.id);
     if (it == fields_.end())
-        throw Failure{"Das Feld gibt es nicht."};
-    if (const auto problem = fieldDetailsProblem(field))
+        throw Failure{text(FieldText::NoSuchField)};
+    Field& stored = it->second.second;
+    if (const auto problem = fieldDetailsProblem(field, &stored))
         throw Failure{*problem};
-    checkName(field.name, field.id);
-    it->second.second = field;
+    // An unchanged name is already the field's own, whatever it holds.
+    if (field.name != stored.name)
+        checkName(field.name, field.id);
+    stored = field;
 }
 
 std::string Records::saveSample(Sample sample)

@@ -49,6 +49,17 @@ CivilDate dateAt(const Row& row, int i, const char* name)
     return *date;
 }
 
+std::string wholeBound(double x)
+{
+    return std::to_string(static_cast<long long>(x));
+}
+
+// As rawRow writes it.
+std::string storedNonFinite(double x)
+{
+    return std::isnan(x) ? "nan" : x > 0 ? "inf" : "-inf";
+}
+
 template <typename Row>
 Field fieldAt(const Row& row, int first)
 {
@@ -66,11 +77,20 @@ Field fieldAt(const Row& row, int first)
     f.longitude = row.number(first + 6);
     f.notes = row.text(first + 7);
     if (!row.isNull(first + 8)) {
-        if (row.type(first + 8) == SQLITE_FLOAT)
-            throw Unreadable{"„maturity“ ist keine ganze Zahl"};
-        const auto maturity = static_cast<double>(row.integer64(first + 8));
-        if (const auto problem = detailProblem(FieldDetail::Maturity, maturity))
-            throw Unreadable{*problem};
+        // Checked as stored, before any conversion that could round it into
+        // range or name another value; named by its column, as the row's
+        // text the archive carries names it. A REAL is never what the
+        // program writes, even where it is whole.
+        const DetailRange& r = detailRange(FieldDetail::Maturity);
+        if (row.type(first + 8) == SQLITE_FLOAT) {
+            const double x = *row.number(first + 8);
+            throw Unreadable{"„maturity“ ist " + (std::isfinite(x) ? nlohmann::json(x).dump() : storedNonFinite(x)) +
+                             ", erlaubt sind ganze Zahlen von " + wholeBound(r.low) + " bis " + wholeBound(r.high)};
+        }
+        const std::int64_t maturity = row.integer64(first + 8);
+        if (maturity < static_cast<std::int64_t>(r.low) || maturity > static_cast<std::int64_t>(r.high))
+            throw Unreadable{"„maturity“ ist " + std::to_string(maturity) + ", erlaubt sind ganze Zahlen von " +
+                             wholeBound(r.low) + " bis " + wholeBound(r.high)};
         f.maturity = static_cast<std::int32_t>(maturity);
     }
     if (const auto problem = fieldProblem(f))
@@ -129,7 +149,7 @@ std::string rawRow(const Row& row, const char* const (&names)[N])
             if (std::isfinite(x))
                 object[names[i]] = x;
             else
-                object[names[i]] = std::isnan(x) ? "nan" : x > 0 ? "inf" : "-inf";
+                object[names[i]] = storedNonFinite(x);
             break;
         }
         case SQLITE_TEXT:

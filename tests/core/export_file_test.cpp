@@ -261,18 +261,36 @@ TEST_F(ExportFile, MakesEachMissingFolderForTheUserAlone)
         {"file", ENOTDIR, {}},
         {"file/f", ENOTDIR, {}},
     };
-    const mode_t mask = ::umask(0);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder);
-        EXPECT_EQ(makeFolder(path(c.folder)), c.error);
-        for (const char* made : c.made) {
-            struct stat info {};
-            ASSERT_EQ(::stat(path(made).c_str(), &info), 0) << made;
-            EXPECT_TRUE(S_ISDIR(info.st_mode)) << made;
-            EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
+    // The mask as set back on every way out, a failed ASSERT too.
+    struct Umask {
+        const mode_t before;
+        explicit Umask(mode_t mask) : before(::umask(mask)) {}
+        ~Umask() { ::umask(before); }
+        Umask(const Umask&) = delete;
+        Umask& operator=(const Umask&) = delete;
+    };
+    const auto madeForTheUser = [&](const char* made) {
+        struct stat info {};
+        ASSERT_EQ(::stat(path(made).c_str(), &info), 0) << made;
+        EXPECT_TRUE(S_ISDIR(info.st_mode)) << made;
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
+    };
+    {
+        const Umask none(0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.folder);
+            EXPECT_EQ(makeFolder(path(c.folder)), c.error);
+            for (const char* made : c.made)
+                madeForTheUser(made);
         }
     }
-    ::umask(mask);
+    {
+        // One that takes the owner's writing away: mkdir alone gives 0500.
+        const Umask strict(0277);
+        EXPECT_EQ(makeFolder(path("m/n")), std::nullopt);
+        madeForTheUser("m");
+        madeForTheUser("m/n");
+    }
     EXPECT_EQ(read(path("file")), "x");
     if (!root()) {
         fs::create_directories(folder_ / "closed");

@@ -2,9 +2,11 @@
 #include "records/field_details.h"
 
 #include "numbers/failure.h"
+#include "support/detail_edges.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <random>
@@ -121,6 +123,19 @@ TEST(FieldBoxes, GiveTheFieldOrNameTheBoxAndWhatIsWrong)
          "„Breite (°)“: „52,12345678901234“ ist keine Zahl."},
         {"fifteen digits", with([](FieldBoxes& b) { b.latitude = "52,1234567890123"; }),
          Field{.name = "Nordschlag", .latitude = 52.1234567890123}},
+        {"no-break spaces around",
+         {"\u00A0Nordschlag\u202F", "LG 31.207\u00A0", "\u00A0240", "", "12,5\u00A0"},
+         Field{.name = "Nordschlag", .variety = "LG 31.207", .areaHectares = 12.5, .maturity = 240}},
+        {"a narrow no-break space before the number", with([](FieldBoxes& b) { b.longitude = "\u202F-9,8765"; }),
+         Field{.name = "Nordschlag", .longitude = -9.8765}},
+        {"no-break spaces within", with([](FieldBoxes& b) { b.area = "1\u00A0200"; }),
+         "„Fläche (ha)“: „1\u00A0200“ ist keine Zahl."},
+        {"a name of no-break spaces", named("\u00A0\u202F\u00A0"), "Das Feld braucht einen Namen."},
+        {"a name that is no UTF-8", named("N\xFF"), "Der Name des Felds enthält ungültige Zeichen."},
+        {"a variety that is no UTF-8", with([](FieldBoxes& b) { b.variety = "LG \xC3"; }),
+         "„Sorte“ enthält ungültige Zeichen."},
+        {"notes that are no UTF-8", with([](FieldBoxes& b) { b.notes = "nass\xED\xA0\x80"; }),
+         "„Notizen“ enthält ungültige Zeichen."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,6 +146,139 @@ TEST(FieldBoxes, GiveTheFieldOrNameTheBoxAndWhatIsWrong)
         } else {
             ASSERT_TRUE(std::holds_alternative<Field>(got)) << std::get<std::string>(got);
             EXPECT_EQ(std::get<Field>(got), std::get<Field>(c.expected));
+        }
+    }
+}
+
+// "-0" is zero, not a position west of Greenwich or south of the equator:
+// stored as +0, so that the report and the store show no sign.
+TEST(FieldBoxes, TakeMinusZeroAsZero)
+{
+    for (const char* typed : {"-0", "-0,0", "-0,000", "-,0", "-0."}) {
+        SCOPED_TRACE(typed);
+        const auto got = fieldFromBoxes({.name = "N", .latitude = typed, .longitude = typed});
+        ASSERT_TRUE(std::holds_alternative<Field>(got)) << std::get<std::string>(got);
+        const Field& f = std::get<Field>(got);
+        ASSERT_TRUE(f.latitude && f.longitude);
+        EXPECT_FALSE(std::signbit(*f.latitude));
+        EXPECT_FALSE(std::signbit(*f.longitude));
+        EXPECT_EQ(fieldBoxes(f).latitude, "0");
+    }
+}
+
+// A text box that still shows the stored text keeps that text to the byte:
+// an archive may hold names and varieties with spaces around them, and texts
+// of earlier versions with a tab or a C1 control no box lets one type. An
+// edit of another box neither changes nor refuses them; a changed box is
+// trimmed and checked.
+TEST(FieldBoxes, KeepAStoredTextUntilItsBoxIsChanged)
+{
+    Records records{seeded(9)};
+    const std::string spaced = "00000000-0000-4000-8000-000000000001";
+    const std::string plain = "00000000-0000-4000-8000-000000000002";
+    const Field stored{.id = spaced, .name = "Nord ", .variety = " LG\t31", .notes = "alt\u0085"};
+    ASSERT_TRUE(records.insertField(stored));
+    ASSERT_TRUE(records.insertField({.id = plain, .name = "Nord"}));
+
+    FieldBoxes boxes = fieldBoxes(stored);
+    boxes.area = "3";
+    const auto edited = fieldFromBoxes(boxes, stored);
+    ASSERT_TRUE(std::holds_alternative<Field>(edited)) << std::get<std::string>(edited);
+    Field expected = stored;
+    expected.areaHectares = 3;
+    EXPECT_EQ(std::get<Field>(edited), expected);
+    records.updateField(std::get<Field>(edited));
+    EXPECT_EQ(*records.field(spaced), expected);
+
+    const struct {
+        const char* what;
+        void (*change)(FieldBoxes&);
+        std::variant<Field, std::string> expected;
+    } cases[] = {
+        {"the name typed anew", [](FieldBoxes& b) { b.name = " Süd "; },
+         Field{.id = spaced, .name = "Süd", .variety = " LG\t31", .notes = "alt\u0085"}},
+        {"the name made the other's", [](FieldBoxes& b) { b.name = "Nord"; }, "Ein Feld namens „Nord“ gibt es schon."},
+        {"the variety typed anew", [](FieldBoxes& b) { b.variety = " LG 31 "; },
+         Field{.id = spaced, .name = "Nord ", .variety = "LG 31", .notes = "alt\u0085"}},
+        {"the variety changed but keeping its tab", [](FieldBoxes& b) { b.variety = " LG\t32"; },
+         "„Sorte“ darf keine Steuerzeichen enthalten."},
+        {"the notes changed but keeping their control", [](FieldBoxes& b) { b.notes = "alt\u0085 und neu"; },
+         "„Notizen“ darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldBoxes changed = fieldBoxes(expected);
+        c.change(changed);
+        std::variant<Field, std::string> got = fieldFromBoxes(changed, expected);
+        if (const Field* f = std::get_if<Field>(&got)) {
+            Records copy = records;
+            try {
+                copy.updateField(*f);
+            } catch (const Failure& failure) {
+                got = failure.message;
+            }
+        }
+        if (const auto* message = std::get_if<std::string>(&c.expected)) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(got)) << "no refusal";
+            EXPECT_EQ(std::get<std::string>(got), *message);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<Field>(got)) << std::get<std::string>(got);
+            Field want = std::get<Field>(c.expected);
+            want.areaHectares = 3;
+            EXPECT_EQ(std::get<Field>(got), want);
+        }
+    }
+}
+
+// Records takes a new field only with details every later step takes: the
+// archive written from it must read back.
+TEST(FieldDetails, AddingAFieldChecksItsDetails)
+{
+    const struct {
+        const char* what;
+        Field field;
+        const char* refusal;  // none where taken
+    } cases[] = {
+        {"every detail",
+         {.name = "Nord", .variety = "LG", .sown = CivilDate{2026, 5, 1}, .areaHectares = 3, .maturity = 240},
+         nullptr},
+        {"a maturity too high",
+         {.name = "Nord", .maturity = 1000},
+         "„Reifezahl (FAO/S)“ muss eine ganze Zahl von 100 bis 999 sein."},
+        {"a negative area",
+         {.name = "Nord", .areaHectares = -5},
+         "„Fläche (ha)“ muss mehr als 0 und höchstens 100000 sein."},
+        {"an area that is no number",
+         {.name = "Nord", .areaHectares = NAN},
+         "„Fläche (ha)“ muss mehr als 0 und höchstens 100000 sein."},
+        {"a sowing year of five digits",
+         {.name = "Nord", .sown = CivilDate{10000, 5, 1}},
+         "„Aussaat“ ist kein gültiges Datum."},
+        {"a day that does not exist",
+         {.name = "Nord", .sown = CivilDate{2026, 2, 30}},
+         "„Aussaat“ ist kein gültiges Datum."},
+        {"a name that is no UTF-8", {.name = "N\xFF"}, "Der Name des Felds enthält ungültige Zeichen."},
+        {"a variety with NUL",
+         {.name = "Nord", .variety = std::string("L\0G", 3)},
+         "„Sorte“ enthält ungültige Zeichen."},
+        {"a name of no-break spaces", {.name = "\u00A0"}, "Das Feld braucht einen Namen."},
+        {"a name with a tab", {.name = "No\trd"}, "Der Name des Felds darf keine Steuerzeichen enthalten."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Records records{seeded(4)};
+        try {
+            const std::string id = records.addField(c.field);
+            EXPECT_EQ(c.refusal, nullptr) << "taken";
+            Field added = c.field;
+            added.id = id;
+            const auto read = readArchive(writeArchive(records));
+            ASSERT_TRUE(std::holds_alternative<Archive>(read)) << std::get<std::string>(read);
+            EXPECT_EQ(std::get<Archive>(read).fields, std::vector<Field>{added});
+        } catch (const Failure& f) {
+            ASSERT_NE(c.refusal, nullptr) << f.message;
+            EXPECT_EQ(f.message, c.refusal);
+            EXPECT_EQ(records.fieldCount(), 0u);
         }
     }
 }
@@ -175,7 +323,7 @@ TEST(FieldBoxes, ShowNumbersInFullWithTheFewestDigits)
 {
     const struct {
         double x;
-        const char* shown;
+        std::string shown;
     } cases[] = {
         {100000, "100000"},
         {12.5, "12,5"},
@@ -187,49 +335,94 @@ TEST(FieldBoxes, ShowNumbersInFullWithTheFewestDigits)
         {-0.0, "-0"},
         {1e21, "1000000000000000000000"},
         {123456.789, "123456,789"},
+        // Where the JSON writer gives a digit too many.
+        {0.960424, "0,960424"},
+        {47.7613588, "47,7613588"},
+        {-8.2838851, "-8,2838851"},
+        {5e-324, "0," + std::string(323, '0') + "5"},
+        {1.7976931348623157e308, "17976931348623157" + std::string(292, '0')},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown);
+        SCOPED_TRACE(c.shown.substr(0, 40));
         EXPECT_EQ(fieldBoxes(Field{.name = "N", .latitude = c.x}).latitude, c.shown);
     }
 }
 
-// One range for each detail: what a user may type is what the archive and
-// the stores take, at both ends.
+// Any number a user can type (up to 15 digits, a comma anywhere) shows again
+// as typed, without the zeros that carry no digit, and reads back as itself.
+TEST(FieldBoxes, ShowWhatWasTypedAsItWasTyped)
+{
+    std::mt19937_64 engine(20260501);
+    const auto below = [&](unsigned n) { return static_cast<unsigned>(engine() % n); };
+    for (int i = 0; i < 100000; ++i) {
+        const unsigned count = 1 + below(15);
+        std::string digits(1, static_cast<char>('1' + below(9)));
+        while (digits.size() < count)
+            digits += static_cast<char>('0' + below(10));
+        const unsigned after = below(16);  // digits after the comma, zeros before the value's too
+        std::string typed = after >= count ? "0," + std::string(after - count, '0') + digits
+                            : after > 0    ? digits.substr(0, count - after) + "," + digits.substr(count - after)
+                                           : digits;
+        if (typed.find(',') != std::string::npos) {
+            typed.erase(typed.find_last_not_of('0') + 1);
+            if (typed.back() == ',')
+                typed.pop_back();
+        }
+        if (below(2))
+            typed.insert(0, "-");
+        SCOPED_TRACE(typed);
+        std::string point = typed;
+        std::replace(point.begin(), point.end(), ',', '.');
+        const double x = std::strtod(point.c_str(), nullptr);
+        ASSERT_EQ(fieldBoxes(Field{.name = "N", .longitude = x}).longitude, typed);
+        if (std::fabs(x) <= 180) {
+            const auto read = fieldFromBoxes({.name = "N", .longitude = typed});
+            ASSERT_TRUE(std::holds_alternative<Field>(read)) << std::get<std::string>(read);
+            ASSERT_EQ(std::get<Field>(read).longitude, x);
+        }
+    }
+}
+
+// One range for each detail: what a user may type is what Records, the
+// archive and the stores take, at both ends (the store's reader runs over
+// the same edges in sqlite_store_test.cpp).
 TEST(FieldDetails, TheBoxesAndTheArchiveKeepTheSameRanges)
 {
     for (const DetailRange& r : detailRanges()) {
         SCOPED_TRACE(r.archiveKey);
-        const double values[] = {r.low,
-                                 r.high,
-                                 std::nextafter(r.low, -1e9),
-                                 std::nextafter(r.high, 1e9),
-                                 r.whole ? r.low + 0.5 : std::nextafter(r.low, 1e9),
-                                 NAN,
-                                 INFINITY};
-        for (const double x : values) {
-            Field field{.id = "00000000-0000-4000-8000-000000000001", .name = "Nord"};
-            switch (r.detail) {
-            case FieldDetail::Area:
-                field.areaHectares = x;
-                break;
-            case FieldDetail::Latitude:
-                field.latitude = x;
-                break;
-            case FieldDetail::Longitude:
-                field.longitude = x;
-                break;
-            case FieldDetail::Maturity:
-                // A whole number only: the readers refuse others before.
-                if (!(x == std::floor(x) && std::fabs(x) < 1e9))
-                    continue;
-                field.maturity = static_cast<std::int32_t>(x);
-                break;
-            }
+        for (const double x : testing::detailEdges(r)) {
+            SCOPED_TRACE(x);
+            const auto field =
+                testing::withDetail({.id = "00000000-0000-4000-8000-000000000001", .name = "Nord"}, r.detail, x);
+            if (!field)
+                continue;
             const bool taken = !detailProblem(r.detail, x);
-            EXPECT_EQ(taken, !fieldDetailsProblem(field)) << x;
-            EXPECT_EQ(taken, !fieldProblem(field)) << x;
-            EXPECT_EQ(taken, detailAllows(r, x)) << x;
+            EXPECT_EQ(taken, !fieldDetailsProblem(*field));
+            EXPECT_EQ(taken, !fieldProblem(*field));
+            EXPECT_EQ(taken, detailAllows(r, x));
+            // Typed into a new field's box as the box would show it; a box
+            // takes at most 15 digits.
+            const FieldBoxes boxes = fieldBoxes(*field);
+            const std::string shown = boxes.area + boxes.latitude + boxes.longitude + boxes.maturity;
+            const bool typable =
+                std::count_if(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; }) -
+                    (shown.starts_with("0,") || shown.starts_with("-0,")) <=
+                15;
+            const auto typed = fieldFromBoxes(boxes);
+            EXPECT_EQ(taken && typable, std::holds_alternative<Field>(typed));
+            if (taken && typable) {
+                EXPECT_EQ(detailValue(std::get<Field>(typed), r.detail), x);
+            }
+            Records records{seeded(3)};
+            Field added = *field;
+            EXPECT_EQ(taken, [&] {
+                try {
+                    records.addField(added);
+                    return true;
+                } catch (const Failure&) {
+                    return false;
+                }
+            }());
         }
     }
 }

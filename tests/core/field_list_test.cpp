@@ -64,6 +64,43 @@ TEST(FieldList, SearchFindsEveryWordInTheNameOrTheVarietyWhateverItsCaseOrUmlaut
     }
 }
 
+// Folding: a byte that is no UTF-8 stays itself and never becomes a letter
+// to be found; the case pairs of Latin, Greek and Cyrillic fold.
+TEST(FieldList, FoldsTheCaseOfLatinGreekAndCyrillicAndLeavesStrayBytes)
+{
+    const struct {
+        const char* text;
+        const char* folded;
+    } cases[] = {
+        {"Nord", "nord"},
+        {"\xC3", "\xC3"},  // the lead of "Ã" alone
+        {"\xFF\xFE", "\xFF\xFE"},  // no UTF-8 at all
+        {"A\xE4"
+         "B",
+         "a\xE4"
+         "b"},  // ä in Latin-1
+        {"ÄÖÜ Straße ẞ", "aou strasse ss"},
+        {"ŁÓDŹ", "lodz"},
+        {"ǍǄǅ ẠỲ", "ǎǆǆ ạỳ"},
+        {"ΑΘΉΝΑ Άρτα ΣΟΦΌΣ", "αθηνα αρτα σοφοσ"},
+        {"МОСКВА Ёлка ЇЖАК Ґ Ӂ Ԁ", "москва елка їжак ґ ӂ ԁ"},
+        {"中文 ☀", "中文 ☀"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(foldedForSearch(c.text), c.folded);
+    }
+
+    Records r{seeded(3)};
+    r.addField({.name = "Ärger"});
+    r.addField({.name = "Поле Север"});
+    r.addField({.name = "Χωράφι"});
+    const FieldList list(r, 32, german);
+    EXPECT_EQ(namesOf(list.rows("\xC3", FieldOrder::Name)), std::vector<std::string>{});
+    EXPECT_EQ(namesOf(list.rows("ПОЛЕ север", FieldOrder::Name)), std::vector<std::string>{"Поле Север"});
+    EXPECT_EQ(namesOf(list.rows("ΧΩΡΑΦΙ", FieldOrder::Name)), std::vector<std::string>{"Χωράφι"});
+}
+
 TEST(FieldList, ByNameInGermanOrderWithNumbersByValue)
 {
     Records r{seeded(2)};

@@ -515,7 +515,9 @@ TEST(FieldView, ShowsEvenImpossibleValuesWithoutFailing)
 {
     std::uint64_t next = 1;
     Records r([&next] { return next++ * 0x9e3779b97f4a7c15u; });
-    const std::string nord = r.addField({.name = "Nord", .areaHectares = 1e300});
+    // Past what addField takes, as only an older store held it.
+    const std::string nord = "00000000-0000-4000-8000-00000000000a";
+    ASSERT_TRUE(r.insertField({.id = nord, .name = "Nord", .areaHectares = 1e300}));
     r.saveSample({.fieldId = nord, .date = {2026, 9, 1}, .panel = Panel::Erntetermin, .figures = {.dryMatter = 1e300}});
     r.saveSample({.fieldId = nord,
                   .date = {2026, 9, 2},

@@ -1,12 +1,14 @@
 #include "records/sqlite_store.h"
 
 #include "numbers/failure.h"
+#include "support/detail_edges.h"
 #include "support/sample_examples.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -191,8 +193,6 @@ TEST_F(SqliteStoreTest, RefusesANewerSchemaAndAForeignFile)
     }
 }
 
-// Rows the program cannot have written (another tool, a damaged disk, an
-
 // A file of the version before the maturity number is brought up to date,
 // its fields read without one; a maturity the program cannot have written
 // leaves its row unreadable, as the archive refuses it.
@@ -229,10 +229,16 @@ TEST_F(SqliteStoreTest, AddsTheMaturityToAnOlderFileAndReadsItStrictly)
         {"100", 100, ""},
         {"999", 999, ""},
         {"NULL", std::nullopt, ""},
-        {"99", std::nullopt, "„reifezahl“ ist 99, erlaubt sind ganze Zahlen von 100 bis 999"},
-        {"1000", std::nullopt, "„reifezahl“ ist 1000, erlaubt sind ganze Zahlen von 100 bis 999"},
-        {"-4294967056", std::nullopt, "„reifezahl“ ist -4294967056, erlaubt sind ganze Zahlen von 100 bis 999"},
-        {"240.5", std::nullopt, "„maturity“ ist keine ganze Zahl"},
+        {"99", std::nullopt, "„maturity“ ist 99, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"1000", std::nullopt, "„maturity“ ist 1000, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"-4294967056", std::nullopt, "„maturity“ ist -4294967056, erlaubt sind ganze Zahlen von 100 bis 999"},
+        // Past what a double holds exactly: named as stored, not rounded.
+        {"9007199254740993", std::nullopt,
+         "„maturity“ ist 9007199254740993, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"-9223372036854775808", std::nullopt,
+         "„maturity“ ist -9223372036854775808, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"240.5", std::nullopt, "„maturity“ ist 240.5, erlaubt sind ganze Zahlen von 100 bis 999"},
+        {"1e+300", std::nullopt, "„maturity“ ist 1e+300, erlaubt sind ganze Zahlen von 100 bis 999"},
         {"'früh'", std::nullopt, "„maturity“ hat die falsche Art"},
     };
     std::string sql;
@@ -264,6 +270,50 @@ TEST_F(SqliteStoreTest, AddsTheMaturityToAnOlderFileAndReadsItStrictly)
     EXPECT_EQ(refused, unreadable.size());
 }
 
+// The store's reader judges the details' edges as the boxes, Records and
+// the archive do (field_details_test.cpp); SQLite keeps no NaN, which it
+// writes as NULL, read back as no value.
+TEST_F(SqliteStoreTest, ReadsTheDetailsEdgesAsTheArchiveDoes)
+{
+    struct Put {
+        Field field;
+        FieldDetail detail;
+        double x;
+    };
+    std::vector<Put> put;
+    for (const DetailRange& r : detailRanges())
+        for (const double x : testing::detailEdges(r)) {
+            char id[40];
+            std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012zu", put.size() + 1);
+            if (const auto f = testing::withDetail({.id = id, .name = "Feld " + std::string(id)}, r.detail, x))
+                put.push_back({*f, r.detail, x});
+        }
+    {
+        SqliteStore store(path);
+        for (const Put& p : put)
+            store.putField(p.field);
+    }
+    Records r{seeded(5)};
+    const std::vector<UnreadableRecord> unreadable = SqliteStore(path).load(r);
+    std::size_t refused = 0;
+    for (const Put& p : put) {
+        SCOPED_TRACE(p.field.name + " " + std::to_string(p.x));
+        const Field* read = r.field(p.field.id);
+        if (std::isnan(p.x)) {
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(detailValue(*read, p.detail), std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(read != nullptr, !detailProblem(p.detail, p.x));
+        if (read)
+            EXPECT_EQ(*read, p.field);
+        else
+            ++refused;
+    }
+    EXPECT_EQ(refused, unreadable.size());
+}
+
+// Rows the program cannot have written (another tool, a damaged disk, an
 // older version's archive): each is left in the file and returned as it
 // is, the rest is read, and an archive of everything carries them.
 TEST_F(SqliteStoreTest, ReadsTheRestAroundRowsThatCannotBeRead)
