@@ -353,14 +353,6 @@ val WebShell::importMessages() const
     return v;
 }
 
-val WebShell::margins() const
-{
-    val v = val::object();
-    v.set("P2_Spanne", marginText(session_.state(), Panel::Frischmasse, settings_));
-    v.set("P3_Spanne", marginText(session_.state(), Panel::Trockenmasse, settings_));
-    return v;
-}
-
 std::string WebShell::fieldNamed(const std::string& name, val& toWrite)
 {
     for (const Field& f : records_.allFields())

@@ -111,7 +111,8 @@ QFrame* buildDryMassPanel(WidgetFactory& make, QWidget* window)
         ->setAlignment(Qt::AlignCenter);
     make.result(box, QStringLiteral("P3_Ergebnis"), {304, 32, 105, 33}, bold19, colour::olive,
                 QStringLiteral("Ergebnis Trockenmasse-Ertrag"));
-    make.line(panel, QStringLiteral("P3_Spanne"), {152, 627, 729, 20}, uiFont(11, true), colour::white);
+    make.line(panel, QString::fromLatin1(marginLineOf(Panel::Trockenmasse)->name), {152, 627, 729, 20},
+              uiFont(11, true), colour::white);
     return panel;
 }
 

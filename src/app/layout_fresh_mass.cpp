@@ -64,7 +64,8 @@ QFrame* buildFreshMassPanel(WidgetFactory& make, QWidget* window)
         ->setAlignment(Qt::AlignCenter);
     make.result(box, QStringLiteral("P2_Ergebnis"), {304, 40, 105, 33}, bold19, colour::green,
                 QStringLiteral("Ergebnis Frischmasse-Ertrag"));
-    make.line(panel, QStringLiteral("P2_Spanne"), {128, 634, 729, 15}, uiFont(11, true), colour::white);
+    make.line(panel, QString::fromLatin1(marginLineOf(Panel::Frischmasse)->name), {128, 634, 729, 15}, uiFont(11, true),
+              colour::white);
     return panel;
 }
 

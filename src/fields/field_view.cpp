@@ -5,7 +5,6 @@
 #include "numbers/display.h"
 #include "numbers/failure.h"
 #include "season/forecast.h"
-#include "season/margin.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "fields/sample_part.h"
 
 #include "form/inventory.h"
-#include "season/margin.h"
+#include "session/shown_figures.h"
 #include "session/snapshot.h"
 #include "session/snapshot_text.h"
 #include "text/bits.h"
@@ -84,70 +84,6 @@ std::optional<double> parseBits(std::string_view text)
     if (!std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-// A number as the program displays it ("597,3", "1.234,5" never occurs:
-// results have no thousands separator), exactly: the digits as one integer
-// divided by a power of ten, both exact in a double.
-std::optional<double> shownNumber(std::string_view text, char decimalSeparator)
-{
-    std::uint64_t digits = 0;
-    std::uint64_t scale = 1;
-    bool after = false;
-    int count = 0;
-    for (const char c : text) {
-        if (c == decimalSeparator && !after) {
-            after = true;
-            continue;
-        }
-        if (c < '0' || c > '9' || ++count > 15)
-            return std::nullopt;
-        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-        if (after)
-            scale *= 10;
-    }
-    if (count == 0)
-        return std::nullopt;
-    return static_cast<double>(digits) / static_cast<double>(scale);
-}
-
-// A result caption's yield, none while it shows its placeholder.
-std::optional<double> shownYield(const SessionState& state, const char* result, const RegionalSettings& settings)
-{
-    const ControlSpec* c = findControl(result);
-    const std::string text = textOf(state, *c);
-    const std::string unit = " dt/ha";
-    if (text == c->initialText || !text.ends_with(unit))
-        return std::nullopt;
-    return shownNumber(std::string_view(text).substr(0, text.size() - unit.size()), settings.decimalSeparator);
-}
-
-// The mass of each counted plant as the calculation sums it: its first
-// column not "0" nor empty, columns 1 to 5 added.
-std::vector<double> plantMasses(const SessionState& state, int panelNumber)
-{
-    std::vector<double> masses;
-    for (int plant = 1; plant <= plantCount; ++plant) {
-        // The state's own text first: a search of the whole control table
-        // for each of the hundred cells is what reading a season would wait on.
-        const auto cell = [&](int column) {
-            const std::string name = gridFieldName(panelNumber, plant, column);
-            const auto it = state.texts.find(name);
-            return it != state.texts.end() ? it->second : textOf(state, *findControl(name));
-        };
-        const std::string first = cell(1);
-        if (first.empty() || first == "0")
-            continue;
-        double mass = 0;
-        for (int column = 1; column <= 5; ++column) {
-            const std::string text = cell(column);
-            std::int64_t value = 0;
-            std::from_chars(text.data(), text.data() + text.size(), value);
-            mass += static_cast<double>(value);
-        }
-        masses.push_back(mass);
-    }
-    return masses;
 }
 
 }  // namespace
@@ -316,25 +252,6 @@ std::vector<KeyFigures> possibleKeyFigures(const SessionState& state, Panel pane
             figures.push_back(earlier);
     }
     return figures;
-}
-
-std::string marginText(const SessionState& state, Panel panel, const RegionalSettings& settings)
-{
-    if (panel != Panel::Frischmasse && panel != Panel::Trockenmasse)
-        return {};
-    const bool fresh = panel == Panel::Frischmasse;
-    const auto yield = shownYield(state, fresh ? "P2_Ergebnis" : "P3_Ergebnis", settings);
-    if (!yield)
-        return {};
-    const std::vector<double> masses = plantMasses(state, fresh ? 2 : 3);
-    // Cleared since: the yield shown is an old one, with no plants to judge it by.
-    if (masses.empty())
-        return {};
-    const auto margin = yieldMargin(masses, *yield);
-    if (const auto* why = std::get_if<std::string>(&margin))
-        return *why;
-    const std::string line = marginLine(std::get<YieldMargin>(margin), settings.decimalSeparator);
-    return fresh ? line : line + " · " + dryMassMarginNote();
 }
 
 }  // namespace talvenor
