@@ -196,7 +196,7 @@ QLabel* WidgetFactory::line(QWidget* parent, const QString& name, const QRect& r
 
 QString plantLabel(int plant)
 {
-    return QStringLiteral("%1. Pflanze (g)").arg(plant);
+    return QString::fromStdString(talvenor::plantLabel(plant));
 }
 
 QLabel* WidgetFactory::rowLabel(QWidget* parent, int plant, const QRect& rect, const QFont& font)
