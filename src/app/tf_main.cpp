@@ -62,7 +62,7 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     // window appears sooner and a session that needs one panel carries only
     // that one. A panel is built showing the session's texts, ticks and
     // captions, whatever happened to them before.
-    wire(ui::buildMenuBar(make_, canvas()));
+    wire(ui::buildMenuBar(make_, canvas()), std::nullopt);
     ui::buildSeasonStrip(make_, canvas());
     // The strip acts on the records, not on the form: the session knows nothing of it.
     connect(controls_.button(QStringLiteral("BB_Probe")), &QPushButton::clicked, this, &TF_Main::saveSample);
@@ -93,7 +93,7 @@ void TF_Main::buildPanel(Panel panel)
     QFrame* frame = builders[panelIndex(panel)](make_, canvas());
     frame->setVisible(false);
     panels_[panelIndex(panel)] = frame;
-    wire(frame);
+    wire(frame, panel);
     setTabOrder();
 }
 
@@ -112,11 +112,14 @@ const Controls& TF_Main::controls()
 
 // Shows the session's texts, captions and ticks on the controls of one part
 // of the window, then connects them. The texts are set before the fields
-// are connected: showing them is no change.
-void TF_Main::wire(QWidget* part)
+// are connected: showing them is no change. Only the part's own rows of the
+// control table are looked up: each row is wired once in the window's life.
+void TF_Main::wire(QWidget* part, std::optional<Panel> panel)
 {
     const auto inPart = [part](QWidget* w) { return w && part->isAncestorOf(w); };
     for (const ControlSpec& c : controlTable()) {
+        if (c.panel != panel)
+            continue;
         const QString name = QString::fromStdString(c.name);
         if (QLineEdit* field = controls_.field(name); c.kind == ControlKind::Field && inPart(field)) {
             field->setText(QString::fromStdString(session_.text(c.name)));
@@ -141,7 +144,7 @@ void TF_Main::wire(QWidget* part)
         }
     }
     for (const MarginLineSpec& line : marginLines)
-        if (QWidget* label = controls_.widget(QString::fromLatin1(line.name)); inPart(label))
+        if (QWidget* label = controls_.widget(QString::fromLatin1(line.name)); line.panel == panel && inPart(label))
             static_cast<QLabel*>(label)->setText(QString::fromStdString(session_.text(line.name)));
 }
 

@@ -86,7 +86,8 @@ private:
     QWidget* canvas() { return canvas_ ? canvas_ : this; }
     void buildPanel(Panel panel);
     void buildAllPanels();
-    void wire(QWidget* part);
+    // panel: the part's panel, none for the menu bar.
+    void wire(QWidget* part, std::optional<Panel> panel);
     void setTabOrder();
     void click(const std::string& button);
     void typed(QLineEdit* field, QString& text, int& caret);

@@ -48,6 +48,9 @@ constexpr Entry table[] = {
     {ShellText::CcmYield, "CcmYield", "CCM-Ertrag"},
     {ShellText::GrainResult, "GrainResult", "Ergebnis Frischkornertrag"},
     {ShellText::CcmResult, "CcmResult", "Ergebnis CCM-Ertrag"},
+    {ShellText::NoDisplay, "NoDisplay",
+     "Talvenor braucht eine grafische Oberfläche: keine Anzeige gefunden (DISPLAY ist nicht gesetzt).\n"
+     "Talvenor needs a graphical display: DISPLAY is not set.\n"},
 };
 
 }  // namespace

@@ -46,6 +46,7 @@ enum class ShellText {
     CcmYield,
     GrainResult,  // and their names
     CcmResult,
+    NoDisplay,  // said on stderr by a start without a display, in English too for the terminal
 };
 
 std::string_view shellText(ShellText text);
