@@ -1,7 +1,7 @@
 #include "season/forecast.h"
 
-#include "numbers/display.h"
 #include "estimators/yield_margin.h"
+#include "numbers/display.h"
 
 #include <algorithm>
 #include <cmath>
