@@ -117,13 +117,18 @@ std::string Session::edit(std::string_view field, std::string_view text)
     return clean;
 }
 
-// One lookup and one pass of the rule: the rules keep ASCII, which the cut
-// to a keepable text leaves as it is.
 CleanEntry Session::edit(std::string_view field, std::string_view text, std::size_t caret)
 {
     const ControlSpec* control = findControl(field);
     if (!control || control->kind != ControlKind::Field)
         return {std::string(text), caret};
+    return edit(control, text, caret);
+}
+
+// One pass of the rule: the rules keep ASCII, which the cut to a keepable
+// text leaves as it is.
+CleanEntry Session::edit(const ControlSpec* control, std::string_view text, std::size_t caret)
+{
     CleanEntry clean;
     if (control->rule == EntryRule::None) {
         clean.text = keepable(text);
@@ -143,7 +148,7 @@ std::vector<Effect> Session::type(std::string_view field, std::string_view text,
     const ControlSpec* control = findControl(field);
     if (!control || control->kind != ControlKind::Field)
         return {};
-    CleanEntry clean = edit(field, text, caret);
+    CleanEntry clean = edit(control, text, caret);
     return {SetText{control->name, std::move(clean.text)}, PlaceCaret{control->name, clean.caret}};
 }
 

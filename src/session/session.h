@@ -131,6 +131,8 @@ private:
     void showMarginLines(std::vector<Effect>& effects);
     // Keeps a field's clean text.
     void keep(const ControlSpec& field, const std::string& clean);
+    // The typed text of a field found already, through its rule and kept.
+    CleanEntry edit(const ControlSpec* field, std::string_view text, std::size_t caret);
     void applyToState(const std::vector<Effect>& effects);
     void changed() { ++revision_; }
 
