@@ -65,6 +65,17 @@ void push(val& effects, const Effect& e)
                                           .call<val>("slice"));
                        add(v);
                    },
+                   [&](const PlaceCaret& c) {
+                       val v = effect("caret", c.control);
+                       v.set("caret", static_cast<double>(c.caret));
+                       add(v);
+                   },
+                   [&](const OfferUndo& o) {
+                       val v = effect("offerUndo", o.clearButton);
+                       v.set("seconds", o.seconds);
+                       add(v);
+                   },
+                   [&](const EndUndoOffer&) { add(effect("endUndo", "")); },
                    [](const auto&) {},  // the registers are the session's; a page is closed with its tab
                },
                e);

@@ -7,28 +7,54 @@
 
 namespace talvenor {
 
+namespace {
+
+val effectsValue(const std::vector<Effect>& effects)
+{
+    val v = val::array();
+    for (const Effect& e : effects)
+        push(v, e);
+    return v;
+}
+
+}  // namespace
+
 val WebShell::type(const std::string& field, const std::string& text, double caret)
 {
-    const CleanEntry clean = session_.edit(field, text, static_cast<std::size_t>(caret));
-    val v = val::object();
-    v.set("text", clean.text);
-    v.set("caret", static_cast<double>(clean.caret));
-    return v;
+    return effectsValue(session_.type(field, text, static_cast<std::size_t>(caret)));
 }
 
 val WebShell::key(const std::string& key, const std::string& focused, bool phone, int year, int month, int day)
 {
-    const Session::Key k = key == "Enter"    ? Session::Key::Enter
-                           : key == "Escape" ? Session::Key::Escape
-                                             : Session::Key::Other;
-    const auto outcome = session_.key(k, focused, phone ? Session::Keyboard::Phone : Session::Keyboard::Window,
-                                      [&] { return date(year, month, day); });
+    const auto outcome = session_.key(keyOf(key), focused, layoutOf(phone), [&] { return date(year, month, day); });
     return outcome ? effectsOf(*outcome) : val::null();
 }
 
-val WebShell::click(const std::string& button, int year, int month, int day)
+val WebShell::click(const std::string& button, int year, int month, int day, bool phone)
 {
-    return effectsOf(session_.click(button, [&] { return date(year, month, day); }));
+    return effectsOf(session_.click(
+        button, [&] { return date(year, month, day); }, layoutOf(phone)));
+}
+
+val WebShell::forgetUndo()
+{
+    return effectsValue(session_.forgetUndo());
+}
+
+val WebShell::panels() const
+{
+    val v = val::array();
+    for (Panel panel : allPanels)
+        v.call<void>("push", std::string(panelName(panel)));
+    return v;
+}
+
+val WebShell::marginLines() const
+{
+    val v = val::array();
+    for (const MarginLineSpec& line : talvenor::marginLines)
+        v.call<void>("push", std::string(line.name));
+    return v;
 }
 
 val WebShell::restore(const std::string& snapshot)
@@ -38,11 +64,8 @@ val WebShell::restore(const std::string& snapshot)
 
 val WebShell::undoClear()
 {
-    val effects = val::array();
-    if (const auto undone = session_.undoClear())
-        for (const Effect& e : *undone)
-            push(effects, e);
-    return effects;
+    const auto undone = session_.undoClear();
+    return effectsValue(undone ? *undone : std::vector<Effect>{});
 }
 
 std::string WebShell::buttonRole(const std::string& button) const

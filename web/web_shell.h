@@ -35,7 +35,7 @@ public:
     std::string edit(const std::string& field, const std::string& text) { return session_.edit(field, text); }
 
     // The user changed a field's text, the caret at caret (UTF-16 code units):
-    // { text, caret } that the field must show.
+    // the effects, the field's text and its caret, as any act's.
     val type(const std::string& field, const std::string& text, double caret);
 
     void tick(const std::string& check, bool ticked) { session_.tick(check, ticked); }
@@ -44,11 +44,17 @@ public:
     // none), on the phone's keyboard or the window's: the effects, or null
     // when the key is none of the program's and the browser keeps it.
     val key(const std::string& key, const std::string& focused, bool phone, int year, int month, int day);
+    // The button that key would click there, "" for none.
+    std::string keyButton(const std::string& key, const std::string& focused, bool phone) const
+    {
+        return session_.keyButton(keyOf(key), focused, layoutOf(phone));
+    }
 
     std::string visiblePanel() const { return panelName(session_.visiblePanel()); }
 
-    // A click: the effects on the page in order, a failure last.
-    val click(const std::string& button, int year, int month, int day);
+    // A click or tap on the phone's layout or the window's: the effects on
+    // the page in order, a failure last.
+    val click(const std::string& button, int year, int month, int day, bool phone);
 
     // The session as text, and a session put back from such a text: the
     // effects that show it, or one error effect and nothing changed.
@@ -57,9 +63,10 @@ public:
 
     // "Rückgängig" after a clear: the effects that show the state from
     // before it, none when there is nothing to undo. forgetUndo(): the
-    // offer is over.
+    // offer's time is over, or the layout is one that offers none; the
+    // effect that ends it.
     val undoClear();
-    void forgetUndo() { session_.forgetUndo(); }
+    val forgetUndo();
 
     // Grows with every change of the session: the page keeps a snapshot
     // when it has moved.
@@ -71,6 +78,10 @@ public:
 
     // The panel a menu button shows, "" for any other button.
     std::string menuPanel(const std::string& button) const;
+
+    // The panels' ids in the core's order, and the margin lines' below the yields.
+    val panels() const;
+    val marginLines() const;
 
     // ---- reopening an export ----
 
@@ -215,9 +226,6 @@ public:
 
     void dropImport() { season_.dropImport(); }
 
-    // The lines below the fresh and the dry mass's yields.
-    val margins() const;
-
     // The page's store of the records failed, for the browser's reason.
     std::string recordsNotSaved(const std::string& reason) const { return recordsNotSavedMessage(reason); }
     std::string recordsNotRead(const std::string& reason) const { return recordsNotReadMessage(reason); }
@@ -231,6 +239,12 @@ private:
     val readArchiveFileUnguarded(val bytes);
     val archiveBatchUnguarded(double count);
     val mergeRecordsUnguarded(val fields, val samples);
+
+    static Session::Key keyOf(const std::string& key)
+    {
+        return key == "Enter" ? Session::Key::Enter : key == "Escape" ? Session::Key::Escape : Session::Key::Other;
+    }
+    static Session::Layout layoutOf(bool phone) { return phone ? Session::Layout::Phone : Session::Layout::Window; }
 
     static CivilDate date(int year, int month, int day)
     {

@@ -327,14 +327,6 @@ val WebShell::importMessages() const
     return v;
 }
 
-val WebShell::margins() const
-{
-    val v = val::object();
-    v.set("P2_Spanne", marginText(session_.state(), Panel::Frischmasse, settings_));
-    v.set("P3_Spanne", marginText(session_.state(), Panel::Trockenmasse, settings_));
-    return v;
-}
-
 val WebShell::rowsValue(const std::vector<SampleRow>& rows)
 {
     val list = val::array();

@@ -22,8 +22,6 @@ QFrame* buildGrainPanel(WidgetFactory& make, QWidget* window);
 QFrame* buildSeasonStrip(WidgetFactory& make, QWidget* window);
 // Its buttons, last in the Tab order after the visible panel's controls.
 inline const QStringList seasonButtons{QStringLiteral("BB_Probe"), QStringLiteral("BB_Felder")};
-// The lines below the fresh- and dry-mass results that show the yield's margin.
-inline const QStringList marginLines{QStringLiteral("P2_Spanne"), QStringLiteral("P3_Spanne")};
 
 // All four calculator panels share this place and size.
 inline const QRect panelRect{8, 75, 1000, 650};

@@ -18,11 +18,7 @@ const int columnLeft[2][6] = {{192, 232, 272, 309, 346, 382}, {672, 712, 752, 78
 
 QString accessibleName(int plant, int column)
 {
-    if (column == 1)
-        return QStringLiteral("%1. Pflanze, Hauptpflanze (g)").arg(plant);
-    if (column == 6)
-        return QStringLiteral("%1. Pflanze, Kolben (g)").arg(plant);
-    return QStringLiteral("%1. Pflanze, Nebentrieb %2 (g)").arg(plant).arg(column - 1);
+    return QString::fromStdString(gridFieldText(3, plant, column));
 }
 
 void buildReferenceBox(WidgetFactory& make, QWidget* panel)
@@ -36,17 +32,18 @@ void buildReferenceBox(WidgetFactory& make, QWidget* panel)
 
     for (int block = 0; block < 2; ++block) {
         const int* left = columnLeft[block];
-        make.text(box, QStringLiteral("Hauptp."), {left[0] - 3, 38, 40, 16}, bold11, headingColour)
+        make.text(box, shellQText(ShellText::MainPlantHeadingShort), {left[0] - 3, 38, 40, 16}, bold11, headingColour)
             ->setAlignment(Qt::AlignHCenter);
-        make.text(box, QStringLiteral("Kolben"), {left[1] + 1, 38, 38, 16}, bold11, headingColour)
+        make.text(box, shellQText(ShellText::CobHeading), {left[1] + 1, 38, 38, 16}, bold11, headingColour)
             ->setAlignment(Qt::AlignHCenter);
-        make.text(box, QStringLiteral("Nebentriebe"), {left[2], 38, left[5] + 35 - left[2], 16}, bold11, headingColour)
+        make.text(box, shellQText(ShellText::TillersHeading), {left[2], 38, left[5] + 35 - left[2], 16}, bold11,
+                  headingColour)
             ->setAlignment(Qt::AlignHCenter);
         for (int row = 0; row < 10; ++row) {
             const int plant = block * 10 + row + 1;
             const int top = rowTops[row];
             make.checkBox(box, QStringLiteral("CB%1").arg(plant), {checkLeft[block], top + 3, 18, 18},
-                          QStringLiteral("Referenzpflanze: %1. Pflanze").arg(plant));
+                          QString::fromStdString(referenceMarkText(plant)));
             const QRect labelRect = block == 0 ? QRect(56, top - 4, 113, 30) : QRect(552, top - 4, 97, 30);
             make.text(box, plantLabel(plant), labelRect, block == 0 ? bold13 : uiFont(12, true), headingColour);
             for (int i = 0; i < 6; ++i) {
@@ -57,11 +54,11 @@ void buildReferenceBox(WidgetFactory& make, QWidget* panel)
         }
     }
 
-    QCheckBox* legend = make.checkBox(box, QStringLiteral("CB_Referenz"), {16, 375, 18, 18},
-                                      QStringLiteral("Zeichen der Referenzpflanze"));
+    QCheckBox* legend =
+        make.checkBox(box, QStringLiteral("CB_Referenz"), {16, 375, 18, 18}, shellQText(ShellText::ReferenceLegend));
     legend->setChecked(true);
     legend->setEnabled(false);
-    make.text(box, QStringLiteral("Referenzpflanze"), {38, 374, 160, 20}, bold13, headingColour);
+    make.text(box, shellQText(ShellText::ReferencePlant), {38, 374, 160, 20}, bold13, headingColour);
     make.button(box, QStringLiteral("BitBtn5"), {669, 374, 124, 30}, bold13, ButtonKind::Cancel);
     make.button(box, QStringLiteral("BB_Berechnung_31"), {805, 374, 124, 30}, bold13, ButtonKind::Ok);
 }
@@ -73,7 +70,7 @@ void buildDryMatterBox(WidgetFactory& make, QWidget* panel)
     const QFont regular13 = uiFont(13);
     QWidget* box = make.area(group, regular13);
     struct Row {
-        const char* plate;
+        ShellText plate;
         QPoint plateAt;
         int plateWidth;
         const char* field;
@@ -81,13 +78,13 @@ void buildDryMatterBox(WidgetFactory& make, QWidget* panel)
         int fieldWidth;
     };
     const Row rows[] = {
-        {"Brutto frisches Material (g)", {16, 20}, 248, "E3_frisch", {272, 24}, 60},
-        {"Brutto getrocknetes Material (g)", {16, 52}, 248, "E3_trocken", {272, 58}, 60},
-        {"Reihenabstand (m)", {344, 19}, 224, "E3_Reihenabstand", {576, 19}, 96},
-        {"Leergewicht der Schale (g)", {344, 52}, 224, "E3_leer", {576, 55}, 96},
+        {ShellText::FreshSample, {16, 20}, 248, "E3_frisch", {272, 24}, 60},
+        {ShellText::DriedSample, {16, 52}, 248, "E3_trocken", {272, 58}, 60},
+        {ShellText::RowSpacing, {344, 19}, 224, "E3_Reihenabstand", {576, 19}, 96},
+        {ShellText::EmptyDish, {344, 52}, 224, "E3_leer", {576, 55}, 96},
     };
     for (const Row& row : rows) {
-        const QString caption = QString::fromUtf8(row.plate);
+        const QString caption = shellQText(row.plate);
         make.plate(box, caption, {row.plateAt, QSize(row.plateWidth, 28)}, bold13);
         make.field(box, QString::fromLatin1(row.field), {row.fieldAt, QSize(row.fieldWidth, 24)}, regular13, caption);
     }
@@ -106,12 +103,11 @@ QFrame* buildDryMassPanel(WidgetFactory& make, QWidget* window)
 
     QFrame* box = make.resultBox(panel, {152, 552, 729, 73});
     const QFont bold19 = uiFont(19, true);
-    make.text(box, QStringLiteral("Der geschätze Ertrag in dt Trockenmasse pro Hektar beträgt:"), {16, 4, 697, 26},
-              bold19)
-        ->setAlignment(Qt::AlignCenter);
+    make.text(box, shellQText(ShellText::DryMassLead), {16, 4, 697, 26}, bold19)->setAlignment(Qt::AlignCenter);
     make.result(box, QStringLiteral("P3_Ergebnis"), {304, 32, 105, 33}, bold19, colour::olive,
-                QStringLiteral("Ergebnis Trockenmasse-Ertrag"));
-    make.line(panel, QStringLiteral("P3_Spanne"), {152, 627, 729, 20}, uiFont(11, true), colour::white);
+                shellQText(ShellText::DryMassResult));
+    make.line(panel, QString::fromLatin1(marginLineOf(Panel::Trockenmasse)->name), {152, 627, 729, 20},
+              uiFont(11, true), colour::white);
     return panel;
 }
 

@@ -22,9 +22,7 @@ QString fieldName(int plant, int column)
 
 QString accessibleName(int plant, int column)
 {
-    if (column == 1)
-        return QStringLiteral("%1. Pflanze, Hauptpflanze (g)").arg(plant);
-    return QStringLiteral("%1. Pflanze, Nebentrieb %2 (g)").arg(plant).arg(column - 1);
+    return QString::fromStdString(gridFieldText(2, plant, column));
 }
 }  // namespace
 
@@ -39,8 +37,8 @@ QFrame* buildFreshMassPanel(WidgetFactory& make, QWidget* window)
 
     for (int block = 0; block < 2; ++block) {
         const int* left = columnLeft[block];
-        make.text(panel, QStringLiteral("Hauptpfl."), {left[0] - 4, 56, 56, 18}, regular13);
-        make.text(panel, QStringLiteral("Nebentriebe"), {left[1], 56, left[4] + 43 - left[1], 18}, regular13)
+        make.text(panel, shellQText(ShellText::MainPlantHeading), {left[0] - 4, 56, 56, 18}, regular13);
+        make.text(panel, shellQText(ShellText::TillersHeading), {left[1], 56, left[4] + 43 - left[1], 18}, regular13)
             ->setAlignment(Qt::AlignHCenter);
         for (int row = 0; row < 10; ++row) {
             const int plant = block * 10 + row + 1;
@@ -51,20 +49,19 @@ QFrame* buildFreshMassPanel(WidgetFactory& make, QWidget* window)
         }
     }
 
-    make.plate(panel, QStringLiteral("Reihenabstand (m)"), {56, 496, 220, 33}, bold16);
+    make.plate(panel, shellQText(ShellText::RowSpacing), {56, 496, 220, 33}, bold16);
     make.field(panel, QStringLiteral("E2_Reihenabstand"), {288, 494, 43, 32}, regular16,
-               QStringLiteral("Reihenabstand (m)"));
+               shellQText(ShellText::RowSpacing));
     make.button(panel, QStringLiteral("BB2_Loeschen"), {520, 496, 201, 35}, bold16, ButtonKind::Cancel);
     make.button(panel, QStringLiteral("BB2_Berechnen"), {744, 496, 161, 35}, bold16, ButtonKind::Ok);
 
     QFrame* box = make.resultBox(panel, {128, 552, 729, 81});
     const QFont bold19 = uiFont(19, true);
-    make.text(box, QStringLiteral("Bei einer Schätztoleranz von 15% ergibt sich ein Ertrag von:"), {16, 6, 697, 28},
-              bold19)
-        ->setAlignment(Qt::AlignCenter);
+    make.text(box, shellQText(ShellText::FreshMassLead), {16, 6, 697, 28}, bold19)->setAlignment(Qt::AlignCenter);
     make.result(box, QStringLiteral("P2_Ergebnis"), {304, 40, 105, 33}, bold19, colour::green,
-                QStringLiteral("Ergebnis Frischmasse-Ertrag"));
-    make.line(panel, QStringLiteral("P2_Spanne"), {128, 634, 729, 15}, uiFont(11, true), colour::white);
+                shellQText(ShellText::FreshMassResult));
+    make.line(panel, QString::fromLatin1(marginLineOf(Panel::Frischmasse)->name), {128, 634, 729, 15}, uiFont(11, true),
+              colour::white);
     return panel;
 }
 

@@ -1,4 +1,5 @@
 #include "app/desktop_start.h"
+#include "session/shell_texts.h"
 
 #include <QApplication>
 
@@ -23,9 +24,8 @@ bool displayAvailable()
 int main(int argc, char* argv[])
 {
     if (!displayAvailable()) {
-        std::fputs("Talvenor braucht eine grafische Oberfläche: keine Anzeige gefunden (DISPLAY ist nicht gesetzt).\n"
-                   "Talvenor needs a graphical display: DISPLAY is not set.\n",
-                   stderr);
+        const std::string_view message = talvenor::shellText(talvenor::ShellText::NoDisplay);
+        std::fwrite(message.data(), 1, message.size(), stderr);
         return 2;
     }
     // A file-size limit should fail the export with a message, not end the program.

@@ -1,5 +1,6 @@
 #include "app/tf_main.h"
 
+#include "app/entry_validator.h"
 #include "app/field_book.h"
 #include "app/focus_in_view.h"
 #include "app/layout.h"
@@ -61,7 +62,7 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     // window appears sooner and a session that needs one panel carries only
     // that one. A panel is built showing the session's texts, ticks and
     // captions, whatever happened to them before.
-    wire(ui::buildMenuBar(make_, canvas()));
+    wire(ui::buildMenuBar(make_, canvas()), std::nullopt);
     ui::buildSeasonStrip(make_, canvas());
     // The strip acts on the records, not on the form: the session knows nothing of it.
     connect(controls_.button(QStringLiteral("BB_Probe")), &QPushButton::clicked, this, &TF_Main::saveSample);
@@ -92,9 +93,8 @@ void TF_Main::buildPanel(Panel panel)
     QFrame* frame = builders[panelIndex(panel)](make_, canvas());
     frame->setVisible(false);
     panels_[panelIndex(panel)] = frame;
-    wire(frame);
+    wire(frame, panel);
     setTabOrder();
-    showMargins();
 }
 
 void TF_Main::buildAllPanels()
@@ -112,16 +112,21 @@ const Controls& TF_Main::controls()
 
 // Shows the session's texts, captions and ticks on the controls of one part
 // of the window, then connects them. The texts are set before the fields
-// are connected: showing them is no change.
-void TF_Main::wire(QWidget* part)
+// are connected: showing them is no change. Only the part's own rows of the
+// control table are looked up: each row is wired once in the window's life.
+void TF_Main::wire(QWidget* part, std::optional<Panel> panel)
 {
     const auto inPart = [part](QWidget* w) { return w && part->isAncestorOf(w); };
     for (const ControlSpec& c : controlTable()) {
+        if (c.panel != panel)
+            continue;
         const QString name = QString::fromStdString(c.name);
         if (QLineEdit* field = controls_.field(name); c.kind == ControlKind::Field && inPart(field)) {
             field->setText(QString::fromStdString(session_.text(c.name)));
             selectAllOnFocus(field);
-            connect(field, &QLineEdit::textChanged, this, [this, field] { fieldEdited(field); });
+            field->setValidator(new EntryValidator(
+                [this, field](QString& text, int& caret) { typed(field, text, caret); }, &validators_));
+            connect(field, &QLineEdit::textChanged, this, &TF_Main::noteChange);
         } else if (QLabel* result = controls_.result(name); c.kind == ControlKind::Result && inPart(result)) {
             result->setText(QString::fromStdString(session_.text(c.name)));
         } else if (QCheckBox* box = controls_.check(name); c.kind == ControlKind::Check && inPart(box)) {
@@ -138,6 +143,9 @@ void TF_Main::wire(QWidget* part)
             box->installEventFilter(this);
         }
     }
+    for (const MarginLineSpec& line : marginLines)
+        if (QWidget* label = controls_.widget(QString::fromLatin1(line.name)); line.panel == panel && inPart(label))
+            static_cast<QLabel*>(label)->setText(QString::fromStdString(session_.text(line.name)));
 }
 
 QStringList TF_Main::tabOrder(Panel panel)
@@ -318,39 +326,30 @@ void TF_Main::keyPressEvent(QKeyEvent* event)
     }
     event->accept();
     apply(*outcome);
-    showMargins();
     noteChange();
 }
 
-void TF_Main::fieldEdited(QLineEdit* field)
+// A field's new text, from its validator: the session keeps it clean, and
+// the field shows the text and caret its effects give. A text the session
+// holds already (its own, set by an effect, or a typed one shown cleaned)
+// is clean, and its caret is where Qt put it.
+void TF_Main::typed(QLineEdit* field, QString& text, int& caret)
 {
-    if (settingText_)
-        return;  // the session's own text, clean already
     const std::string name = field->objectName().toStdString();
-    const CleanEntry clean =
-        session_.edit(name, field->text().toStdString(), static_cast<std::size_t>(field->cursorPosition()));
-    const QString text = QString::fromStdString(clean.text);
-    if (text != field->text())
-        setFieldText(field, text);
-    // After the characters before it that stayed; this also clears a selection.
-    if (field->cursorPosition() != static_cast<int>(clean.caret) || field->hasSelectedText())
-        field->setCursorPosition(static_cast<int>(clean.caret));
-    noteChange();
-}
-
-// A text the session gave: it holds it already, so the field's change
-// signal, which hands typed text to the session, has nothing to pass on.
-void TF_Main::setFieldText(QLineEdit* field, const QString& text)
-{
-    settingText_ = true;
-    field->setText(text);
-    settingText_ = false;
+    const std::string now = text.toStdString();
+    if (session_.text(name) == now)
+        return;
+    for (const Effect& effect : session_.type(name, now, static_cast<std::size_t>(caret))) {
+        if (const auto* t = std::get_if<SetText>(&effect); t && t->control == name)
+            text = QString::fromStdString(t->text);
+        else if (const auto* c = std::get_if<PlaceCaret>(&effect); c && c->control == name)
+            caret = static_cast<int>(c->caret);
+    }
 }
 
 void TF_Main::click(const std::string& button)
 {
     apply(session_.click(button, services_.today));
-    showMargins();
     noteChange();
 }
 
@@ -365,13 +364,15 @@ void TF_Main::apply(const std::vector<Effect>& effects)
                            QLineEdit* field = controls_.field(name(e.control));
                            const QString text = name(e.text);
                            if (field && field->text() != text)  // an equal text is no change
-                               setFieldText(field, text);
+                               field->setText(text);
                        },
                        [&](const SetCaption& e) {
                            if (QLabel* result = controls_.result(name(e.control))) {
                                result->setText(name(e.text));
                                // Screen readers learn of the new result through its description.
                                result->setAccessibleDescription(result->text());
+                           } else if (auto* line = qobject_cast<QLabel*>(controls_.widget(name(e.control)))) {
+                               line->setText(name(e.text));  // a margin line, read as its text
                            }
                        },
                        [&](const SetChecked& e) {

@@ -86,11 +86,11 @@ private:
     QWidget* canvas() { return canvas_ ? canvas_ : this; }
     void buildPanel(Panel panel);
     void buildAllPanels();
-    void wire(QWidget* part);
+    // panel: the part's panel, none for the menu bar.
+    void wire(QWidget* part, std::optional<Panel> panel);
     void setTabOrder();
     void click(const std::string& button);
-    void fieldEdited(QLineEdit* field);
-    void setFieldText(QLineEdit* field, const QString& text);
+    void typed(QLineEdit* field, QString& text, int& caret);
     void showPanel(Panel panel);
     void apply(const std::vector<Effect>& effects);
     void apply(const Outcome& outcome);
@@ -100,9 +100,6 @@ private:
     // Schedules a snapshot when the session moved since the last one.
     void noteChange();
     void writeSnapshot();
-    // The line below the fresh- and dry-mass yields, after anything that
-    // may have changed them.
-    void showMargins();
     // A sample's part opened into its panel, as a restore is shown.
     void openSampleSnapshot(const std::string& snapshot);
     // Built at the first use: the window starts without reading the records.
@@ -121,7 +118,6 @@ private:
     bool placed_ = false;
     QScrollArea* scroller_ = nullptr;
     QWidget* canvas_ = nullptr;
-    bool settingText_ = false;
     QTimer snapshotTimer_;
     std::uint64_t savedRevision_ = 0;
 
@@ -136,6 +132,11 @@ private:
 
     std::unique_ptr<FieldBook> fieldBook_;
     FieldsWindow* fieldsWindow_ = nullptr;
+
+    // The fields' validators, which hand their texts to the session: gone
+    // first, before the session, so that a field torn down with the window
+    // afterwards validates nothing.
+    QObject validators_;
 };
 
 }  // namespace talvenor

@@ -1,5 +1,5 @@
 // The window's links to the fields: saving the visible panel as a sample,
-// the field's view, a sample opened again, and the yield's margin.
+// the field's view and a sample opened again.
 
 #include "app/tf_main.h"
 
@@ -18,12 +18,6 @@
 
 namespace talvenor {
 
-namespace {
-// The labels below the yields, by the panel whose yield they qualify.
-constexpr std::pair<Panel, const char*> marginLabels[] = {{Panel::Frischmasse, "P2_Spanne"},
-                                                          {Panel::Trockenmasse, "P3_Spanne"}};
-}  // namespace
-
 TF_Main::~TF_Main() = default;
 
 FieldBook& TF_Main::fieldBook()
@@ -38,17 +32,6 @@ void TF_Main::readRecordsAhead()
 {
     if (!services_.recordsFile.empty())
         fieldBook().readAhead();
-}
-
-void TF_Main::showMargins()
-{
-    for (const auto& [panel, name] : marginLabels) {
-        QLabel* label = findChild<QLabel*>(QLatin1String(name));
-        if (!label)
-            continue;  // its panel is not built yet; building it shows the margin
-        const QString margin = QString::fromStdString(marginText(session_.state(), panel, services_.settings));
-        label->setText(margin);  // read as the label's text: it has no name of its own
-    }
 }
 
 void TF_Main::saveSample()
@@ -107,7 +90,6 @@ void TF_Main::openSampleSnapshot(const std::string& snapshot)
         return;
     }
     apply(std::get<std::vector<Effect>>(opened));
-    showMargins();
     noteChange();
 }
 

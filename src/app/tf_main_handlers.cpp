@@ -51,7 +51,6 @@ void TF_Main::openExport(const QString& path)
         report(*refusal);
     else
         apply(std::get<Outcome>(opened));
-    showMargins();
     noteChange();
 }
 
@@ -80,7 +79,6 @@ void TF_Main::restoreSession()
     if (start.effects) {
         savedRevision_ = session_.revision();  // the file on disk is this state: showing it writes nothing
         apply(*start.effects);
-        showMargins();
     }
     if (!start.notices.empty()) {
         QStringList sentences;

@@ -196,7 +196,7 @@ QLabel* WidgetFactory::line(QWidget* parent, const QString& name, const QRect& r
 
 QString plantLabel(int plant)
 {
-    return QStringLiteral("%1. Pflanze (g)").arg(plant);
+    return QString::fromStdString(talvenor::plantLabel(plant));
 }
 
 QLabel* WidgetFactory::rowLabel(QWidget* parent, int plant, const QRect& rect, const QFont& font)
@@ -267,9 +267,14 @@ const QIcon& WidgetFactory::icon(ButtonKind kind, QStyle* style)
                                                           : QStringLiteral("close");
         const QString file = QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-%1-%2.png");
         QIcon glyph;
+        // The 32-pixel one only where a screen draws more than one pixel per
+        // pixel: elsewhere a button shows the 16-pixel glyph alone. (Named
+        // with addFile instead, it would be decoded only when drawn, but its
+        // size is read through every image plugin: more than both decodings.)
         if (QFile::exists(file.arg(name, QStringLiteral("16")))) {
             glyph.addPixmap(pngFile(file.arg(name, QStringLiteral("16"))));
-            glyph.addPixmap(pngFile(file.arg(name, QStringLiteral("32"))));
+            if (qApp->devicePixelRatio() > 1)
+                glyph.addPixmap(pngFile(file.arg(name, QStringLiteral("32"))));
         } else {
             glyph = style->standardIcon(kind == ButtonKind::Ok       ? QStyle::SP_DialogOkButton
                                         : kind == ButtonKind::Cancel ? QStyle::SP_DialogCancelButton

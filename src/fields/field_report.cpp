@@ -3,7 +3,6 @@
 #include "fields/field_forecast.h"
 #include "numbers/display.h"
 #include "records/field_details.h"
-#include "season/margin.h"
 #include "text/lines.h"
 
 #include <string_view>

@@ -3,7 +3,6 @@
 #include "fields/field_texts.h"
 #include "numbers/display.h"
 #include "numbers/failure.h"
-#include "season/margin.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "fields/key_figures.h"
 
-#include "fields/panel_shown.h"
+#include "session/shown_figures.h"
 #include "form/inventory.h"
 
 namespace talvenor {

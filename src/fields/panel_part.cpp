@@ -1,6 +1,6 @@
 #include "fields/panel_part.h"
 
-#include "fields/panel_shown.h"
+#include "session/shown_figures.h"
 #include "form/inventory.h"
 #include "session/snapshot.h"
 #include "session/snapshot_text.h"

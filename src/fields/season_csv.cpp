@@ -3,7 +3,6 @@
 #include "export/windows1252.h"
 #include "fields/field_rows.h"
 #include "numbers/display.h"
-#include "season/margin.h"
 
 #include <algorithm>
 #include <string_view>

@@ -4,6 +4,7 @@
 #include "form/registers.h"
 #include "numbers/failure.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,8 +76,29 @@ struct ShowNotices {
     bool operator==(const ShowNotices&) const = default;
 };
 
-using Effect = std::variant<SetText, SetCaption, SetChecked, SetVisible, SetPflanzenzahl, SetReferenzNr,
-                            SetErtragFrisch, ShowPanel, SaveFile, CloseWindow, FocusControl, ShowNotices>;
+// The caret of the field being typed in, after its text: UTF-16 code units,
+// as Qt and the browsers count. A selection there ends.
+struct PlaceCaret {
+    std::string control;
+    std::size_t caret;
+    bool operator==(const PlaceCaret&) const = default;
+};
+// "Rückgängig" offered after a clear, beside "Eingaben gelöscht.", for
+// that many seconds unused; after the undo the focus goes back to the clear
+// button. A new offer replaces a standing one.
+struct OfferUndo {
+    std::string clearButton;
+    int seconds;
+    bool operator==(const OfferUndo&) const = default;
+};
+// The offer is over: the undo was made, or what it would bring back is gone.
+struct EndUndoOffer {
+    bool operator==(const EndUndoOffer&) const = default;
+};
+
+using Effect =
+    std::variant<SetText, SetCaption, SetChecked, SetVisible, SetPflanzenzahl, SetReferenzNr, SetErtragFrisch,
+                 ShowPanel, SaveFile, CloseWindow, FocusControl, ShowNotices, PlaceCaret, OfferUndo, EndUndoOffer>;
 
 // The effects are applied in order; a failure comes after all of them, which
 // are exactly what had been done before the calculation stopped.

@@ -185,6 +185,22 @@ const ControlSpec* findControl(std::string_view name)
     return nullptr;
 }
 
+const MarginLineSpec* findMarginLine(std::string_view name)
+{
+    for (const MarginLineSpec& line : marginLines)
+        if (line.name == name)
+            return &line;
+    return nullptr;
+}
+
+const MarginLineSpec* marginLineOf(Panel panel)
+{
+    for (const MarginLineSpec& line : marginLines)
+        if (line.panel == panel)
+            return &line;
+    return nullptr;
+}
+
 std::string gridFieldName(int panel, int plant, int column)
 {
     return "E" + std::to_string(panel) + "_" + std::to_string(plant) + "_" + std::to_string(column);

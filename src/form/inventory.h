@@ -91,6 +91,23 @@ struct KeyButtons {
 };
 KeyButtons keyButtons(Panel visible, bool dryMatterBoxOpen);
 
+// The line below a mass panel's yield that tells its margin from the
+// spread of the weighed plants: no control of the table (nothing typed,
+// saved or exported), but a caption the session sets like a result's.
+struct MarginLineSpec {
+    Panel panel;
+    const char* name;
+    const char* result;  // the yield it is the margin of
+    int grid;  // the panel's number in its grid's field names
+};
+inline constexpr MarginLineSpec marginLines[] = {
+    {Panel::Frischmasse, "P2_Spanne", "P2_Ergebnis", 2},
+    {Panel::Trockenmasse, "P3_Spanne", "P3_Ergebnis", 3},
+};
+// The margin line of that name, or of that panel; nullptr for none.
+const MarginLineSpec* findMarginLine(std::string_view name);
+const MarginLineSpec* marginLineOf(Panel panel);
+
 // The group box that the dry-mass panel's menu button hides and the
 // reference-plant selection shows.
 inline constexpr const char* dryMatterBox = "GB_Trocken2";

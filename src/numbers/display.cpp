@@ -1,14 +1,42 @@
 #include "numbers/display.h"
 
 #include "numbers/extended_decimal.h"
+#include "numbers/rounding.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace talvenor {
 
 std::string integerDisplay(std::int64_t value)
 {
     return std::to_string(value);
+}
+
+std::string withOneDecimal(double x, char decimalSeparator)
+{
+    if (std::isnan(x))
+        return "–";
+    if (std::isinf(x))
+        return x < 0 ? "-∞" : "∞";
+    std::string digits;
+    // Within this the tenths fit a 64-bit integer with room to spare, and
+    // the rounding is the calculators' own; beyond it a double has no
+    // tenths left to round, and its exact value is written out instead.
+    if (std::fabs(x) < 1e15) {
+        const long long tenths = std::llround(roundToOneDecimal(x) * 10.0);
+        const unsigned long long magnitude =
+            tenths < 0 ? 0ULL - static_cast<unsigned long long>(tenths) : static_cast<unsigned long long>(tenths);
+        digits = (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+    } else {
+        std::vector<char> text(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.1f", x)) + 1);
+        std::snprintf(text.data(), text.size(), "%.1f", x);
+        digits = text.data();
+    }
+    digits[digits.size() - 2] = decimalSeparator;
+    return digits;
 }
 
 std::string numberDisplay(Extended x, char decimalSeparator)

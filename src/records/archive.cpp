@@ -4,7 +4,6 @@
 #include "fields/panel_part.h"
 #include "form/inventory.h"
 #include "numbers/failure.h"
-#include "season/margin.h"
 #include "text/utf8.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "season/forecast.h"
 
+#include "estimators/yield_margin.h"
 #include "numbers/display.h"
-#include "season/margin.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,11 +8,13 @@
 #include "form/weighing.h"
 #include "numbers/display.h"
 #include "numbers/failure.h"
+#include "session/margin_lines.h"
 #include "session/snapshot.h"
 #include "text/utf8.h"
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace talvenor {
 
@@ -34,7 +36,11 @@ const std::string& Session::text(std::string_view control) const
 {
     static const std::string none;
     const auto it = state_.texts.find(control);
-    return it == state_.texts.end() ? none : it->second;
+    if (it != state_.texts.end())
+        return it->second;
+    if (const MarginLineSpec* line = findMarginLine(control))
+        return lines_[static_cast<std::size_t>(line - marginLines)];
+    return none;
 }
 
 std::vector<Effect> Session::view() const
@@ -48,7 +54,21 @@ std::vector<Effect> Session::view() const
         else if (c.kind == ControlKind::Result)
             effects.push_back(SetCaption{c.name, text(c.name)});
     }
+    for (const MarginLineSpec& line : marginLines)
+        effects.push_back(SetCaption{line.name, marginText(state_, line, settings_)});
+    effects.push_back(EndUndoOffer{});
     return effects;
+}
+
+void Session::showMarginLines(std::vector<Effect>& effects)
+{
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        std::string text = marginText(state_, marginLines[i], settings_);
+        if (text != lines_[i]) {
+            lines_[i] = text;
+            effects.push_back(SetCaption{marginLines[i].name, std::move(text)});
+        }
+    }
 }
 
 namespace {
@@ -78,17 +98,22 @@ std::string keepable(std::string_view text)
 
 }  // namespace
 
+void Session::keep(const ControlSpec& field, const std::string& clean)
+{
+    std::string& kept = state_.texts[field.name];
+    if (kept != clean) {
+        kept = clean;
+        changed();
+    }
+}
+
 std::string Session::edit(std::string_view field, std::string_view text)
 {
     const ControlSpec* control = findControl(field);
     if (!control || control->kind != ControlKind::Field)
         return std::string(text);
     std::string clean = keepable(applyEntryRule(control->rule, text));
-    std::string& kept = state_.texts[control->name];
-    if (kept != clean) {
-        kept = clean;
-        changed();
-    }
+    keep(*control, clean);
     return clean;
 }
 
@@ -97,15 +122,34 @@ CleanEntry Session::edit(std::string_view field, std::string_view text, std::siz
     const ControlSpec* control = findControl(field);
     if (!control || control->kind != ControlKind::Field)
         return {std::string(text), caret};
+    return edit(control, text, caret);
+}
+
+// One pass of the rule: the rules keep ASCII, which the cut to a keepable
+// text leaves as it is.
+CleanEntry Session::edit(const ControlSpec* control, std::string_view text, std::size_t caret)
+{
+    CleanEntry clean;
     if (control->rule == EntryRule::None) {
-        std::string kept = edit(field, text);
-        return {kept, std::min(caret, utf16UnitsOfUtf8(kept, kept.size()))};
+        clean.text = keepable(text);
+        clean.caret = std::min(caret, utf16UnitsOfUtf8(clean.text, clean.text.size()));
+    } else {
+        const std::size_t at = utf8OffsetOfUtf16(text, caret);
+        clean = control->rule == EntryRule::Integer ? integerEntryRule(text, at) : decimalEntryRule(text, at);
+        clean.text = keepable(clean.text);
+        clean.caret = std::min(clean.caret, clean.text.size());
     }
-    const std::size_t at = utf8OffsetOfUtf16(text, caret);
-    CleanEntry clean = control->rule == EntryRule::Integer ? integerEntryRule(text, at) : decimalEntryRule(text, at);
-    clean.text = edit(field, clean.text);
-    clean.caret = std::min(clean.caret, clean.text.size());
+    keep(*control, clean.text);
     return clean;
+}
+
+std::vector<Effect> Session::type(std::string_view field, std::string_view text, std::size_t caret)
+{
+    const ControlSpec* control = findControl(field);
+    if (!control || control->kind != ControlKind::Field)
+        return {};
+    CleanEntry clean = edit(control, text, caret);
+    return {SetText{control->name, std::move(clean.text)}, PlaceCaret{control->name, clean.caret}};
 }
 
 void Session::tick(std::string_view check, bool ticked)
@@ -160,11 +204,11 @@ std::vector<Effect> showPanelEffects(Panel panel)
 // Nothing a click runs reaches the shell as an exception: a failure, or
 // anything unforeseen (thrown by the shell's date too), comes back in the
 // outcome, worded as the message box shows it.
-Outcome Session::click(std::string_view button, const std::function<CivilDate()>& today)
+Outcome Session::click(std::string_view button, const std::function<CivilDate()>& today, Layout layout)
 {
     Outcome outcome;
     try {
-        outcome = clickUnguarded(button, today);
+        outcome = clickUnguarded(button, today, layout);
     } catch (const Failure& failure) {
         outcome.failure = failure;
     } catch (const std::exception& e) {
@@ -172,10 +216,25 @@ Outcome Session::click(std::string_view button, const std::function<CivilDate()>
     }
     if (outcome.failure)
         outcome.failure->message = withFullStop(outcome.failure->message);
+    // Beside the results, before the hints that speak of them.
+    std::vector<Effect> lines;
+    showMarginLines(lines);
+    const auto notices = std::find_if(outcome.effects.rbegin(), outcome.effects.rend(),
+                                      [](const Effect& e) { return std::holds_alternative<ShowNotices>(e); });
+    outcome.effects.insert(notices == outcome.effects.rend() ? outcome.effects.end() : std::prev(notices.base()),
+                           lines.begin(), lines.end());
     return outcome;
 }
 
-Outcome Session::clickUnguarded(std::string_view button, const std::function<CivilDate()>& today)
+namespace {
+
+// Long enough to see the notice and reach its button; short enough that a
+// later undo is not expected to bring back what was cleared long before.
+constexpr int undoOfferSeconds = 15;
+
+}  // namespace
+
+Outcome Session::clickUnguarded(std::string_view button, const std::function<CivilDate()>& today, Layout layout)
 {
     const ControlSpec* control = findControl(button);
     if (!control || control->kind != ControlKind::Button)
@@ -216,6 +275,8 @@ Outcome Session::clickUnguarded(std::string_view button, const std::function<Civ
     SessionState before = undo_ && undo_->cleared == state_ ? std::move(undo_->before) : state_;
     applyToState(outcome.effects);
     undo_ = UndoPoint{std::move(before), state_};
+    if (layout == Layout::Phone)
+        outcome.effects.push_back(OfferUndo{control->name, undoOfferSeconds});
     return outcome;
 }
 
@@ -226,6 +287,8 @@ std::optional<std::vector<Effect>> Session::undoClear()
     state_ = std::move(undo_->before);
     undo_.reset();
     changed();
+    std::vector<Effect> unused;
+    showMarginLines(unused);  // view() shows them all
     return view();
 }
 
@@ -234,24 +297,36 @@ KeyButtons Session::keyButtons() const
     return talvenor::keyButtons(state_.visible, state_.dryMatterBoxOpen);
 }
 
+std::string Session::keyButton(Key key, std::string_view focused, Keyboard keyboard) const
+{
+    const ControlSpec* control = findControl(focused);
+    if (key == Key::Enter && control && control->kind == ControlKind::Button)
+        return control->name;
+    if (key == Key::Enter && keyboard == Keyboard::Phone && control && control->kind == ControlKind::Field)
+        return {};
+    const KeyButtons keys = keyButtons();
+    if (key == Key::Enter)
+        return keys.enter;
+    if (key == Key::Escape)
+        return keys.escape;
+    return {};
+}
+
 std::optional<Outcome> Session::key(Key key, std::string_view focused, Keyboard keyboard,
                                     const std::function<CivilDate()>& today)
 {
     const ControlSpec* control = findControl(focused);
-    const bool onButton = control && control->kind == ControlKind::Button;
-    if (key == Key::Enter && onButton)
-        return click(focused, today);
     if (key == Key::Enter && keyboard == Keyboard::Phone && control && control->kind == ControlKind::Field) {
         const TextLookup lookup = [this](const std::string& c) { return text(c); };
         std::string next = nextField(state_.visible, focused, lookup, state_.dryMatterBoxOpen);
         return Outcome{{FocusControl{next.empty() ? keyButtons().enter : next}}, std::nullopt};
     }
-    const KeyButtons keys = keyButtons();
-    if (key == Key::Enter)
-        return click(keys.enter, today);
-    if (key == Key::Escape)
-        return click(keys.escape, today);
-    return std::nullopt;
+    const std::string button = keyButton(key, focused, keyboard);
+    if (button.empty())
+        return std::nullopt;
+    // Enter on a focused button is its click, as a tap; Esc is the window's key.
+    const bool onButton = control && control->kind == ControlKind::Button && button == control->name;
+    return click(button, today, onButton ? keyboard : Layout::Window);
 }
 
 SaveFile Session::exportFile() const
@@ -289,6 +364,8 @@ std::variant<Outcome, std::string> Session::reopen(std::string_view fileName, st
         outcome.effects.push_back(SetText{field, text});  // the reader took only texts its field's rule keeps
     applyToState(outcome.effects);
     undo_.reset();
+    outcome.effects.push_back(EndUndoOffer{});
+    showMarginLines(outcome.effects);
     return outcome;
 }
 
@@ -305,6 +382,8 @@ std::variant<std::vector<Effect>, std::string> Session::restore(std::string_view
     state_ = std::move(std::get<SessionState>(read));
     undo_.reset();  // it belonged to the state replaced
     changed();
+    std::vector<Effect> unused;
+    showMarginLines(unused);  // view() shows them all
     return view();
 }
 

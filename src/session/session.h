@@ -7,6 +7,7 @@
 #include "numbers/regional_settings.h"
 #include "session/session_state.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,14 +28,16 @@ public:
     Panel visiblePanel() const { return state_.visible; }
     const Registers& registers() const { return state_.registers; }
     bool dryMatterBoxOpen() const { return state_.dryMatterBoxOpen; }
-    // An entry field's text or a result panel's caption.
+    // An entry field's text, a result panel's caption, or a margin line's
+    // (form/inventory.h) as the last act showed it.
     const std::string& text(std::string_view control) const;
     // Grows with every act that changed the state: a shell that keeps a
     // snapshot writes one when it has moved.
     std::uint64_t revision() const { return revision_; }
 
     // The effects that show the whole state on a window in its start state:
-    // the visible panel, the box, the ticks, the texts and the captions.
+    // the visible panel, the box, the ticks, the texts, the captions with the
+    // margin lines, and no offer to undo.
     std::vector<Effect> view() const;
 
     // A field's text changed (typed, pasted or set): returns the text after
@@ -47,29 +50,42 @@ public:
     // where its caret goes, after the characters before it that stayed. A
     // field without a rule keeps both, cut as above.
     CleanEntry edit(std::string_view field, std::string_view text, std::size_t caret);
+    // The same typing as the effects that show it: the field's text, then
+    // its caret. None for a name that is no entry field. The margin lines
+    // keep what the last calculation showed until the next act.
+    std::vector<Effect> type(std::string_view field, std::string_view text, std::size_t caret);
     // A reference mark ticked or cleared by the user.
     void tick(std::string_view check, bool ticked);
     // A group box shown or hidden by other means than the session's effects
     // (a shell's widget is its input as much as its output).
     void boxShown(std::string_view box, bool visible);
+    // Where the acts come from: the window's layout, or the phone's, whose
+    // keyboard has a "Weiter" key in place of Enter and where a clear is
+    // one tap of a thumb away from its calculation.
+    enum class Layout { Window, Phone };
+    using Keyboard = Layout;
+
     // A click on a button of the control table: a menu button shows its
     // panel, a calculate or clear button runs its calculation, "Datenexport"
-    // gives the file to save, "Beenden" closes the window. Never throws: a
-    // failure comes back in the outcome, its message ending as the message
-    // box shows it (with its full stop).
-    Outcome click(std::string_view button, const std::function<CivilDate()>& today);
+    // gives the file to save, "Beenden" closes the window. A clear tapped on
+    // the phone offers "Rückgängig" (OfferUndo). After any click the margin
+    // lines that changed are shown. Never throws: a failure comes back in
+    // the outcome, its message ending as the message box shows it (with its
+    // full stop).
+    Outcome click(std::string_view button, const std::function<CivilDate()>& today, Layout layout = Layout::Window);
 
     enum class Key { Enter, Escape, Other };
-    // Where the keys are pressed: the window's layout, or the phone's, whose
-    // keyboard has a "Weiter" key in place of Enter.
-    enum class Keyboard { Window, Phone };
     // A key pressed with the focus on control ("" for none). Enter clicks a
     // focused button, else the panel's calculate button; Esc its clear
     // button. On the phone Enter in a field goes on to the next field in
     // weighing order, and after the last to the calculate button, and never
     // calculates. Nullopt when the key is none of the program's.
+    // A clear by Esc offers no undo; Enter on a focused clear button is its tap.
     std::optional<Outcome> key(Key key, std::string_view focused, Keyboard keyboard,
                                const std::function<CivilDate()>& today);
+    // The button that key clicks, as key() would: "" for none (the phone's
+    // "Weiter" in a field, any other key).
+    std::string keyButton(Key key, std::string_view focused, Keyboard keyboard) const;
     // The buttons that Enter and Esc click with the focus off the buttons.
     KeyButtons keyButtons() const;
 
@@ -82,8 +98,8 @@ public:
 
     // A file that "Datenexport" wrote, opened again: its panel becomes the
     // visible one with the file's entries, each through its field's rule.
-    // Results, registers and the row spacing stay. A German refusal naming
-    // the file, and nothing changed, for anything else.
+    // Results, registers and the row spacing stay; an offer to undo ends.
+    // A German refusal naming the file, and nothing changed, for anything else.
     std::variant<Outcome, std::string> reopen(std::string_view fileName, std::string_view bytes);
 
     // Undoing a clear: each clear button keeps the state from before it,
@@ -94,8 +110,14 @@ public:
     // nothing to undo: no clear, or forgotten since.
     bool canUndoClear() const { return undo_.has_value(); }
     std::optional<std::vector<Effect>> undoClear();
-    // The offer to undo is over (its notice closed): the next clear starts afresh.
-    void forgetUndo() { undo_.reset(); }
+    // The offer to undo is over (unused for its time, or the layout left for
+    // one that offers none): the next clear starts afresh. Its effect ends
+    // the offer on the page.
+    std::vector<Effect> forgetUndo()
+    {
+        undo_.reset();
+        return {EndUndoOffer{}};
+    }
 
     std::string snapshot() const;
     // Replaces the whole state by a snapshot's and returns the effects that
@@ -104,7 +126,13 @@ public:
     std::variant<std::vector<Effect>, std::string> restore(std::string_view snapshot);
 
 private:
-    Outcome clickUnguarded(std::string_view button, const std::function<CivilDate()>& today);
+    Outcome clickUnguarded(std::string_view button, const std::function<CivilDate()>& today, Layout layout);
+    // The margin lines for the state now, shown where they changed.
+    void showMarginLines(std::vector<Effect>& effects);
+    // Keeps a field's clean text.
+    void keep(const ControlSpec& field, const std::string& clean);
+    // The typed text of a field found already, through its rule and kept.
+    CleanEntry edit(const ControlSpec* field, std::string_view text, std::size_t caret);
     void applyToState(const std::vector<Effect>& effects);
     void changed() { ++revision_; }
 
@@ -115,6 +143,7 @@ private:
         SessionState cleared;  // what it left, to tell a repeated clear
     };
     std::optional<UndoPoint> undo_;
+    std::array<std::string, std::size(marginLines)> lines_;  // as the last act showed them
     std::uint64_t revision_ = 0;
 };
 

@@ -36,6 +36,36 @@ constexpr Entry table[] = {
     {ShellText::StorageBlocked, "StorageBlocked",
      "ein anderer Tab mit Talvenor sperrt den Speicher; ein Neuladen der anderen Tabs gibt ihn frei"},
     {ShellText::StorageOther, "StorageOther", "der Browser meldet „{}“"},
+    {ShellText::FreshSample, "FreshSample", "Brutto frisches Material (g)"},
+    {ShellText::DriedSample, "DriedSample", "Brutto getrocknetes Material (g)"},
+    {ShellText::EmptyDish, "EmptyDish", "Leergewicht der Schale (g)"},
+    {ShellText::RowSpacing, "RowSpacing", "Reihenabstand (m)"},
+    {ShellText::DryMatterShare, "DryMatterShare", "Anteil Trockenmasse in %:"},
+    {ShellText::DryMatterShareResult, "DryMatterShareResult", "Anteil Trockenmasse in Prozent"},
+    {ShellText::HarvestWaitLead, "HarvestWaitLead",
+     "Der Mais sollte bei durchschnittlichem, der Jahreszeit entsprechenden Wetter noch stehen bleiben:"},
+    {ShellText::HarvestWaitResult, "HarvestWaitResult", "Wartezeit bis zur Ernte"},
+    {ShellText::HarvestDate, "HarvestDate", "empfohlener Erntetermin:"},
+    {ShellText::HarvestDateResult, "HarvestDateResult", "Empfohlener Erntetermin"},
+    {ShellText::MainPlantHeading, "MainPlantHeading", "Hauptpfl."},
+    {ShellText::TillersHeading, "TillersHeading", "Nebentriebe"},
+    {ShellText::MainPlantHeadingShort, "MainPlantHeadingShort", "Hauptp."},
+    {ShellText::CobHeading, "CobHeading", "Kolben"},
+    {ShellText::FreshMassLead, "FreshMassLead", "Bei einer Schätztoleranz von 15% ergibt sich ein Ertrag von:"},
+    {ShellText::FreshMassResult, "FreshMassResult", "Ergebnis Frischmasse-Ertrag"},
+    {ShellText::ReferencePlant, "ReferencePlant", "Referenzpflanze"},
+    {ShellText::ReferenceLegend, "ReferenceLegend", "Zeichen der Referenzpflanze"},
+    {ShellText::DryMassLead, "DryMassLead", "Der geschätze Ertrag in dt Trockenmasse pro Hektar beträgt:"},
+    {ShellText::DryMassResult, "DryMassResult", "Ergebnis Trockenmasse-Ertrag"},
+    {ShellText::CobMassHeading, "CobMassHeading", "Masse Kolben ohne Lieschen"},
+    {ShellText::GrainLead, "GrainLead", "Bei einer Schätztoleranz von 15% ergibt sich:"},
+    {ShellText::GrainYield, "GrainYield", "Frischkornertrag"},
+    {ShellText::CcmYield, "CcmYield", "CCM-Ertrag"},
+    {ShellText::GrainResult, "GrainResult", "Ergebnis Frischkornertrag"},
+    {ShellText::CcmResult, "CcmResult", "Ergebnis CCM-Ertrag"},
+    {ShellText::NoDisplay, "NoDisplay",
+     "Talvenor braucht eine grafische Oberfläche: keine Anzeige gefunden (DISPLAY ist nicht gesetzt).\n"
+     "Talvenor needs a graphical display: DISPLAY is not set.\n"},
 };
 
 }  // namespace
@@ -54,6 +84,30 @@ std::string_view shellText(std::string_view key)
         if (e.key == key)
             return e.german;
     return {};
+}
+
+std::string plantLabel(int plant)
+{
+    return std::to_string(plant) + ". Pflanze (g)";
+}
+
+// The dry-mass grid's sixth column is the cob; the grain grid's columns
+// are the plant's cobs.
+std::string gridFieldText(int panelNumber, int plant, int column)
+{
+    const std::string n = std::to_string(plant);
+    if (panelNumber == 4)
+        return "Kolben " + std::to_string(column) + " der " + n + ". Pflanze (g)";
+    if (column == 1)
+        return n + ". Pflanze, Hauptpflanze (g)";
+    if (panelNumber == 3 && column == 6)
+        return n + ". Pflanze, Kolben (g)";
+    return n + ". Pflanze, Nebentrieb " + std::to_string(column - 1) + " (g)";
+}
+
+std::string referenceMarkText(int plant)
+{
+    return "Referenzpflanze: " + std::to_string(plant) + ". Pflanze";
 }
 
 }  // namespace talvenor

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace talvenor {
 namespace {
 
@@ -99,6 +101,37 @@ TEST(FullStop, AppendedWhenTheLastCharacterSortsAfterThePoint)
     EXPECT_EQ(withFullStop("I/O error 28"), "I/O error 28.");
     EXPECT_EQ(withFullStop("a-"), "a-");
     EXPECT_EQ(withFullStop(""), "");
+}
+
+// Every double gives a text: the sign in front of the digits, and a value
+// too large for tenths with all its digits rather than a failure.
+TEST(WithOneDecimal, AnyDoubleGivesItsText)
+{
+    const struct {
+        double x;
+        const char* text;
+    } cases[] = {
+        {0.0, "0,0"},
+        {-0.0, "0,0"},
+        {-0.04, "0,0"},
+        {-0.5, "-0,5"},
+        {-597.3, "-597,3"},
+        {597.3, "597,3"},
+        {31.45, "31,4"},  // 31.45 is a little below, as a double
+        {9.3e17, "930000000000000000,0"},
+        {-1e16, "-10000000000000000,0"},
+        {1e15 + 0.125, "1000000000000000,1"},
+        {std::numeric_limits<double>::infinity(), "∞"},
+        {-std::numeric_limits<double>::infinity(), "-∞"},
+        {std::numeric_limits<double>::quiet_NaN(), "–"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withOneDecimal(c.x, ','), c.text) << c.x;
+    const std::string huge = withOneDecimal(1e300, '.');
+    EXPECT_EQ(huge.size(), 303u);
+    EXPECT_TRUE(huge.starts_with("100000000000000005250476025520442024870446858110815915491585411551180245798890819"));
+    EXPECT_TRUE(huge.ends_with(".0"));
+    EXPECT_EQ(withOneDecimal(-std::numeric_limits<double>::max(), ',').size(), 312u);
 }
 
 }  // namespace

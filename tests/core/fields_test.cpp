@@ -24,22 +24,6 @@ Session freshMassWorkedExample()
     return s;
 }
 
-TEST(Margin, FollowsTheMassPanelsResult)
-{
-    Session s = freshMassWorkedExample();
-    EXPECT_EQ(marginText(s.state(), Panel::Frischmasse, german), "± 30,3 dt/ha (95 %) · für ±5 %: 15 Pflanzen");
-    EXPECT_EQ(marginText(s.state(), Panel::Kornertrag, german), "");
-
-    s.click("BB2_Loeschen", today);  // the yield stays shown, the plants are gone
-    EXPECT_EQ(marginText(s.state(), Panel::Frischmasse, german), "");
-    s.edit("E2_1_1", "620");
-    s.edit("E2_2_1", "580");
-    s.click("BB2_Berechnen", today);
-    EXPECT_EQ(marginText(s.state(), Panel::Frischmasse, german),
-              "Für die Spanne des Ertrags sind mindestens 3 Pflanzen nötig.");
-    EXPECT_EQ(marginText(Session(german).state(), Panel::Frischmasse, german), "") << "nothing calculated yet";
-}
-
 TEST(Sample, ReopensIntoItsPanelWithTheSameExport)
 {
     const Session s = freshMassWorkedExample();

@@ -5,7 +5,7 @@
 
 #include "fields/sample_part.h"
 #include "form/inventory.h"
-#include "season/margin.h"
+#include "numbers/display.h"
 
 #include <map>
 #include <string>

@@ -57,6 +57,25 @@ private slots:
         QCOMPARE(w.main->defaultButton()->objectName(), QStringLiteral("BB_Berechnung_32"));
     }
 
+    // A margin line on a panel built after the restore shows what the
+    // session holds, as a result's caption does.
+    void aPanelBuiltLaterShowsTheRestoredMarginLine()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("talvenor/session");
+        Session before = calculatedExample();
+        before.click("BBErnte", [] { return fixedToday; });
+        QVERIFY(writeSessionFile(path.toStdString(), before.snapshot()));
+
+        KeptWindow w(path);
+        w.main->restoreSession();
+        QCOMPARE(w.main->visiblePanel(), Panel::Erntetermin);
+        auto* line = qobject_cast<QLabel*>(w.main->controls().widget("P2_Spanne"));  // builds the other panels
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("± 30,3 dt/ha (95 %) · für ±5 %: 15 Pflanzen"));
+        QCOMPARE(qobject_cast<QLabel*>(w.main->controls().widget("P3_Spanne"))->text(), QString());
+    }
+
     void unreadableSnapshotIsMovedAsideAndTheStartIsTheUsualOne_data()
     {
         QTest::addColumn<QByteArray>("bytes");

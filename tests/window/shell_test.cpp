@@ -229,7 +229,7 @@ private slots:
         const Controls& c = w.main->controls();
         for (QWidget* widget : c.all)
             if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QCheckBox*>(widget) ||
-                (qobject_cast<QLabel*>(widget) && !ui::marginLines.contains(widget->objectName())))  // read as text
+                (qobject_cast<QLabel*>(widget) && !findMarginLine(widget->objectName().toStdString())))  // read as text
                 QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
         for (QPushButton* button : c.buttons)
             QVERIFY(!button->text().isEmpty());

@@ -32,18 +32,18 @@ export function setUpControls(page) {
     else setTimeout(readRecordsEarly, 1000);
   }, { once: true });
 
+  // The session says what a tap does on the phone's layout (offering
+  // "Rückgängig" after a clear) or the window's.
   function click(button) {
     const today = new Date();
-    const role = shell.buttonRole(button);
-    applyOutcome(shell.click(button, today.getFullYear(), today.getMonth() + 1, today.getDate()), role);
-    if (role === 'clear' && phone.matches) page.offerUndo(button);
-    else if (role === 'clear' && !page.undoOffered()) shell.forgetUndo();
+    applyOutcome(shell.click(button, today.getFullYear(), today.getMonth() + 1, today.getDate(), phone.matches), button);
   }
 
-  function applyOutcome(effects, role) {
+  // After a calculation on the phone, its results are brought into view.
+  function applyOutcome(effects, button) {
     page.applyAll(effects);
     page.remember();
-    if (role === 'calculate' && phone.matches && !page.dialog.open) page.bringIntoView(effects);
+    if (shell.buttonRole(button) === 'calculate' && phone.matches && !page.dialog.open) page.bringIntoView(effects);
   }
 
   // One listener each on the window for all its controls (class "n"), not
@@ -52,10 +52,8 @@ export function setUpControls(page) {
     root.addEventListener('input', (event) => {
       const el = event.target;
       if (!el.matches('input.field')) return;
-      // The caret stays after the characters before it that the rule kept.
-      const typed = shell.type(el.id, el.value, el.selectionEnd);
-      if (el.value !== typed.text) el.value = typed.text;
-      if (el.selectionStart !== typed.caret || el.selectionEnd !== typed.caret) el.setSelectionRange(typed.caret, typed.caret);
+      // The text the rule kept, the caret after the characters before it that stayed.
+      page.applyAll(shell.type(el.id, el.value, el.selectionEnd));
       page.remember();
     });
     root.addEventListener('click', (event) => {
@@ -83,11 +81,11 @@ export function setUpControls(page) {
       if (event.key === 'Enter' && document.activeElement instanceof HTMLButtonElement) return;
       const focused = document.activeElement && root.contains(document.activeElement) ? document.activeElement.id : '';
       const today = new Date();
+      const button = shell.keyButton(event.key, focused, phone.matches);
       const effects = shell.key(event.key, focused, phone.matches, today.getFullYear(), today.getMonth() + 1, today.getDate());
       if (effects === null) return;
       event.preventDefault();
-      applyOutcome(effects, shell.buttonRole(focused) || (event.key === 'Escape' ? 'clear' : 'calculate'));
-      if (!page.undoOffered()) shell.forgetUndo();  // a clear by key offers no undo
+      applyOutcome(effects, button);
     });
   }
 

@@ -4,7 +4,7 @@
 
 export function setUpEffects(page) {
   const { shell, root, byId, phone } = page;
-  const panels = ['Formular_Erntetermin', 'Formular_Frischmasse', 'Formular_Trockenmasse', 'Formular_Kornertrag'];
+  const panels = shell.panels();
   const menuButtons = [...byId('Menu').querySelectorAll('button')];
 
   function setFieldText(field, text) {
@@ -89,6 +89,11 @@ export function setUpEffects(page) {
       const result = byId(e.control);
       result.textContent = e.text;
     },
+    // The field being typed in: the caret after what the rule kept, a selection gone.
+    caret: (e) => {
+      const field = byId(e.control);
+      if (field.selectionStart !== e.caret || field.selectionEnd !== e.caret) field.setSelectionRange(e.caret, e.caret);
+    },
     checked: (e) => {
       const box = byId(e.control);
       box.checked = e.value;
@@ -105,21 +110,14 @@ export function setUpEffects(page) {
     error: (e) => showError(e.text, e.control),
     focus: (e) => byId(e.control).focus(),
     notices: (e) => showNotices(e.texts),
+    // "Rückgängig" after a clear, and its end (phone.js shows it).
+    offerUndo: (e) => page.offerUndo(e.control, e.seconds),
+    endUndo: () => page.hideNotice(),
   };
-
-  // The lines below the yields of fresh and dry mass (their margin), as
-  // the core words them after every change of the results.
-  function showMargins() {
-    for (const [id, text] of Object.entries(shell.margins())) {
-      const label = byId(id);
-      if (label && label.textContent !== text) label.textContent = text;
-    }
-  }
 
   function applyAll(effects) {
     for (const effect of effects) apply[effect.kind](effect);
-    showMargins();
   }
 
-  Object.assign(page, { panels, menuButtons, setFieldText, save, showError, dialog, hints, showNotices, markOpenPanel, apply, applyAll, showMargins });
+  Object.assign(page, { panels, menuButtons, setFieldText, save, showError, dialog, hints, showNotices, markOpenPanel, apply, applyAll });
 }

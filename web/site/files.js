@@ -13,8 +13,7 @@ export function setUpFiles(page) {
     } catch {
       effects = shell.openFailed(file.name, false);
     }
-    page.closeNotice();
-    page.applyAll(effects);
+    page.applyAll(effects);  // a file opened ends an offer to undo; one refused changes nothing
     page.remember();
   }
 

@@ -49,15 +49,14 @@ export function setUpKeeping(page, saved) {
     savedRevision = shell.revision();
     const field = document.activeElement;
     const caret = field instanceof HTMLInputElement && field.matches('input.field') ? [field.selectionStart, field.selectionEnd] : null;
-    page.closeNotice();  // its undo belongs to the older state
     page.showNotices([]);
     for (const effect of effects) {
       const el = byId(effect.control);
       if (effect.kind === 'text' && el.value !== effect.text) el.value = effect.text;
       else if (effect.kind === 'caption' && el.textContent !== effect.text) el.textContent = effect.text;
-      else if (['panel', 'visible', 'checked'].includes(effect.kind)) page.apply[effect.kind](effect);
+      // The offer to undo ends: it belonged to the older state.
+      else if (['panel', 'visible', 'checked', 'endUndo'].includes(effect.kind)) page.apply[effect.kind](effect);
     }
-    page.showMargins();
     if (caret && document.activeElement === field && (field.selectionStart !== caret[0] || field.selectionEnd !== caret[1])) {
       field.setSelectionRange(Math.min(caret[0], field.value.length), Math.min(caret[1], field.value.length));
     }

@@ -15,7 +15,7 @@ export function setUpPhone(page) {
     if (!blocks.length) return;
     // The margin line below a yield belongs to it: read together.
     const panelsShown = new Set(results.map((el) => el.closest('[id^="Formular_"]')));
-    for (const id of Object.keys(shell.margins())) {
+    for (const id of shell.marginLines()) {
       const line = byId(id);
       if (line && line.textContent && line.getClientRects().length && panelsShown.has(line.closest('[id^="Formular_"]'))) blocks.push(line);
     }
@@ -78,7 +78,6 @@ export function setUpPhone(page) {
   document.addEventListener('focusout', showWayBackSoon);
 
   // After a clear on the phone, "Rückgängig" brings back what the panel held.
-  const undoSeconds = 15;
   const notice = document.createElement('div');
   notice.id = 'Hinweis';
   notice.className = 'notice';
@@ -92,15 +91,16 @@ export function setUpPhone(page) {
     showWayBackSoon();
   }
 
-  // The session keeps what the clear took until the offer is over.
+  // The session keeps what the clear took until the offer is over, and says so.
   function closeNotice() {
-    hideNotice();
-    shell.forgetUndo();
+    page.applyAll(shell.forgetUndo());
   }
 
   const undoOffered = () => Boolean(notice.textContent);
 
-  function offerUndo(clearButton) {
+  // The session's offer: for so many seconds unused, the focus back on the
+  // clear button after the undo.
+  function offerUndo(clearButton, seconds) {
     // A second tap on the clear button changes nothing: the session's
     // "Rückgängig" still brings back what the first one cleared.
     hideNotice();
@@ -112,9 +112,7 @@ export function setUpPhone(page) {
     undo.className = 'button';
     undo.textContent = shell.text('Undo');
     undo.addEventListener('click', () => {
-      const effects = shell.undoClear();
-      closeNotice();
-      page.applyAll(effects);
+      page.applyAll(shell.undoClear());
       page.remember();
       byId(clearButton).focus();
     });
@@ -125,8 +123,8 @@ export function setUpPhone(page) {
       if (notice.contains(document.activeElement)) undoTimer = setTimeout(expire, 5000);
       else closeNotice();
     };
-    undoTimer = setTimeout(expire, undoSeconds * 1000);
+    undoTimer = setTimeout(expire, seconds * 1000);
   }
 
-  Object.assign(page, { bringIntoView, closeNotice, offerUndo, undoOffered });
+  Object.assign(page, { bringIntoView, closeNotice, hideNotice, offerUndo, undoOffered });
 }

@@ -1,11 +1,7 @@
-#include "season/margin.h"
-
-#include "numbers/rounding.h"
+#include "estimators/yield_margin.h"
 
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <vector>
 
 namespace talvenor {
 
@@ -43,30 +39,6 @@ std::int64_t plantsForFivePercent(double variation)
 
 }  // namespace
 
-std::string withOneDecimal(double x, char decimalSeparator)
-{
-    if (std::isnan(x))
-        return "–";
-    if (std::isinf(x))
-        return x < 0 ? "-∞" : "∞";
-    std::string digits;
-    // Within this the tenths fit a 64-bit integer with room to spare, and
-    // the rounding is the calculators' own; beyond it a double has no
-    // tenths left to round, and its exact value is written out instead.
-    if (std::fabs(x) < 1e15) {
-        const long long tenths = std::llround(roundToOneDecimal(x) * 10.0);
-        const unsigned long long magnitude =
-            tenths < 0 ? 0ULL - static_cast<unsigned long long>(tenths) : static_cast<unsigned long long>(tenths);
-        digits = (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
-    } else {
-        std::vector<char> text(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.1f", x)) + 1);
-        std::snprintf(text.data(), text.size(), "%.1f", x);
-        digits = text.data();
-    }
-    digits[digits.size() - 2] = decimalSeparator;
-    return digits;
-}
-
 double tQuantile975(std::int64_t degreesOfFreedom)
 {
     if (degreesOfFreedom <= static_cast<std::int64_t>(tTable.size()))
@@ -100,17 +72,6 @@ std::variant<YieldMargin, std::string> yieldMargin(std::span<const double> masse
     r.absolute = r.relative * yield;
     r.plantsForFivePercent = plantsForFivePercent(r.variation);
     return r;
-}
-
-std::string marginLine(const YieldMargin& margin, char decimalSeparator)
-{
-    return "± " + withOneDecimal(std::fabs(margin.absolute), decimalSeparator) +
-           " dt/ha (95 %) · für ±5 %: " + std::to_string(margin.plantsForFivePercent) + " Pflanzen";
-}
-
-std::string dryMassMarginNote()
-{
-    return "nur die Streuung der Pflanzen, nicht die der TM-Probe";
 }
 
 }  // namespace talvenor

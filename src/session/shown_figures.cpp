@@ -1,8 +1,10 @@
-#include "fields/panel_shown.h"
+#include "session/shown_figures.h"
 
 #include "form/inventory.h"
 
 #include <charconv>
+#include <cstdint>
+#include <string>
 
 namespace talvenor {
 
@@ -12,9 +14,6 @@ std::string shownText(const SessionState& state, const ControlSpec& c)
     return it != state.texts.end() ? it->second : c.initialText;
 }
 
-// A number as the program displays it ("597,3", "1.234,5" never occurs:
-// results have no thousands separator), exactly: the digits as one integer
-// divided by a power of ten, both exact in a double.
 std::optional<double> shownNumber(std::string_view text, char decimalSeparator)
 {
     std::uint64_t digits = 0;
@@ -37,10 +36,11 @@ std::optional<double> shownNumber(std::string_view text, char decimalSeparator)
     return static_cast<double>(digits) / static_cast<double>(scale);
 }
 
-// A result caption's yield, none while it shows its placeholder.
-std::optional<double> shownYield(const SessionState& state, const char* result, const RegionalSettings& settings)
+std::optional<double> shownYield(const SessionState& state, std::string_view result, const RegionalSettings& settings)
 {
     const ControlSpec* c = findControl(result);
+    if (!c)
+        return std::nullopt;
     const std::string text = shownText(state, *c);
     const std::string unit = " dt/ha";
     if (text == c->initialText || !text.ends_with(unit))
@@ -48,8 +48,6 @@ std::optional<double> shownYield(const SessionState& state, const char* result, 
     return shownNumber(std::string_view(text).substr(0, text.size() - unit.size()), settings.decimalSeparator);
 }
 
-// The mass of each counted plant as the calculation sums it: its first
-// column not "0" nor empty, columns 1 to 5 added.
 std::vector<double> plantMasses(const SessionState& state, int panelNumber)
 {
     std::vector<double> masses;

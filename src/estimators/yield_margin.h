@@ -7,11 +7,6 @@
 
 namespace talvenor {
 
-// x rounded half away from zero to one decimal: "30,3", "-0,5". Any
-// double gives a text, never a failure: one too large for tenths is written
-// with all its digits, a non-finite one as "∞", "-∞" or "–".
-std::string withOneDecimal(double x, char decimalSeparator);
-
 // The t distribution's 97.5 % quantile for the given degrees of freedom
 // (at least 1): tabulated to four decimals up to 30, then 1.96 + 2.4/df,
 // which stays within 0.0021 of the true value (the most at 31).
@@ -34,11 +29,5 @@ struct YieldMargin {
 // shoots), and the yield as the panel displays it. Fewer than 3 plants, a
 // mean of 0 or a negative mass give a German reason instead.
 std::variant<YieldMargin, std::string> yieldMargin(std::span<const double> masses, double yield);
-
-// "± 30,3 dt/ha (95 %) · für ±5 %: 15 Pflanzen"
-std::string marginLine(const YieldMargin& margin, char decimalSeparator);
-
-// Shown beside the margin on the dry-mass panel, after " · ".
-std::string dryMassMarginNote();
 
 }  // namespace talvenor
