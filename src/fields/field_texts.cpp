@@ -112,6 +112,11 @@ std::string fieldNameTakenMessage(const std::string& name)
     return "Ein Feld namens „" + name + "“ gibt es schon.";
 }
 
+std::string fieldDetailsSavedMessage(const std::string& name)
+{
+    return "Angaben zum Feld „" + name + "“ gespeichert.";
+}
+
 std::string recordsNotSavedMessage(const std::string& reason)
 {
     return "Nicht auf dem Gerät gesichert: " + reason + ". Bis zum Schließen der Seite bleibt es erhalten.";

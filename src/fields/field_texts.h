@@ -92,6 +92,8 @@ std::string_view fieldText(std::string_view key);
 // for none.
 // "Ein Feld namens „Nordschlag“ gibt es schon."
 std::string fieldNameTakenMessage(const std::string& name);
+// "Angaben zum Feld „Nord“ gespeichert."
+std::string fieldDetailsSavedMessage(const std::string& name);
 
 // The page's store of the records, naming the browser's reason (storage.js):
 // a write that failed, and a reading that failed.

@@ -184,6 +184,38 @@ SeasonEffects Season::moveSample(const std::string& sampleId, const std::string&
     });
 }
 
+std::optional<FieldBoxes> Season::detailsOf(const std::string& fieldId) const
+{
+    const Field* f = records_.field(fieldId);
+    if (!f)
+        return std::nullopt;
+    return fieldBoxes(*f);
+}
+
+SeasonEffects Season::editField(const std::string& fieldId, const FieldBoxes& boxes)
+{
+    return guarded([&] {
+        const Field* before = records_.field(fieldId);
+        if (!before)
+            throw Failure{std::string(fieldText(FieldText::NoSuchField))};
+        auto read = fieldFromBoxes(boxes, *before);
+        if (const auto* why = std::get_if<std::string>(&read))
+            throw Failure{*why};
+        Field field = std::get<Field>(std::move(read));
+        field.id = fieldId;
+        SeasonEffects e;
+        e.fieldId = fieldId;
+        if (field == *before)
+            return e;  // nothing to write: the boxes say what is stored
+        records_.updateField(field);
+        e.writes.fields.push_back(*records_.field(fieldId));
+        e.message = fieldDetailsSavedMessage(field.name);
+        endUndoOffer();
+        changed();
+        return e;
+    });
+}
+
 SeasonEffects Season::deleteSample(const std::string& sampleId)
 {
     return guarded([&] {

@@ -12,6 +12,7 @@
 
 #include "fields/field_view.h"
 #include "records/archive.h"
+#include "records/field_details.h"
 #include "records/records.h"
 #include "season/forecast.h"
 
@@ -99,6 +100,12 @@ public:
                              const RegionalSettings& settings);
     // "Probe gelöscht." with "Rückgängig" beside it.
     SeasonEffects deleteSample(const std::string& sampleId);
+    // The field's details as its boxes show them; none for a field not here.
+    std::optional<FieldBoxes> detailsOf(const std::string& fieldId) const;
+    // The boxes' texts taken as the field's details (fieldFromBoxes: a box
+    // left as detailsOf showed it keeps the stored value exactly): the field
+    // to write and chosen, or a refusal naming the box, nothing changed.
+    SeasonEffects editField(const std::string& fieldId, const FieldBoxes& boxes);
     // The sample deleted last, back and chosen; "Rückgängig" stays while
     // more deleted since the offer began wait.
     SeasonEffects undoDelete();

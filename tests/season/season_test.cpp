@@ -346,5 +346,54 @@ TEST(SeasonJoin, AnUndoWritesTheSampleAsItIsHereAfterAReading)
     EXPECT_EQ(back.fieldId, south.fieldId);
 }
 
+TEST_F(SeasonTest, AFieldsDetailsAreEditedThroughItsBoxes)
+{
+    const std::string id = season.fieldNamed("Nordschlag").fieldId;
+    const std::string other = season.fieldNamed("Südhang").fieldId;
+    FieldBoxes boxes = *season.detailsOf(id);
+    EXPECT_EQ(boxes.name, "Nordschlag");
+    EXPECT_EQ(boxes.area, "");
+
+    const struct {
+        void (*change)(FieldBoxes&);
+        const char* refusal;  // nullptr: taken
+    } cases[] = {
+        {[](FieldBoxes& b) { b.area = "12,5"; }, nullptr},
+        {[](FieldBoxes& b) { b.maturity = "240"; }, nullptr},
+        {[](FieldBoxes& b) { b.sown = "01.05.2026"; }, nullptr},
+        {[](FieldBoxes& b) { b.name = "Südhang"; }, "Ein Feld namens „Südhang“ gibt es schon."},
+        {[](FieldBoxes& b) { b.name = " "; }, "Das Feld braucht einen Namen."},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t revision = season.revision();
+        FieldBoxes typed = *season.detailsOf(id);
+        c.change(typed);
+        const SeasonEffects e = season.editField(id, typed);
+        if (c.refusal) {
+            ASSERT_TRUE(e.refusal);
+            EXPECT_EQ(*e.refusal, c.refusal);
+            EXPECT_TRUE(e.writes.empty());
+            EXPECT_EQ(season.revision(), revision);
+        } else {
+            ASSERT_FALSE(e.refusal) << *e.refusal;
+            ASSERT_EQ(e.writes.fields.size(), 1u);
+            EXPECT_EQ(e.writes.fields[0], *season.records().field(id));
+            EXPECT_EQ(e.message, "Angaben zum Feld „Nordschlag“ gespeichert.");
+            EXPECT_GT(season.revision(), revision);
+        }
+    }
+    const Field& field = *season.records().field(id);
+    EXPECT_EQ(field.areaHectares, 12.5);
+    EXPECT_EQ(field.maturity, 240);
+    EXPECT_EQ(season.records().field(other)->name, "Südhang");
+
+    // The boxes as they were shown write nothing; a field not here is refused.
+    const SeasonEffects same = season.editField(id, *season.detailsOf(id));
+    EXPECT_FALSE(same.refusal);
+    EXPECT_TRUE(same.writes.empty());
+    EXPECT_FALSE(season.detailsOf("no-such-id"));
+    EXPECT_EQ(season.editField("no-such-id", boxes).refusal, std::optional<std::string>("Das Feld gibt es nicht."));
+}
+
 }  // namespace
 }  // namespace talvenor
