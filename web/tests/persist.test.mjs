@@ -413,6 +413,35 @@ describe('a browser profile on a full disk', () => {
   });
 });
 
+// A snapshot the core fails to make (it throws while making one) is a
+// write that failed: said in the notice as any other, and the next change
+// is written again.
+describe('a snapshot that cannot be made', () => {
+  test('is said as a failed write, and the next change is written', async (t) => {
+    const browser = await launchChromium();
+    t.after(() => browser.close());
+    const context = await browser.newContext({ locale: 'de-DE', serviceWorkers: 'block' });
+    const page = await context.newPage();
+    await page.goto(`${server.origin}/`);
+    await ready(page);
+    await page.click('#BitBtn1');
+    await typeInto(page, 'E2_1_1', '620');
+    await saved(page);
+    await page.evaluate(() => import('./persist.js').then(({ saved: store }) => store.write(() => {
+      throw new WebAssembly.RuntimeError('unreachable');
+    })));
+    await noticeSays(page, [notSaved('der Browser meldet „RuntimeError“')]);
+    assert.equal(await page.evaluate(() => import('./app.js').then((app) => app.talvenor.saved())), false);
+
+    await typeInto(page, 'E2_2_1', '580');
+    await noticeSays(page, []);
+    await saved(page);
+    await page.reload();
+    await ready(page);
+    assert.deepEqual(await values(page, ['E2_1_1', 'E2_2_1']), ['620', '580']);
+  });
+});
+
 // The core's words for each reason the page gives for a storage error
 // (which error is which reason: web/tests/unit/storage.test.mjs), and the
 // notice's line around one, as the page words them. The browsers' own
