@@ -1,9 +1,12 @@
 // The entry rules: the integer rule yields "0" or digits without a leading
 // zero, the decimal rule digits with at most one ',' (the first '.' standing
-// for it); both are idempotent.
+// for it); both are idempotent. A caret counted in UTF-16 units lands on a
+// character's first byte within the text, whatever the bytes, and an ASCII
+// byte is always a character's.
 
 #include "entry/entry_rules.h"
 #include "fuzz_checks.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 
@@ -39,5 +42,35 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (bareFirstPoint)
         digits.insert(0, "0");
     check(kept == digits || (digits.empty() && kept == "0"), "decimal rule keeps the digits");
+
+    // A caret between a pair's two units goes after the pair: at most one
+    // unit more comes back.
+    const std::size_t units = utf16UnitsOfUtf8(text, text.size());
+    for (const std::size_t caret : {std::size_t{0}, std::size_t{1}, units / 2, units, units + 1}) {
+        const std::size_t at = utf8OffsetOfUtf16(text, caret);
+        check(at <= text.size(), "caret within the text");
+        const std::size_t back = utf16UnitsOfUtf8(text, at);
+        check(back >= std::min(caret, units) && back <= caret + 1, "caret keeps its units");
+        check(utf8OffsetOfUtf16(text, back) == at, "caret on a character's first byte");
+    }
+    // An ASCII byte is a character of its own, whatever comes before it: a
+    // digit after a broken sequence stays where the caret can reach it.
+    std::size_t looked = 0;
+    for (std::size_t i = 1; i < text.size() && looked < 8; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80 || static_cast<unsigned char>(text[i - 1]) < 0x80)
+            continue;
+        ++looked;
+        check(utf8OffsetOfUtf16(text, utf16UnitsOfUtf8(text, i)) == i, "an ASCII byte starts a character");
+    }
+    // Well-formed text: a unit for each character, two past U+FFFF.
+    if (validUtf8(text)) {
+        std::size_t expected = 0;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            expected += (byte & 0xC0) != 0x80 ? 1 : 0;
+            expected += byte >= 0xF0 ? 1 : 0;
+        }
+        check(units == expected, "units of well-formed text");
+    }
     return 0;
 }

@@ -12,11 +12,22 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The UTF-16 units a UTF-8 sequence of that many bytes takes: a pair past
-// U+FFFF. A stray byte is one, as a toolkit shows it.
-std::size_t utf16Units(std::size_t sequence)
+// The bytes and UTF-16 units of the character at the start of text: a pair
+// past U+FFFF. A byte that starts no well-formed sequence (a stray or
+// continuation byte, an overlong form, a surrogate, a sequence cut short)
+// is one unit of its own, as a toolkit shows it, and never takes the bytes
+// after it along.
+struct Character {
+    std::size_t bytes;
+    std::size_t units;
+};
+Character characterAt(std::string_view text)
 {
-    return sequence == 4 ? 2 : 1;
+    const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(text[0]));
+    char32_t c = 0;
+    if (!decodeUtf8(text, length, c))
+        return {1, 1};
+    return {length, c > 0xFFFF ? 2u : 1u};
 }
 }  // namespace
 
@@ -84,9 +95,9 @@ std::size_t utf8OffsetOfUtf16(std::string_view text, std::size_t units)
     std::size_t offset = 0;
     std::size_t counted = 0;
     while (offset < text.size() && counted < units) {
-        const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(text[offset]));
-        offset = std::min(text.size(), offset + length);
-        counted += utf16Units(length);
+        const Character at = characterAt(text.substr(offset));
+        offset += at.bytes;
+        counted += at.units;
     }
     return offset;
 }
@@ -96,9 +107,9 @@ std::size_t utf16UnitsOfUtf8(std::string_view text, std::size_t bytes)
     std::size_t offset = 0;
     std::size_t units = 0;
     while (offset < std::min(bytes, text.size())) {
-        const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(text[offset]));
-        offset += length;
-        units += utf16Units(length);
+        const Character at = characterAt(text.substr(offset));
+        offset += at.bytes;
+        units += at.units;
     }
     return units;
 }

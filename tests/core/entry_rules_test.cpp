@@ -87,9 +87,10 @@ TEST(EntryRules, CarryTheCaretThroughTheClean)
 }
 
 // A caret the toolkits count in UTF-16 units, as a byte offset, and the
-// units before that offset: a byte that starts no valid UTF-8 sequence is
-// one unit of its own, as a toolkit shows it, and never takes the bytes
-// after it along.
+// units before that offset: a byte that starts no valid UTF-8 sequence (a
+// stray byte, an overlong form, a surrogate, a sequence cut short) is one
+// unit of its own, as a toolkit shows it, and never takes the bytes after
+// it along.
 TEST(EntryRules, CountTheCaretInUtf16Units)
 {
     struct Case {
@@ -130,6 +131,25 @@ TEST(EntryRules, CountTheCaretInUtf16Units)
         {"\x80"
          "5",
          1, 1, 1},
+        {"\xE2"
+         "55",
+         1, 1, 1},  // cut short: the digits after it stay digits
+        {"\xE2\x82"
+         "5",
+         2, 2, 2},
+        {"\xF0\x9F\x8C"
+         "5",
+         3, 3, 3},
+        {"5\xE2\x82", 5, 3, 3},  // cut short at the end
+        {"\xE0\x80\x80"
+         "5",
+         1, 1, 1},  // overlong
+        {"\xED\xA0\x80"
+         "5",
+         3, 3, 3},  // a surrogate
+        {"\xF4\x90\x80\x80"
+         "5",
+         4, 4, 4},  // past U+10FFFF
     };
     for (const Case& c : cases) {
         EXPECT_EQ(utf8OffsetOfUtf16(c.text, c.units), c.offset) << c.text << " at " << c.units;

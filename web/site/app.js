@@ -1,7 +1,8 @@
-// Loading the page: the core, fetched since boot.js and compiled, and the
-// saved session persist.js has been reading; then the parts that hand every
-// input, click and key to the core's WebShell and apply the effects it
-// returns are set up, and what was typed or tapped in the meantime goes in.
+// Loading the page: the core, fetched since index.html's start script and
+// compiled, and the saved session persist.js has been reading; then the
+// parts that hand every input, click and key to the core's WebShell and
+// apply the effects it returns are set up, and what was typed or tapped in
+// the meantime goes in.
 // The window is already in index.html (web/build/prerender.mjs), and fields
 // take typing before the core is there. Nothing in the page's scripts
 // computes, converts or formats a number.
@@ -10,8 +11,10 @@
 // by import statements: a file that cannot be loaded (an update copied
 // halfway) must still reach the message below, where a failed static
 // import would stop this module before it runs. index.html preloads the
-// glue; the small parts are asked for only now, so that on a slow phone's
-// few connections they do not hold up the core's download boot.js started.
+// glue and, as built (web/build/prerender.mjs), these parts and what they
+// import, right after this module: the core's download, which the HTML's
+// start script began first, is under way by then, and the imports here
+// find them arrived or on their way.
 const parts = ['./arrange.js', './controls.js', './effects.js', './files.js', './keep.js', './phone.js', './layouts.js'];
 const glue = () => import('./talvenor_web.js');
 const everything = () => Promise.all(['./boot.js', './persist.js', './talvenor_web.js', ...parts].map((part) => import(part)));
@@ -23,7 +26,8 @@ export let talvenor = null;
 (async () => {
   // Both ran before this, in index.html's order.
   const [{ loading }, { saved: store }] = await Promise.all([import('./boot.js'), import('./persist.js')]);
-  // The download boot.js started; the compiled core is handed to the glue.
+  // The download index.html's start script began, as boot.js hands it on;
+  // the compiled core is handed to the glue.
   const wasm = loading.wasm;
   // persist.js started reading the saved session in the meantime.
   const [core, saved, [{ setUpArrangement }, { setUpControls }, { setUpEffects }, { setUpFiles }, { setUpKeeping }, { setUpPhone }, { layouts }]] = await Promise.all([

@@ -1,12 +1,15 @@
 // Keeping the session on the device, through persist.js: every change
-// written at once, the saved session brought back at the start, another
-// tab's newer state shown, and why entries are not being kept, while so.
+// written by the next frame, the saved session brought back at the start,
+// another tab's newer state shown, and why entries are not being kept,
+// while so.
 
 export function setUpKeeping(page, saved) {
   const { shell, store, byId } = page;
 
-  // Every change is written at once (persist.js): a phone may end the
-  // browser at any moment. A saved state that the core refuses (another
+  // Every change is handed over at once and written by the next frame, or
+  // at once when the page goes out of sight (persist.js): a phone may end
+  // the browser at any moment. The snapshot is made only for the write, so
+  // a burst of keys makes one. A saved state that the core refuses (another
   // version, damaged) is dropped, and the page starts as usual.
   let savedRevision = shell.revision();
   function remember() {

@@ -207,10 +207,27 @@ export const saved = (() => {
     frame = 0;
     flush();
   }
+  // A write that could not be made or did not get through: said until one
+  // does, and the next start told that changes are missing.
+  function refused(failure) {
+    if (!nothingKept(failure)) mark(true);
+    trouble = stillFailing(trouble, failure);
+    setProblem(notSaved(trouble));
+  }
   async function flush() {
     if (writing || waiting === null) return;
+    // The snapshot is made before a write is under way: a core that throws
+    // while making it fails this write, said as any other, and leaves the
+    // next change free to try again.
+    let text;
+    try {
+      text = typeof waiting === 'function' ? waiting() : waiting;
+    } catch (error) {
+      waiting = null;
+      refused(failed(error).failure);
+      return;
+    }
     writing = true;
-    const text = typeof waiting === 'function' ? waiting() : waiting;
     waiting = null;
     const from = base;
     const outcome = await transact('readwrite', (store, done) => {
@@ -228,9 +245,7 @@ export const saved = (() => {
     });
     if (outcome.failure) {
       unsaved = text;
-      if (!nothingKept(outcome.failure)) mark(true);
-      trouble = stillFailing(trouble, outcome.failure);
-      setProblem(notSaved(trouble));
+      refused(outcome.failure);
     } else if (outcome.written) {
       base = outcome.written;
       unsaved = null;

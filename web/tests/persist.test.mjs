@@ -32,6 +32,19 @@ async function ready(page) {
 // module the page runs.
 const saved = async (page) => page.waitForFunction((app) => app.talvenor.saved(), await page.evaluateHandle(() => import('./app.js')));
 
+// An init script (not bound by the page's policy): counts the transactions
+// that may write to the session's database (not the fields' one) in
+// window.readwrites.
+function countWrites() {
+  window.readwrites = 0;
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function counted(names, mode, ...rest) {
+    if (mode === 'readwrite' && this.name === 'talvenor') window.readwrites += 1;
+    return transaction.call(this, names, mode, ...rest);
+  };
+}
+const readwrites = (page) => page.evaluate(() => window.readwrites);
+
 async function exportBytes(page) {
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#BB_Export')]);
   const chunks = [];
@@ -181,19 +194,27 @@ describe('a browser killed and started again on the same profile', () => {
   before(async () => { profile = await mkdtemp(join(tmpdir(), 'talvenor-profile-')); });
   after(() => rm(profile, { recursive: true, force: true }));
 
-  test('keeps the entries typed before the kill: each change is written by the next frame, and is on disk once written', async () => {
+  test('keeps the entries typed before the kill: each change is written by the next frame, and is on disk once written', async (t) => {
     let { child, browser } = await startChromium(profile);
+    // A failed step leaves no browser behind to hold the run open.
+    t.after(() => { if (child.exitCode === null && child.signalCode === null) process.kill(-child.pid, 'SIGKILL'); });
+    await browser.contexts()[0].addInitScript(countWrites);
     let page = await browser.contexts()[0].newPage();
     await page.goto(`${server.origin}/`);
     await ready(page);
     await page.click('#BBKorn');
+    await saved(page);
+    await page.evaluate(() => { window.readwrites = 0; });
     await typeInto(page, 'E4_1_1', '120');
     await typeInto(page, 'E4_1_2', '95');
     // Nothing but the next frame holds a change back: its write waits for
-    // it, has started or has landed as the typing ends. Then the kill comes
-    // as soon as it has landed, however long that takes on this machine.
+    // it, has started or has landed as the typing ends, and two frames
+    // later one has started for certain. Then the kill comes as soon as it
+    // has landed, however long that takes on this machine.
     assert.equal(await page.evaluate(() => Promise.all([import('./app.js'), import('./persist.js')])
       .then(([app, persist]) => app.talvenor.saved() || !persist.saved.idle())), true, 'the change waits to be written');
+    await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); }));
+    assert.ok(await readwrites(page) >= 1, 'a write has started within two frames of the typing');
     await saved(page);
     process.kill(-child.pid, 'SIGKILL');
     await once(child, 'exit');
@@ -211,47 +232,68 @@ describe('a browser killed and started again on the same profile', () => {
   });
 });
 
-// Keys that come faster than frames are drawn are written together: at
-// most one write in each animation frame, and the last state lands. The
-// page's writes and frames are counted from outside (an init script, not
-// bound by the page's policy), the keys are real ones.
-describe('a burst of keys', () => {
-  test('gives at most one write in each frame, and the last state lands', async (t) => {
-    const browser = await launchChromium();
-    const context = await browser.newContext({ locale: 'de-DE', serviceWorkers: 'block' });
-    await context.addInitScript(() => {
-      window.counts = { writes: 0, frames: 0 };
-      const put = IDBObjectStore.prototype.put;
-      IDBObjectStore.prototype.put = function countedPut(value, key) {
-        if (this.name === 'session' && key === 'current') window.counts.writes += 1;
-        return put.call(this, value, key);
-      };
-      const frame = () => {
-        window.counts.frames += 1;
-        requestAnimationFrame(frame);
-      };
-      requestAnimationFrame(frame);
+// Keys that come faster than frames are drawn are written together: no
+// write before the next frame, one in it, and that one of the last state.
+// The page's frames are held (an init script, not bound by the page's
+// policy) until the test releases one, so that the burst falls into one
+// frame on any machine; the keys are real ones.
+function holdFrames() {
+  const frame = window.requestAnimationFrame.bind(window);
+  const held = new Map();
+  let last = 0;
+  window.requestAnimationFrame = (callback) => {
+    last += 1;
+    held.set(last, callback);
+    return last;
+  };
+  window.cancelAnimationFrame = (id) => { held.delete(id); };
+  // Runs what was asked for until now in one real frame, as the browser
+  // would (what those ask for waits for the next release); gives the writes
+  // started once that frame and what it set off at once are done.
+  window.releaseFrame = () => new Promise((resolve) => {
+    const due = [...held.values()];
+    held.clear();
+    frame((time) => {
+      for (const callback of due) {
+        try {
+          callback(time);
+        } catch (error) {
+          reportError(error);
+        }
+      }
+      setTimeout(() => resolve(window.readwrites), 0);
     });
+  });
+}
+
+describe('a burst of keys', () => {
+  test('writes nothing before the next frame, one write in it, and the last state lands', async (t) => {
+    const browser = await launchChromium();
+    t.after(() => browser.close());
+    const context = await browser.newContext({ locale: 'de-DE', serviceWorkers: 'block' });
+    await context.addInitScript(countWrites);
+    await context.addInitScript(holdFrames);
     const page = await context.newPage();
+    // The page's own frames are held: waits poll instead.
+    const savedHeld = async () => page.waitForFunction((app) => app.talvenor.saved(), await page.evaluateHandle(() => import('./app.js')), { polling: 50 });
     await page.goto(`${server.origin}/`);
     await ready(page);
     await page.click('#BitBtn1');
     await typeInto(page, 'E2_1_1', '5');
-    await saved(page);
-    await page.evaluate(() => Object.assign(window.counts, { writes: 0, frames: 0 }));
+    await page.evaluate(() => window.releaseFrame());
+    await savedHeld();
+    await page.evaluate(() => { window.readwrites = 0; });
     // Each key changes the field: four digits typed after the 5 and taken
     // back, five times, then the last ones.
     const keys = [...Array(5).fill(['1', '2', '3', '4', ...Array(4).fill('Backspace')]).flat(), '6', '2', '0'];
     for (const key of keys) await page.keyboard.press(key);
-    await saved(page);
-    const { writes, frames } = await page.evaluate(() => window.counts);
-    t.diagnostic(`${keys.length} keys: ${writes} writes in ${frames} frames`);
-    assert.ok(writes >= 1, 'the burst was written');
-    assert.ok(writes <= frames, `${writes} writes in ${frames} frames`);
+    assert.equal(await readwrites(page), 0, 'a write before the frame');
+    assert.equal(await page.evaluate(() => window.releaseFrame()), 1, 'the frame started the write');
+    await savedHeld();
+    assert.equal(await readwrites(page), 1, 'one write for the burst');
     await page.reload();
     await ready(page);
     assert.equal(await page.inputValue('#E2_1_1'), '5620');
-    await browser.close();
   });
 });
 
@@ -368,6 +410,35 @@ describe('a browser profile on a full disk', () => {
     } finally {
       await context.close();
     }
+  });
+});
+
+// A snapshot the core fails to make (it throws while making one) is a
+// write that failed: said in the notice as any other, and the next change
+// is written again.
+describe('a snapshot that cannot be made', () => {
+  test('is said as a failed write, and the next change is written', async (t) => {
+    const browser = await launchChromium();
+    t.after(() => browser.close());
+    const context = await browser.newContext({ locale: 'de-DE', serviceWorkers: 'block' });
+    const page = await context.newPage();
+    await page.goto(`${server.origin}/`);
+    await ready(page);
+    await page.click('#BitBtn1');
+    await typeInto(page, 'E2_1_1', '620');
+    await saved(page);
+    await page.evaluate(() => import('./persist.js').then(({ saved: store }) => store.write(() => {
+      throw new WebAssembly.RuntimeError('unreachable');
+    })));
+    await noticeSays(page, [notSaved('der Browser meldet „RuntimeError“')]);
+    assert.equal(await page.evaluate(() => import('./app.js').then((app) => app.talvenor.saved())), false);
+
+    await typeInto(page, 'E2_2_1', '580');
+    await noticeSays(page, []);
+    await saved(page);
+    await page.reload();
+    await ready(page);
+    assert.deepEqual(await values(page, ['E2_1_1', 'E2_2_1']), ['620', '580']);
   });
 });
 
