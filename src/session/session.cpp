@@ -325,7 +325,8 @@ std::optional<Outcome> Session::key(Key key, std::string_view focused, Keyboard 
     if (button.empty())
         return std::nullopt;
     // Enter on a focused button is its click, as a tap; Esc is the window's key.
-    const bool onButton = control && control->kind == ControlKind::Button && button == control->name;
+    const bool onButton =
+        key == Key::Enter && control && control->kind == ControlKind::Button && button == control->name;
     return click(button, today, onButton ? keyboard : Layout::Window);
 }
 

@@ -125,7 +125,3 @@ TEST(YieldMargin, LineFollowsTheDecimalSeparatorAndNoteIsGerman)
 
 }  // namespace
 }  // namespace talvenor
-
-namespace talvenor {
-namespace {}  // namespace
-}  // namespace talvenor

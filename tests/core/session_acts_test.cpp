@@ -227,6 +227,9 @@ TEST(SessionUndoOffer, IsOfferedAfterAPhonesClearTapAndEndsAsAnEffect)
          0},
         {"Enter on the focused clear button on the phone",
          [](Session& s) { return s.key(Session::Key::Enter, "BB2_Loeschen", L::Phone, today)->effects; }, 1},
+        // Esc is the window's key wherever the focus is: no tap, no offer.
+        {"Esc on the focused clear button on the phone",
+         [](Session& s) { return s.key(Session::Key::Escape, "BB2_Loeschen", L::Phone, today)->effects; }, 0},
         {"a calculation tapped", [](Session& s) { return s.click("BB2_Berechnen", today, L::Phone).effects; }, 0},
     };
     for (const Case& c : cases) {
