@@ -1,16 +1,12 @@
 #include "fields/field_texts.h"
 
+#include "text/slots.h"
+
 namespace talvenor {
 
 namespace {
 
-struct Entry {
-    FieldText text;
-    std::string_view key;
-    std::string_view german;
-};
-
-constexpr Entry table[] = {
+constexpr FieldTextRow table[] = {
     {FieldText::SaveSample, "SaveSample", "Probe speichern"},
     {FieldText::Fields, "Fields", "Felder"},
     {FieldText::FieldsTitle, "FieldsTitle", "Felder und Proben"},
@@ -87,13 +83,33 @@ constexpr Entry table[] = {
      "Die Felder und Proben konnten nicht geändert werden: Ein unerwarteter Fehler ist aufgetreten."},
     {FieldText::NewerVersionStored, "NewerVersionStored",
      "eine neuere Version von Talvenor hat sie gesichert; bitte die Seite neu laden"},
+    {FieldText::FieldNameInvalid, "FieldNameInvalid", "Der Name des Felds enthält ungültige Zeichen."},
+    {FieldText::DetailInvalid, "DetailInvalid", "„{0}“ enthält ungültige Zeichen."},
+    {FieldText::DetailControl, "DetailControl", "„{0}“ darf keine Steuerzeichen enthalten."},
+    {FieldText::DetailControlButBreaks, "DetailControlButBreaks",
+     "„{0}“ darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten."},
+    {FieldText::DetailNotADate, "DetailNotADate", "„{0}“ ist kein gültiges Datum."},
+    {FieldText::DetailWholeRange, "DetailWholeRange", "„{0}“ muss eine ganze Zahl von {1} bis {2} sein."},
+    {FieldText::DetailAboveRange, "DetailAboveRange", "„{0}“ muss mehr als {1} und höchstens {2} sein."},
+    {FieldText::DetailWithinRange, "DetailWithinRange", "„{0}“ muss zwischen {1} und {2} liegen."},
+    {FieldText::DetailNotWhole, "DetailNotWhole", "„{0}“: „{1}“ ist keine ganze Zahl."},
+    {FieldText::DetailNotNumber, "DetailNotNumber", "„{0}“: „{1}“ ist keine Zahl."},
+    {FieldText::DetailNotNumberPoint, "DetailNotNumberPoint",
+     "„{0}“: „{1}“ ist keine Zahl; bitte das Komma als Dezimalzeichen schreiben, wie 12,5."},
+    {FieldText::DetailNotTypedDate, "DetailNotTypedDate",
+     "„{0}“: „{1}“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben."},
 };
 
 }  // namespace
 
+std::span<const FieldTextRow> fieldTextRows()
+{
+    return table;
+}
+
 std::string_view fieldText(FieldText text)
 {
-    for (const Entry& e : table)
+    for (const FieldTextRow& e : table)
         if (e.text == text)
             return e.german;
     return {};
@@ -101,10 +117,15 @@ std::string_view fieldText(FieldText text)
 
 std::string_view fieldText(std::string_view key)
 {
-    for (const Entry& e : table)
+    for (const FieldTextRow& e : table)
         if (e.key == key)
             return e.german;
     return {};
+}
+
+std::string fieldText(FieldText text, std::initializer_list<std::string_view> values)
+{
+    return fillSlots(fieldText(text), values);
 }
 
 std::string fieldNameTakenMessage(const std::string& name)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -81,11 +83,36 @@ enum class FieldText {
     NothingToUndo,
     ActFailed,  // an act on the records that failed in a way no check foresaw
     NewerVersionStored,  // why the page cannot open its stored records: a newer version's
+    // The field's details refused, "{0}" the box's name; "{1}" and "{2}" a
+    // range's ends, or "{1}" the text typed.
+    FieldNameInvalid,
+    DetailInvalid,
+    DetailControl,
+    DetailControlButBreaks,  // the notes, which may hold tabs and line breaks
+    DetailNotADate,
+    DetailWholeRange,
+    DetailAboveRange,
+    DetailWithinRange,
+    DetailNotWhole,
+    DetailNotNumber,
+    DetailNotNumberPoint,  // a point where the box takes a decimal comma
+    DetailNotTypedDate,
 };
+
+// One row of the table: the key the page asks by, and the German text, a
+// template where "{0}", "{1}" ... take values (text/slots.h).
+struct FieldTextRow {
+    FieldText text;
+    std::string_view key;
+    std::string_view german;
+};
+std::span<const FieldTextRow> fieldTextRows();
 
 std::string_view fieldText(FieldText text);
 // The text of a key such as "SaveSample"; "" for an unknown key.
 std::string_view fieldText(std::string_view key);
+// A template's text with its slots filled, the first value "{0}".
+std::string fieldText(FieldText text, std::initializer_list<std::string_view> values);
 
 // Above the field's view where stored records cannot be read: "1 Probe kann
 // nicht gelesen werden; sie bleibt gespeichert und geht ins Archiv."; empty

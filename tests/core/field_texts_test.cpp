@@ -1,0 +1,90 @@
+#include "fields/field_texts.h"
+#include "text/slots.h"
+#include "text/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace talvenor {
+namespace {
+
+TEST(FieldTexts, KeysAndEnumsAreUniqueAndEachTextIsValidUtf8)
+{
+    std::set<std::string_view> keys;
+    std::set<FieldText> texts;
+    for (const FieldTextRow& row : fieldTextRows()) {
+        SCOPED_TRACE(std::string(row.key));
+        EXPECT_TRUE(keys.insert(row.key).second) << "key twice";
+        EXPECT_TRUE(texts.insert(row.text).second) << "enum twice";
+        EXPECT_FALSE(row.key.empty());
+        EXPECT_FALSE(row.german.empty());
+        EXPECT_TRUE(validUtf8(row.german));
+        // The lookup by key and by enum find this row, not an earlier one.
+        EXPECT_EQ(fieldText(row.key).data(), row.german.data());
+        EXPECT_EQ(fieldText(row.text).data(), row.german.data());
+    }
+    EXPECT_EQ(fieldText("NoSuchKey"), "");
+}
+
+// Each template with the number of values its callers give: a slot added
+// or dropped in the table, or a "{1}" typed as "{l}", fails here.
+TEST(FieldTexts, TemplatesHaveTheSlotsTheirCallersFill)
+{
+    const struct {
+        FieldText text;
+        std::size_t slots;
+    } templates[] = {
+        {FieldText::DetailInvalid, 1},          {FieldText::DetailControl, 1},
+        {FieldText::DetailControlButBreaks, 1}, {FieldText::DetailNotADate, 1},
+        {FieldText::DetailWholeRange, 3},       {FieldText::DetailAboveRange, 3},
+        {FieldText::DetailWithinRange, 3},      {FieldText::DetailNotWhole, 2},
+        {FieldText::DetailNotNumber, 2},        {FieldText::DetailNotNumberPoint, 2},
+        {FieldText::DetailNotTypedDate, 2},
+    };
+    std::set<FieldText> listed;
+    for (const auto& t : templates) {
+        listed.insert(t.text);
+        const std::string_view german = fieldText(t.text);
+        SCOPED_TRACE(std::string(german));
+        EXPECT_EQ(slotCount(german), t.slots);
+        // Every slot below the count is there: none skipped.
+        for (std::size_t i = 0; i < t.slots; ++i)
+            EXPECT_NE(german.find("{" + std::to_string(i) + "}"), std::string_view::npos) << i;
+    }
+    // A row with slots that is not listed has callers no one counted.
+    for (const FieldTextRow& row : fieldTextRows()) {
+        if (!listed.count(row.text)) {
+            EXPECT_EQ(slotCount(row.german), 0u) << row.key;
+        }
+    }
+}
+
+TEST(Slots, FillPutsEachValueInItsSlotOnce)
+{
+    const struct {
+        std::string_view pattern;
+        std::initializer_list<std::string_view> values;
+        std::string_view filled;
+    } cases[] = {
+        {"„{0}“ muss mehr als {1} und höchstens {2} sein.",
+         {"Fläche (ha)", "0", "100000"},
+         "„Fläche (ha)“ muss mehr als 0 und höchstens 100000 sein."},
+        {"{1} vor {0}", {"a", "b"}, "b vor a"},
+        {"{0}{0}", {"x"}, "xx"},
+        // A value is not read again: its braces stay.
+        {"{0} und {1}", {"{1}", "z"}, "{1} und z"},
+        // A slot without a value shows, and stray braces are kept.
+        {"{0} {1}", {"a"}, "a {1}"},
+        {"{x} { } {", {"a"}, "{x} { } {"},
+        {"", {}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fillSlots(c.pattern, c.values), c.filled) << c.pattern;
+    EXPECT_EQ(slotCount("{2} {0}"), 3u);
+    EXPECT_EQ(slotCount("{x} {"), 0u);
+}
+
+}  // namespace
+}  // namespace talvenor
