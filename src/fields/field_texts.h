@@ -97,6 +97,38 @@ enum class FieldText {
     DetailNotNumber,
     DetailNotNumberPoint,  // a point where the box takes a decimal comma
     DetailNotTypedDate,
+    // A sample's notices: "{0}" its date, "{1}" its field's name.
+    SampleSaved,
+    SampleSaving,
+    SampleNotSaved,
+    SampleMoved,
+    // The harvest forecast and its refusals; "{0}" the target, then dates.
+    ForecastNoSample,
+    ForecastTooFar,
+    ForecastTargetRange,
+    ForecastNeedsSample,
+    ForecastDryMatterRange,
+    ForecastNoRise,
+    ForecastReached,
+    ForecastEarliest,
+    ForecastBetween,
+    // The printed report: its lines about the field, "{0}" each line's value.
+    ReportOlderSample,
+    ReportOlderSamples,
+    ReportTitle,
+    ReportVariety,
+    ReportMaturity,
+    ReportSown,
+    ReportArea,
+    ReportPlace,
+    ReportNotes,
+    ReportAsOf,
+    ReportAsOfAdvisor,
+    // The compass points after a latitude or longitude.
+    North,
+    South,
+    East,
+    West,
 };
 
 // One row of the table: the key the page asks by, and the German text, a
