@@ -129,6 +129,35 @@ enum class FieldText {
     South,
     East,
     West,
+    // Why the desktop's database failed, for the messages below.
+    StoreNotADatabase,
+    StoreCorrupt,
+    StoreFull,
+    StoreReadOnly,
+    StoreCannotOpenFile,
+    StoreNoPermission,
+    StoreLocked,
+    StoreInputOutput,
+    StoreNoMemory,
+    // SQLite's own English message.
+    StoreSqliteSays,
+    // "{0}" the database's path, "{1}" the reason or the newer schema.
+    StoreNotOpened,
+    StoreFailed,
+    StoreNewer,
+    // A stored or archived value refused, "{0}" its key.
+    KeyMissing,
+    KeyNotText,
+    KeyNotNumber,
+    KeyNotWhole,
+    KeyNotDate,
+    KeyNotId,
+    KeyNotCount,
+    KeyUnknown,
+    KeyInvalid,
+    KeyWrongKind,
+    // "{1}" the value, "{2}" and "{3}" the range's ends.
+    KeyWholeRange,
 };
 
 // One row of the table: the key the page asks by, and the German text, a

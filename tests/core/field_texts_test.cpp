@@ -64,6 +64,21 @@ TEST(FieldTexts, TemplatesHaveTheSlotsTheirCallersFill)
         {FieldText::ReportNotes, 1},
         {FieldText::ReportAsOf, 1},
         {FieldText::ReportAsOfAdvisor, 2},
+        {FieldText::StoreSqliteSays, 1},
+        {FieldText::StoreNotOpened, 2},
+        {FieldText::StoreFailed, 2},
+        {FieldText::StoreNewer, 2},
+        {FieldText::KeyMissing, 1},
+        {FieldText::KeyNotText, 1},
+        {FieldText::KeyNotNumber, 1},
+        {FieldText::KeyNotWhole, 1},
+        {FieldText::KeyNotDate, 1},
+        {FieldText::KeyNotId, 1},
+        {FieldText::KeyNotCount, 1},
+        {FieldText::KeyUnknown, 1},
+        {FieldText::KeyInvalid, 1},
+        {FieldText::KeyWrongKind, 1},
+        {FieldText::KeyWholeRange, 4},
     };
     std::set<FieldText> listed;
     for (const auto& t : templates) {
