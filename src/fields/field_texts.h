@@ -225,6 +225,32 @@ enum class FieldText {
     PartOfFields,
     PartOfOneSample,
     PartOfSamples,
+    // A sample's part of the session refused: "{0}" the line and why, as "Zeile {0} {1}".
+    PartUnreadable,
+    PartLine,
+    PartNotASample,
+    PartChecksum,
+    PartNoPanel,
+    PartNoCounter,
+    PartMissingControl,
+    PartBadTick,
+    PartBadText,
+    PartTooMuch,
+    // The panels as the list, the report and the season's file name them.
+    PanelErntetermin,
+    PanelFrischmasse,
+    PanelTrockenmasse,
+    PanelKornertrag,
+    // A sample's figures in the list, "{0}" each number.
+    FiguresDryMatter,
+    FiguresYield,
+    FiguresGrain,
+    FiguresCcm,
+    FiguresPlants,
+    FiguresNone,
+    Percent,
+    // The season's file's first line, its line end apart.
+    SeasonCsvHeader,
 };
 
 // One row of the table: the key the page asks by, and the German text, a

@@ -586,7 +586,8 @@ std::optional<std::string> sampleProblem(const Sample& sample)
     const auto part = readPanelPart(sample.snapshot, SessionState{});
     if (const auto* why = std::get_if<std::string>(&part)) {
         // "Die Probe kann nicht gelesen werden: Zeile 1 ist …" as the detail's tail.
-        const std::string prefix = "Die Probe kann nicht gelesen werden: ";
+        const std::string_view refusal = fieldText(FieldText::PartUnreadable);
+        const std::string_view prefix = refusal.substr(0, refusal.find("{0}"));
         std::string detail = why->starts_with(prefix) ? why->substr(prefix.size()) : *why;
         if (detail.ends_with('.'))
             detail.pop_back();
