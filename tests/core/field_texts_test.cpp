@@ -1,4 +1,7 @@
 #include "fields/field_texts.h"
+#include "fields/field_rows.h"
+#include "fields/panel_part.h"
+#include "records/archive.h"
 #include "text/slots.h"
 #include "text/utf8.h"
 
@@ -142,6 +145,53 @@ TEST(FieldTexts, TemplatesHaveTheSlotsTheirCallersFill)
             EXPECT_EQ(slotCount(row.german), 0u) << row.key;
         }
     }
+}
+
+// Messages that are put together from the table's rows, byte for byte as
+// users have read them; the ones other tests pin are not repeated here.
+TEST(FieldTexts, AssembledRefusalsReadAsBefore)
+{
+    const std::string head = R"({"format":"talvenor-archiv","version":1,)";
+    const std::string damaged = "Die Archivdatei ist beschädigt und wurde nicht übernommen: ";
+    const struct {
+        std::string bytes;
+        std::string message;
+    } archives[] = {
+        {"{}", "Die Datei ist kein Talvenor-Archiv."},
+        {R"({"format":"talvenor-archiv","version":"1","felder":[],"proben":[]})",
+         damaged + "„version“ ist keine ganze Zahl."},
+        {R"({"format":"talvenor-archiv","version":0,"felder":[],"proben":[]})", damaged + "„version“ ist ungültig."},
+        {R"({"format":"talvenor-archiv","version":99,"felder":[],"proben":[]})",
+         "Das Archiv stammt aus einer neueren Version von Talvenor (Format 99) und kann hier nicht gelesen werden."},
+        {head + R"("felder":{},"proben":[]})", damaged + "„felder“ und „proben“ müssen Listen sein."},
+        {head + R"("proben":[]})", damaged + "„felder“ fehlt."},
+        {head + R"("felder":[1],"proben":[]})", damaged + "Feld 1: ein Feld ist kein Objekt."},
+        {head + R"("felder":[{"id":"x","name":"Nord"}],"proben":[]})",
+         damaged + "Feld 1 („Nord“): „id“ ist keine gültige Kennung."},
+        {head + R"("felder":[],"proben":[1]})", damaged + "Probe 1: eine Probe ist kein Objekt."},
+        {head + R"("felder":[],"proben":[{"datum":"2026-09-01"}]})", damaged + "Probe 1 vom 01.09.2026: „id“ fehlt."},
+        {head + R"("felder":[],"proben":[],"unlesbar":5})", damaged + "„unlesbar“ muss eine Liste sein."},
+        {head + R"("felder":[],"proben":[],"unlesbar":[1]})", damaged + "ein unlesbarer Eintrag ist kein Objekt."},
+        {head + R"("felder":[],"proben":[],"unlesbar":[{"art":"x","text":""}]})",
+         damaged + "„art“ eines unlesbaren Eintrags ist unbekannt."},
+    };
+    for (const auto& a : archives) {
+        const auto read = readArchive(a.bytes);
+        ASSERT_TRUE(std::holds_alternative<std::string>(read)) << a.bytes;
+        EXPECT_EQ(std::get<std::string>(read), a.message) << a.bytes;
+    }
+
+    const auto part = readPanelPart("kein Teil\n", SessionState{});
+    ASSERT_TRUE(std::holds_alternative<std::string>(part));
+    EXPECT_EQ(std::get<std::string>(part),
+              "Die Probe kann nicht gelesen werden: Zeile 1 ist keine Probe von Talvenor.");
+
+    EXPECT_EQ(figuresText(KeyFigures{}, ','), "ohne Ergebnis");
+    KeyFigures grain;
+    grain.grainYield = 80.4;
+    grain.ccmYield = 120;
+    grain.plants = 9;
+    EXPECT_EQ(figuresText(grain, ','), "Korn 80,4 · CCM 120,0 dt/ha");
 }
 
 TEST(Slots, FillPutsEachValueInItsSlotOnce)
