@@ -9,7 +9,9 @@
 namespace talvenor {
 
 // The German words of the field's view and the samples, for both shells,
-// which ask for them by key (the page through web/web_shell.h).
+// which ask for them by key (the page through web/web_shell.h), and every
+// message of the records, their store, the archive and the forecast: the
+// season's code holds no German of its own.
 enum class FieldText {
     SaveSample,  // the button that saves the visible panel as a sample
     Fields,  // the button that opens the field's view
