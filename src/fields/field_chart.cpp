@@ -16,7 +16,7 @@ namespace {
 // the one-decimal text cut short read "5, %" and dropped a digit of 100.
 std::string wholePercent(std::int64_t percent)
 {
-    return integerDisplay(percent) + " %";
+    return fieldText(FieldText::Percent, {integerDisplay(percent)});
 }
 
 // The short date format without its year, for the chart's axis: "dd.MM.yyyy"

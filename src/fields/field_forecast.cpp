@@ -1,5 +1,6 @@
 #include "fields/field_forecast.h"
 
+#include "fields/field_texts.h"
 #include "season/forecast.h"
 
 namespace talvenor {
@@ -18,7 +19,7 @@ std::string forecastLine(const Records& records, const std::string& fieldId, dou
 {
     const auto points = dryMatterPoints(records.samplesOf(fieldId));
     if (points.empty())
-        return "Noch keine Probe mit Trockenmasse (Erntetermin): keine Vorhersage.";
+        return std::string(fieldText(FieldText::ForecastNoSample));
     const auto forecast = harvestForecast(points, target);
     if (const auto* why = std::get_if<std::string>(&forecast))
         return *why;

@@ -1,6 +1,7 @@
 #include "fields/field_report.h"
 
 #include "fields/field_forecast.h"
+#include "fields/field_texts.h"
 #include "numbers/display.h"
 #include "records/field_details.h"
 #include "text/lines.h"
@@ -17,7 +18,7 @@ std::string date(const CivilDate& d, const RegionalSettings& settings)
 }
 
 // "52,1234° N" from the box's "52,1234", "9,87° W" from "-9,87".
-std::string degrees(std::string text, const char* positive, const char* negative, const RegionalSettings& settings)
+std::string degrees(std::string text, FieldText positive, FieldText negative, const RegionalSettings& settings)
 {
     const bool below = text.starts_with('-');
     if (below)
@@ -25,16 +26,15 @@ std::string degrees(std::string text, const char* positive, const char* negative
     for (char& c : text)
         if (c == ',')
             c = settings.decimalSeparator;
-    return text + "° " + (below ? negative : positive);
+    return text + "° " + std::string(fieldText(below ? negative : positive));
 }
 
 }  // namespace
 
 std::string olderSamplesLeftOut(std::size_t count)
 {
-    return count == 1 ? "1 ältere Probe steht nicht auf dieser Seite; der Saison-Export enthält alle."
-                      : std::to_string(count) +
-                            " ältere Proben stehen nicht auf dieser Seite; der Saison-Export enthält alle.";
+    return count == 1 ? std::string(fieldText(FieldText::ReportOlderSample))
+                      : fieldText(FieldText::ReportOlderSamples, {std::to_string(count)});
 }
 
 FieldReport fieldReport(const Records& records, const std::string& fieldId, double target, const CivilDate& today,
@@ -44,33 +44,35 @@ FieldReport fieldReport(const Records& records, const std::string& fieldId, doub
     const Field* field = records.field(fieldId);
     if (!field)
         return r;
-    r.title = "Erntebericht: " + field->name;
+    r.title = fieldText(FieldText::ReportTitle, {field->name});
     if (!field->variety.empty())
-        r.about.push_back("Sorte: " + field->variety);
+        r.about.push_back(fieldText(FieldText::ReportVariety, {field->variety}));
     if (field->maturity)
-        r.about.push_back("Reifezahl: " + std::to_string(*field->maturity));
+        r.about.push_back(fieldText(FieldText::ReportMaturity, {std::to_string(*field->maturity)}));
     if (field->sown)
-        r.about.push_back("Aussaat: " + date(*field->sown, settings));
+        r.about.push_back(fieldText(FieldText::ReportSown, {date(*field->sown, settings)}));
     if (field->areaHectares)
-        r.about.push_back("Fläche: " + withOneDecimal(*field->areaHectares, settings.decimalSeparator) + " ha");
+        r.about.push_back(
+            fieldText(FieldText::ReportArea, {withOneDecimal(*field->areaHectares, settings.decimalSeparator)}));
     if (field->latitude || field->longitude) {
         const FieldBoxes boxes = fieldBoxes(*field);
         std::string place;
         if (field->latitude)
-            place = degrees(boxes.latitude, "N", "S", settings);
+            place = degrees(boxes.latitude, FieldText::North, FieldText::South, settings);
         if (field->longitude)
-            place += (place.empty() ? "" : ", ") + degrees(boxes.longitude, "O", "W", settings);
-        r.about.push_back("Lage: " + place);
+            place += (place.empty() ? "" : ", ") + degrees(boxes.longitude, FieldText::East, FieldText::West, settings);
+        r.about.push_back(fieldText(FieldText::ReportPlace, {place}));
     }
     // A line of its own for each of the notes' lines, as the report sets them.
     bool first = true;
     for (const std::string_view line : splitLines(field->notes, LineEnd::CrLfOrLf)) {
         if (line.find_first_not_of(" \t") == std::string_view::npos)
             continue;
-        r.about.push_back((first ? "Notizen: " : "") + std::string(line));
+        r.about.push_back(first ? fieldText(FieldText::ReportNotes, {line}) : std::string(line));
         first = false;
     }
-    r.about.push_back("Stand: " + date(today, settings) + (advisor.empty() ? "" : " · Berater: " + advisor));
+    r.about.push_back(advisor.empty() ? fieldText(FieldText::ReportAsOf, {date(today, settings)})
+                                      : fieldText(FieldText::ReportAsOfAdvisor, {date(today, settings), advisor}));
     r.samples = sampleRows(records, fieldId, settings);
     r.forecast = forecastLine(records, fieldId, target, settings);
     return r;

@@ -34,13 +34,13 @@ std::string panelCaption(Panel panel)
 {
     switch (panel) {
     case Panel::Erntetermin:
-        return "Erntetermin";
+        return std::string(fieldText(FieldText::PanelErntetermin));
     case Panel::Frischmasse:
-        return "Frischmasse";
+        return std::string(fieldText(FieldText::PanelFrischmasse));
     case Panel::Trockenmasse:
-        return "Trockenmasse";
+        return std::string(fieldText(FieldText::PanelTrockenmasse));
     case Panel::Kornertrag:
-        return "Kornertrag";
+        return std::string(fieldText(FieldText::PanelKornertrag));
     }
     return {};
 }
@@ -49,24 +49,24 @@ std::string figuresText(const KeyFigures& k, char sep)
 {
     std::vector<std::string> parts;
     if (k.dryMatter)
-        parts.push_back("TM " + withOneDecimal(*k.dryMatter, sep) + " %");
+        parts.push_back(fieldText(FieldText::FiguresDryMatter, {withOneDecimal(*k.dryMatter, sep)}));
     const auto yield = k.freshYield ? k.freshYield : k.dryYield;
     if (yield)
-        parts.push_back(withOneDecimal(*yield, sep) + " dt/ha");
+        parts.push_back(fieldText(FieldText::FiguresYield, {withOneDecimal(*yield, sep)}));
     if (k.grainYield || k.ccmYield) {
         std::string text;
         if (k.grainYield)
-            text = "Korn " + withOneDecimal(*k.grainYield, sep);
+            text = fieldText(FieldText::FiguresGrain, {withOneDecimal(*k.grainYield, sep)});
         if (k.ccmYield)
-            text += (text.empty() ? "" : " · ") + std::string("CCM ") + withOneDecimal(*k.ccmYield, sep);
-        parts.push_back(text + " dt/ha");
+            text += (text.empty() ? "" : " · ") + fieldText(FieldText::FiguresCcm, {withOneDecimal(*k.ccmYield, sep)});
+        parts.push_back(fieldText(FieldText::FiguresYield, {text}));
     }
     if (k.plants && yield)
-        parts.push_back(std::to_string(*k.plants) + " Pflanzen");
+        parts.push_back(fieldText(FieldText::FiguresPlants, {std::to_string(*k.plants)}));
     std::string out;
     for (const auto& p : parts)
         out += (out.empty() ? "" : " · ") + p;
-    return out.empty() ? "ohne Ergebnis" : out;
+    return out.empty() ? std::string(fieldText(FieldText::FiguresNone)) : out;
 }
 
 FieldRow fieldRow(const FieldSummary& f, const RegionalSettings& settings)
@@ -75,7 +75,8 @@ FieldRow fieldRow(const FieldSummary& f, const RegionalSettings& settings)
     if (f.last) {
         row.lastDate = shownOrNote([&] { return date(f.last->date, settings); });
         if (f.last->figures.dryMatter)
-            row.dryMatter = withOneDecimal(*f.last->figures.dryMatter, settings.decimalSeparator) + " %";
+            row.dryMatter =
+                fieldText(FieldText::Percent, {withOneDecimal(*f.last->figures.dryMatter, settings.decimalSeparator)});
         row.figures = shownOrNote([&] { return figuresText(f.last->figures, settings.decimalSeparator); });
     }
     return row;

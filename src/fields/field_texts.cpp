@@ -1,16 +1,12 @@
 #include "fields/field_texts.h"
 
+#include "text/slots.h"
+
 namespace talvenor {
 
 namespace {
 
-struct Entry {
-    FieldText text;
-    std::string_view key;
-    std::string_view german;
-};
-
-constexpr Entry table[] = {
+constexpr FieldTextRow table[] = {
     {FieldText::SaveSample, "SaveSample", "Probe speichern"},
     {FieldText::Fields, "Fields", "Felder"},
     {FieldText::FieldsTitle, "FieldsTitle", "Felder und Proben"},
@@ -87,13 +83,191 @@ constexpr Entry table[] = {
      "Die Felder und Proben konnten nicht geändert werden: Ein unerwarteter Fehler ist aufgetreten."},
     {FieldText::NewerVersionStored, "NewerVersionStored",
      "eine neuere Version von Talvenor hat sie gesichert; bitte die Seite neu laden"},
+    {FieldText::FieldNameInvalid, "FieldNameInvalid", "Der Name des Felds enthält ungültige Zeichen."},
+    {FieldText::DetailInvalid, "DetailInvalid", "„{0}“ enthält ungültige Zeichen."},
+    {FieldText::DetailControl, "DetailControl", "„{0}“ darf keine Steuerzeichen enthalten."},
+    {FieldText::DetailControlButBreaks, "DetailControlButBreaks",
+     "„{0}“ darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten."},
+    {FieldText::DetailNotADate, "DetailNotADate", "„{0}“ ist kein gültiges Datum."},
+    {FieldText::DetailWholeRange, "DetailWholeRange", "„{0}“ muss eine ganze Zahl von {1} bis {2} sein."},
+    {FieldText::DetailAboveRange, "DetailAboveRange", "„{0}“ muss mehr als {1} und höchstens {2} sein."},
+    {FieldText::DetailWithinRange, "DetailWithinRange", "„{0}“ muss zwischen {1} und {2} liegen."},
+    {FieldText::DetailNotWhole, "DetailNotWhole", "„{0}“: „{1}“ ist keine ganze Zahl."},
+    {FieldText::DetailNotNumber, "DetailNotNumber", "„{0}“: „{1}“ ist keine Zahl."},
+    {FieldText::DetailNotNumberPoint, "DetailNotNumberPoint",
+     "„{0}“: „{1}“ ist keine Zahl; bitte das Komma als Dezimalzeichen schreiben, wie 12,5."},
+    {FieldText::DetailNotTypedDate, "DetailNotTypedDate",
+     "„{0}“: „{1}“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben."},
+    {FieldText::SampleSaved, "SampleSaved", "Probe vom {0} im Feld „{1}“ gespeichert."},
+    {FieldText::SampleSaving, "SampleSaving", "Probe vom {0} im Feld „{1}“ wird gespeichert …"},
+    {FieldText::SampleNotSaved, "SampleNotSaved", "Probe vom {0} im Feld „{1}“ ist nicht auf dem Gerät gespeichert."},
+    {FieldText::SampleMoved, "SampleMoved", "Probe vom {0} nach „{1}“ verschoben."},
+    {FieldText::ForecastNoSample, "ForecastNoSample",
+     "Noch keine Probe mit Trockenmasse (Erntetermin): keine Vorhersage."},
+    {FieldText::ForecastTooFar, "ForecastTooFar",
+     "Nach diesen Proben wird der Zielwert nicht innerhalb eines Jahres erreicht."},
+    {FieldText::ForecastTargetRange, "ForecastTargetRange", "Der Zielwert muss zwischen {0} und {1} % TM liegen."},
+    {FieldText::ForecastNeedsSample, "ForecastNeedsSample", "Für eine Vorhersage fehlt eine Probe mit TM-Gehalt."},
+    {FieldText::ForecastDryMatterRange, "ForecastDryMatterRange",
+     "Der TM-Gehalt einer Probe muss zwischen 0 und 100 % liegen."},
+    {FieldText::ForecastNoRise, "ForecastNoRise", "Die Trockenmasse steigt in den Proben nicht an."},
+    {FieldText::ForecastReached, "ForecastReached", "Zielwert erreicht"},
+    {FieldText::ForecastEarliest, "ForecastEarliest", "{0} % TM frühestens am {1}"},
+    {FieldText::ForecastBetween, "ForecastBetween", "{0} % TM am {1} ({2} bis {3})"},
+    {FieldText::ReportOlderSample, "ReportOlderSample",
+     "1 ältere Probe steht nicht auf dieser Seite; der Saison-Export enthält alle."},
+    {FieldText::ReportOlderSamples, "ReportOlderSamples",
+     "{0} ältere Proben stehen nicht auf dieser Seite; der Saison-Export enthält alle."},
+    {FieldText::ReportTitle, "ReportTitle", "Erntebericht: {0}"},
+    {FieldText::ReportVariety, "ReportVariety", "Sorte: {0}"},
+    {FieldText::ReportMaturity, "ReportMaturity", "Reifezahl: {0}"},
+    {FieldText::ReportSown, "ReportSown", "Aussaat: {0}"},
+    {FieldText::ReportArea, "ReportArea", "Fläche: {0} ha"},
+    {FieldText::ReportPlace, "ReportPlace", "Lage: {0}"},
+    {FieldText::ReportNotes, "ReportNotes", "Notizen: {0}"},
+    {FieldText::ReportAsOf, "ReportAsOf", "Stand: {0}"},
+    {FieldText::ReportAsOfAdvisor, "ReportAsOfAdvisor", "Stand: {0} · Berater: {1}"},
+    {FieldText::North, "North", "N"},
+    {FieldText::South, "South", "S"},
+    {FieldText::East, "East", "O"},
+    {FieldText::West, "West", "W"},
+    {FieldText::StoreNotADatabase, "StoreNotADatabase", "Die Datei ist keine Datenbank"},
+    {FieldText::StoreCorrupt, "StoreCorrupt", "Die Datenbank ist beschädigt"},
+    {FieldText::StoreFull, "StoreFull", "Der Datenträger ist voll"},
+    {FieldText::StoreReadOnly, "StoreReadOnly", "Die Datei kann nicht beschrieben werden"},
+    {FieldText::StoreCannotOpenFile, "StoreCannotOpenFile", "Die Datei kann nicht geöffnet werden"},
+    {FieldText::StoreNoPermission, "StoreNoPermission", "Der Zugriff ist nicht erlaubt"},
+    {FieldText::StoreLocked, "StoreLocked", "Ein anderes Programm hält die Datenbank gesperrt"},
+    {FieldText::StoreInputOutput, "StoreInputOutput", "Lesen oder Schreiben ist fehlgeschlagen"},
+    {FieldText::StoreNoMemory, "StoreNoMemory", "Der Speicher reicht nicht"},
+    {FieldText::StoreSqliteSays, "StoreSqliteSays", "SQLite meldet „{0}“"},
+    {FieldText::StoreNotOpened, "StoreNotOpened", "Die Felddatenbank „{0}“ kann nicht geöffnet werden: {1}."},
+    {FieldText::StoreFailed, "StoreFailed", "Die Felddatenbank „{0}“ meldet einen Fehler: {1}."},
+    {FieldText::StoreNewer, "StoreNewer",
+     "Die Felddatenbank „{0}“ stammt aus einer neueren Version von Talvenor (Schema {1}) und wird nicht verändert."},
+    {FieldText::KeyMissing, "KeyMissing", "„{0}“ fehlt"},
+    {FieldText::KeyNotText, "KeyNotText", "„{0}“ ist kein Text"},
+    {FieldText::KeyNotNumber, "KeyNotNumber", "„{0}“ ist keine Zahl"},
+    {FieldText::KeyNotWhole, "KeyNotWhole", "„{0}“ ist keine ganze Zahl"},
+    {FieldText::KeyNotDate, "KeyNotDate", "„{0}“ ist kein Datum"},
+    {FieldText::KeyNotId, "KeyNotId", "„{0}“ ist keine gültige Kennung"},
+    {FieldText::KeyNotCount, "KeyNotCount", "„{0}“ ist keine Anzahl"},
+    {FieldText::KeyUnknown, "KeyUnknown", "„{0}“ ist unbekannt"},
+    {FieldText::KeyInvalid, "KeyInvalid", "„{0}“ ist ungültig"},
+    {FieldText::KeyWrongKind, "KeyWrongKind", "„{0}“ hat die falsche Art"},
+    {FieldText::KeyWholeRange, "KeyWholeRange", "„{0}“ ist {1}, erlaubt sind ganze Zahlen von {2} bis {3}"},
+    {FieldText::FileNotAnArchive, "FileNotAnArchive", "„{0}“ ist {1}, kein Archiv von Talvenor."},
+    {FieldText::FileUnreadable, "FileUnreadable",
+     "Die Datei „{0}“ kann nicht gelesen werden, das Archiv wurde nicht übernommen."},
+    {FieldText::FileFolder, "FileFolder", "ein Ordner"},
+    {FieldText::FilePipe, "FilePipe", "eine Pipe (FIFO)"},
+    {FieldText::FileDevice, "FileDevice", "ein Gerät"},
+    {FieldText::FileSocket, "FileSocket", "ein Socket"},
+    {FieldText::FileIrregular, "FileIrregular", "keine gewöhnliche Datei"},
+    {FieldText::ArchiveFieldNotObject, "ArchiveFieldNotObject", "ein Feld ist kein Objekt"},
+    {FieldText::ArchiveSampleNotObject, "ArchiveSampleNotObject", "eine Probe ist kein Objekt"},
+    {FieldText::ArchiveFieldPlace, "ArchiveFieldPlace", "Feld {0}"},
+    {FieldText::ArchiveFieldPlaceNamed, "ArchiveFieldPlaceNamed", "Feld {0} („{1}“)"},
+    {FieldText::ArchiveSamplePlace, "ArchiveSamplePlace", "Probe {0}"},
+    {FieldText::ArchiveSamplePlaceDated, "ArchiveSamplePlaceDated", "Probe {0} vom {1}"},
+    {FieldText::ArchiveSamplePlaceInField, "ArchiveSamplePlaceInField", "Probe {0} im Feld „{1}“"},
+    {FieldText::ArchiveSamplePlaceDatedInField, "ArchiveSamplePlaceDatedInField", "Probe {0} vom {1} im Feld „{2}“"},
+    {FieldText::ArchiveNewer, "ArchiveNewer",
+     "Das Archiv stammt aus einer neueren Version von Talvenor (Format {0}) und kann hier nicht gelesen werden."},
+    {FieldText::ArchiveNotLists, "ArchiveNotLists", "„felder“ und „proben“ müssen Listen sein"},
+    {FieldText::ArchiveFieldIdTwice, "ArchiveFieldIdTwice", "seine Kennung kommt doppelt vor"},
+    {FieldText::ArchiveSampleIdTwice, "ArchiveSampleIdTwice", "ihre Kennung kommt doppelt vor"},
+    {FieldText::ArchiveSampleFieldMissing, "ArchiveSampleFieldMissing", "ihr Feld steht nicht in der Datei"},
+    {FieldText::ArchiveUnreadableNotList, "ArchiveUnreadableNotList", "„unlesbar“ muss eine Liste sein"},
+    {FieldText::ArchiveUnreadableNotObject, "ArchiveUnreadableNotObject", "ein unlesbarer Eintrag ist kein Objekt"},
+    {FieldText::ArchiveUnreadableKind, "ArchiveUnreadableKind", "„art“ eines unlesbaren Eintrags ist unbekannt"},
+    {FieldText::ArchiveDamaged, "ArchiveDamaged", "Die Archivdatei ist beschädigt und wurde nicht übernommen: {0}."},
+    {FieldText::RecordDamaged, "RecordDamaged", "Ein gesicherter Eintrag ist beschädigt: {0}."},
+    {FieldText::ArchiveTooLargeForMemory, "ArchiveTooLargeForMemory",
+     "Die Archivdatei ist zu groß für den Speicher dieses Geräts und wurde nicht übernommen."},
+    {FieldText::RecordTooLargeForMemory, "RecordTooLargeForMemory",
+     "Ein gesicherter Eintrag ist zu groß für den Speicher dieses Geräts."},
+    {FieldText::ArchiveTooLarge, "ArchiveTooLarge",
+     "Die Archivdatei ist zu groß und wurde nicht übernommen: sie hat {0} MiB, ein Archiv darf höchstens {1} MiB groß "
+     "sein."},
+    {FieldText::ArchiveNotTalvenor, "ArchiveNotTalvenor", "Die Datei ist kein Talvenor-Archiv."},
+    {FieldText::UnexpectedContent, "UnexpectedContent", "unerwarteter Inhalt"},
+    {FieldText::JsonTooLargeForMemory, "JsonTooLargeForMemory", "zu groß für den Speicher dieses Geräts"},
+    {FieldText::JsonInvalid, "JsonInvalid", "kein gültiges JSON"},
+    {FieldText::JsonInvalidAt, "JsonInvalidAt", "kein gültiges JSON (bei Byte {0})"},
+    {FieldText::JsonNumberTooLarge, "JsonNumberTooLarge", "die Zahl {0} (Zeile {1}) ist zu groß"},
+    {FieldText::KeyTooLarge, "KeyTooLarge", "„{0}“ ist {1} und damit zu groß"},
+    {FieldText::KeyNotUtf8, "KeyNotUtf8", "„{0}“ ist kein gültiger UTF-8-Text"},
+    {FieldText::KeyNul, "KeyNul", "„{0}“ enthält ein Nullzeichen"},
+    {FieldText::KeyEmpty, "KeyEmpty", "„{0}“ ist leer"},
+    {FieldText::KeyRange, "KeyRange", "„{0}“ ist {1}, erlaubt sind {2} bis {3}"},
+    {FieldText::KeyAboveRange, "KeyAboveRange", "„{0}“ ist {1}, erlaubt ist mehr als {2} und höchstens {3}"},
+    {FieldText::KeyBelowRange, "KeyBelowRange", "„{0}“ ist {1}, erlaubt sind {2} bis unter {3}"},
+    {FieldText::SnapshotUnreadable, "SnapshotUnreadable", "„sitzung“ ist keine lesbare Probe: {0}"},
+    {FieldText::SnapshotOtherPanel, "SnapshotOtherPanel", "„formular“ ist {0}, „sitzung“ aber {1}"},
+    {FieldText::SnapshotOtherFigure, "SnapshotOtherFigure", "„{0}“ ist {1}, „sitzung“ zeigt aber {2}"},
+    {FieldText::FigureNotGiven, "FigureNotGiven", "nicht angegeben"},
+    {FieldText::FigureNoValue, "FigureNoValue", "keinen Wert"},
+    {FieldText::SnapshotOtherFigures, "SnapshotOtherFigures", "die Zahlen passen nicht zu „sitzung“"},
+    {FieldText::CountOneField, "CountOneField", "1 Feld"},
+    {FieldText::CountFields, "CountFields", "{0} Felder"},
+    {FieldText::CountOneSample, "CountOneSample", "1 Probe"},
+    {FieldText::CountSamples, "CountSamples", "{0} Proben"},
+    {FieldText::Merged, "Merged", "{0} und {1} übernommen."},
+    {FieldText::Merging, "Merging", "{0} und {1} werden übernommen … {2} %"},
+    {FieldText::MergeOneUnreadable, "MergeOneUnreadable", "1 unlesbarer Eintrag des Archivs wurde nicht übernommen."},
+    {FieldText::MergeUnreadable, "MergeUnreadable", "{0} unlesbare Einträge des Archivs wurden nicht übernommen."},
+    {FieldText::MergeOneHeld, "MergeOneHeld",
+     "1 Eintrag wurde nicht übernommen, weil das Gerät unter derselben Kennung einen unlesbaren Eintrag hält."},
+    {FieldText::MergeHeld, "MergeHeld",
+     "{0} Einträge wurden nicht übernommen, weil das Gerät unter derselben Kennung unlesbare Einträge hält."},
+    {FieldText::MergeOneWithoutField, "MergeOneWithoutField",
+     "1 Probe wurde nicht übernommen, weil ihr Feld nicht übernommen wurde."},
+    {FieldText::MergeWithoutField, "MergeWithoutField",
+     "{0} Proben wurden nicht übernommen, weil ihr Feld nicht übernommen wurde."},
+    {FieldText::MergePartly, "MergePartly",
+     "Das Archiv wurde nur zum Teil übernommen: {0} und {1} sind auf dem Gerät. Bitte das Archiv noch einmal "
+     "importieren; was schon da ist, wird nicht doppelt übernommen."},
+    {FieldText::PartOfOneField, "PartOfOneField", "{0} von 1 Feld"},
+    {FieldText::PartOfFields, "PartOfFields", "{0} von {1} Feldern"},
+    {FieldText::PartOfOneSample, "PartOfOneSample", "{0} von 1 Probe"},
+    {FieldText::PartOfSamples, "PartOfSamples", "{0} von {1} Proben"},
+    {FieldText::PartUnreadable, "PartUnreadable", "Die Probe kann nicht gelesen werden: {0}."},
+    {FieldText::PartLine, "PartLine", "Zeile {0} {1}"},
+    {FieldText::PartNotASample, "PartNotASample", "ist keine Probe von Talvenor"},
+    {FieldText::PartChecksum, "PartChecksum",
+     "passt nicht zur Prüfsumme: die Probe wurde verändert oder ist unvollständig"},
+    {FieldText::PartNoPanel, "PartNoPanel", "nennt kein Formular"},
+    {FieldText::PartNoCounter, "PartNoCounter", "enthält keinen gültigen Zähler"},
+    {FieldText::PartMissingControl, "PartMissingControl", "sollte „{0}“ enthalten"},
+    {FieldText::PartBadTick, "PartBadTick", "ist kein gültiges Häkchen"},
+    {FieldText::PartBadText, "PartBadText", "enthält keinen gültigen Text für „{0}“"},
+    {FieldText::PartTooMuch, "PartTooMuch", "ist zu viel"},
+    {FieldText::PanelErntetermin, "PanelErntetermin", "Erntetermin"},
+    {FieldText::PanelFrischmasse, "PanelFrischmasse", "Frischmasse"},
+    {FieldText::PanelTrockenmasse, "PanelTrockenmasse", "Trockenmasse"},
+    {FieldText::PanelKornertrag, "PanelKornertrag", "Kornertrag"},
+    {FieldText::FiguresDryMatter, "FiguresDryMatter", "TM {0} %"},
+    {FieldText::FiguresYield, "FiguresYield", "{0} dt/ha"},
+    {FieldText::FiguresGrain, "FiguresGrain", "Korn {0}"},
+    {FieldText::FiguresCcm, "FiguresCcm", "CCM {0}"},
+    {FieldText::FiguresPlants, "FiguresPlants", "{0} Pflanzen"},
+    {FieldText::FiguresNone, "FiguresNone", "ohne Ergebnis"},
+    {FieldText::Percent, "Percent", "{0} %"},
+    {FieldText::SeasonCsvHeader, "SeasonCsvHeader",
+     "Feld;Datum;Formular;TM %;Frischmasse dt/ha;Trockenmasse dt/ha;Korn dt/ha;CCM dt/ha;Pflanzen"},
 };
 
 }  // namespace
 
+std::span<const FieldTextRow> fieldTextRows()
+{
+    return table;
+}
+
 std::string_view fieldText(FieldText text)
 {
-    for (const Entry& e : table)
+    for (const FieldTextRow& e : table)
         if (e.text == text)
             return e.german;
     return {};
@@ -101,10 +275,15 @@ std::string_view fieldText(FieldText text)
 
 std::string_view fieldText(std::string_view key)
 {
-    for (const Entry& e : table)
+    for (const FieldTextRow& e : table)
         if (e.key == key)
             return e.german;
     return {};
+}
+
+std::string fieldText(FieldText text, std::initializer_list<std::string_view> values)
+{
+    return fillSlots(fieldText(text), values);
 }
 
 std::string fieldNameTakenMessage(const std::string& name)

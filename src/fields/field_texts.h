@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace talvenor {
 
 // The German words of the field's view and the samples, for both shells,
-// which ask for them by key (the page through web/web_shell.h).
+// which ask for them by key (the page through web/web_shell.h), and every
+// message of the records, their store, the archive and the forecast: the
+// season's code holds no German of its own.
 enum class FieldText {
     SaveSample,  // the button that saves the visible panel as a sample
     Fields,  // the button that opens the field's view
@@ -81,11 +85,190 @@ enum class FieldText {
     NothingToUndo,
     ActFailed,  // an act on the records that failed in a way no check foresaw
     NewerVersionStored,  // why the page cannot open its stored records: a newer version's
+    // The field's details refused, "{0}" the box's name; "{1}" and "{2}" a
+    // range's ends, or "{1}" the text typed.
+    FieldNameInvalid,
+    DetailInvalid,
+    DetailControl,
+    DetailControlButBreaks,  // the notes, which may hold tabs and line breaks
+    DetailNotADate,
+    DetailWholeRange,
+    DetailAboveRange,
+    DetailWithinRange,
+    DetailNotWhole,
+    DetailNotNumber,
+    DetailNotNumberPoint,  // a point where the box takes a decimal comma
+    DetailNotTypedDate,
+    // A sample's notices: "{0}" its date, "{1}" its field's name.
+    SampleSaved,
+    SampleSaving,
+    SampleNotSaved,
+    SampleMoved,
+    // The harvest forecast and its refusals; "{0}" the target, then dates.
+    ForecastNoSample,
+    ForecastTooFar,
+    ForecastTargetRange,
+    ForecastNeedsSample,
+    ForecastDryMatterRange,
+    ForecastNoRise,
+    ForecastReached,
+    ForecastEarliest,
+    ForecastBetween,
+    // The printed report: its lines about the field, "{0}" each line's value.
+    ReportOlderSample,
+    ReportOlderSamples,
+    ReportTitle,
+    ReportVariety,
+    ReportMaturity,
+    ReportSown,
+    ReportArea,
+    ReportPlace,
+    ReportNotes,
+    ReportAsOf,
+    ReportAsOfAdvisor,
+    // The compass points after a latitude or longitude.
+    North,
+    South,
+    East,
+    West,
+    // Why the desktop's database failed, for the messages below.
+    StoreNotADatabase,
+    StoreCorrupt,
+    StoreFull,
+    StoreReadOnly,
+    StoreCannotOpenFile,
+    StoreNoPermission,
+    StoreLocked,
+    StoreInputOutput,
+    StoreNoMemory,
+    // SQLite's own English message.
+    StoreSqliteSays,
+    // "{0}" the database's path, "{1}" the reason or the newer schema.
+    StoreNotOpened,
+    StoreFailed,
+    StoreNewer,
+    // A stored or archived value refused, "{0}" its key.
+    KeyMissing,
+    KeyNotText,
+    KeyNotNumber,
+    KeyNotWhole,
+    KeyNotDate,
+    KeyNotId,
+    KeyNotCount,
+    KeyUnknown,
+    KeyInvalid,
+    KeyWrongKind,
+    // "{1}" the value, "{2}" and "{3}" the range's ends.
+    KeyWholeRange,
+    // A file chosen to import that is none: "{0}" its name, "{1}" what it is.
+    FileNotAnArchive,
+    FileUnreadable,
+    FileFolder,
+    FilePipe,
+    FileDevice,
+    FileSocket,
+    FileIrregular,
+    // The archive's refusals; a record's place ("Feld 2 („Nord“)") goes before its detail.
+    ArchiveFieldNotObject,
+    ArchiveSampleNotObject,
+    ArchiveFieldPlace,
+    ArchiveFieldPlaceNamed,
+    ArchiveSamplePlace,
+    ArchiveSamplePlaceDated,
+    ArchiveSamplePlaceInField,
+    ArchiveSamplePlaceDatedInField,
+    ArchiveNewer,
+    ArchiveNotLists,
+    ArchiveFieldIdTwice,
+    ArchiveSampleIdTwice,
+    ArchiveSampleFieldMissing,
+    ArchiveUnreadableNotList,
+    ArchiveUnreadableNotObject,
+    ArchiveUnreadableKind,
+    ArchiveDamaged,
+    RecordDamaged,
+    ArchiveTooLargeForMemory,
+    RecordTooLargeForMemory,
+    ArchiveTooLarge,
+    ArchiveNotTalvenor,
+    UnexpectedContent,
+    JsonTooLargeForMemory,
+    JsonInvalid,
+    JsonInvalidAt,
+    JsonNumberTooLarge,
+    KeyTooLarge,
+    KeyNotUtf8,
+    KeyNul,
+    KeyEmpty,
+    KeyRange,
+    KeyAboveRange,
+    KeyBelowRange,
+    SnapshotUnreadable,
+    SnapshotOtherPanel,
+    SnapshotOtherFigure,
+    FigureNotGiven,
+    FigureNoValue,
+    SnapshotOtherFigures,
+    // An archive's merge: its counts, and its sentences after them.
+    CountOneField,
+    CountFields,
+    CountOneSample,
+    CountSamples,
+    Merged,
+    Merging,
+    MergeOneUnreadable,
+    MergeUnreadable,
+    MergeOneHeld,
+    MergeHeld,
+    MergeOneWithoutField,
+    MergeWithoutField,
+    MergePartly,
+    PartOfOneField,
+    PartOfFields,
+    PartOfOneSample,
+    PartOfSamples,
+    // A sample's part of the session refused: "{0}" the line and why, as "Zeile {0} {1}".
+    PartUnreadable,
+    PartLine,
+    PartNotASample,
+    PartChecksum,
+    PartNoPanel,
+    PartNoCounter,
+    PartMissingControl,
+    PartBadTick,
+    PartBadText,
+    PartTooMuch,
+    // The panels as the list, the report and the season's file name them.
+    PanelErntetermin,
+    PanelFrischmasse,
+    PanelTrockenmasse,
+    PanelKornertrag,
+    // A sample's figures in the list, "{0}" each number.
+    FiguresDryMatter,
+    FiguresYield,
+    FiguresGrain,
+    FiguresCcm,
+    FiguresPlants,
+    FiguresNone,
+    Percent,
+    // The season's file's first line, its line end apart.
+    SeasonCsvHeader,
 };
+
+// One row of the table: the key the page asks by, and the German text, a
+// template where "{0}", "{1}" ... take values (text/slots.h).
+struct FieldTextRow {
+    FieldText text;
+    std::string_view key;
+    std::string_view german;
+};
+std::span<const FieldTextRow> fieldTextRows();
 
 std::string_view fieldText(FieldText text);
 // The text of a key such as "SaveSample"; "" for an unknown key.
 std::string_view fieldText(std::string_view key);
+// A template's text with its slots filled, the first value "{0}".
+std::string fieldText(FieldText text, std::initializer_list<std::string_view> values);
 
 // Above the field's view where stored records cannot be read: "1 Probe kann
 // nicht gelesen werden; sie bleibt gespeichert und geht ins Archiv."; empty

@@ -1,5 +1,6 @@
 #include "fields/panel_part.h"
 
+#include "fields/field_texts.h"
 #include "session/shown_figures.h"
 #include "form/inventory.h"
 #include "session/snapshot.h"
@@ -100,17 +101,17 @@ std::string writePanelPart(const SessionState& state, Panel panel)
 
 std::variant<SessionState, std::string> readPanelPart(std::string_view bytes, const SessionState& into)
 {
-    const auto refuse = [](std::size_t line, const std::string& why) {
-        return "Die Probe kann nicht gelesen werden: Zeile " + std::to_string(line) + " " + why + ".";
+    const auto refuse = [](std::size_t line, std::string_view why) {
+        return fieldText(FieldText::PartUnreadable, {fieldText(FieldText::PartLine, {std::to_string(line), why})});
     };
     const std::vector<std::string_view> lines = splitLines(bytes);
     if (lines.empty() || lines[0] != magic)
-        return refuse(1, "ist keine Probe von Talvenor");
+        return refuse(1, fieldText(FieldText::PartNotASample));
     const std::string_view last = lines.back();
     const std::size_t bodySize = bytes.size() - last.size() - 1;
     if (!bytes.ends_with('\n') || !last.starts_with(checksumKey + " ") ||
         last.substr(checksumKey.size() + 1) != snapshotChecksum(bytes.substr(0, bodySize)))
-        return refuse(lines.size(), "passt nicht zur Prüfsumme: die Probe wurde verändert oder ist unvollständig");
+        return refuse(lines.size(), fieldText(FieldText::PartChecksum));
 
     std::size_t at = 1;
     const auto value = [&](std::string_view key) -> std::optional<std::string_view> {
@@ -125,7 +126,7 @@ std::variant<SessionState, std::string> readPanelPart(std::string_view bytes, co
     const auto panelText = value(panelKey);
     const auto panel = panelText ? panelNamed(*panelText) : std::nullopt;
     if (!panel)
-        return refuse(at + 1, "nennt kein Formular");
+        return refuse(at + 1, fieldText(FieldText::PartNoPanel));
 
     SessionState state = into;
     state.visible = *panel;
@@ -136,7 +137,7 @@ std::variant<SessionState, std::string> readPanelPart(std::string_view bytes, co
     const auto r = reference ? parseInt32(*reference) : std::nullopt;
     const auto y = yield ? parseBits(*yield) : std::nullopt;
     if (!n || !r || !y)
-        return refuse(at + 1, "enthält keinen gültigen Zähler");
+        return refuse(at + 1, fieldText(FieldText::PartNoCounter));
     state.registers = {*n, *r, *y};
 
     for (const ControlSpec& c : controlTable()) {
@@ -144,21 +145,21 @@ std::variant<SessionState, std::string> readPanelPart(std::string_view bytes, co
             continue;
         const auto v = value(c.name);
         if (!v)
-            return refuse(at + 1, "sollte „" + c.name + "“ enthalten");
+            return refuse(at + 1, fieldText(FieldText::PartMissingControl, {c.name}));
         if (c.kind == ControlKind::Check) {
             if (*v != "0" && *v != "1")
-                return refuse(at, "ist kein gültiges Häkchen");
+                return refuse(at, fieldText(FieldText::PartBadTick));
             state.ticks[c.name] = *v == "1";
             continue;
         }
         auto text = unescapeSnapshotText(*v);
         if (!text || !validUtf8(*text) || text->size() > longestSnapshotText ||
             (c.kind == ControlKind::Field && applyEntryRule(c.rule, *text) != *text))
-            return refuse(at, "enthält keinen gültigen Text für „" + c.name + "“");
+            return refuse(at, fieldText(FieldText::PartBadText, {c.name}));
         state.texts[c.name] = std::move(*text);
     }
     if (at != lines.size() - 1)
-        return refuse(at + 1, "ist zu viel");
+        return refuse(at + 1, fieldText(FieldText::PartTooMuch));
     return state;
 }
 

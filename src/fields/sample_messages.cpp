@@ -1,36 +1,38 @@
 #include "fields/sample_messages.h"
 
+#include "fields/field_texts.h"
 #include "numbers/display.h"
 
 namespace talvenor {
 
 namespace {
 
-std::string date(const CivilDate& d, const RegionalSettings& settings)
+std::string message(FieldText text, const std::string& fieldName, const CivilDate& day,
+                    const RegionalSettings& settings)
 {
-    return dateDisplay(d, settings.shortDateFormat);
+    return fieldText(text, {dateDisplay(day, settings.shortDateFormat), fieldName});
 }
 
 }  // namespace
 
 std::string sampleSavedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings)
 {
-    return "Probe vom " + date(day, settings) + " im Feld „" + fieldName + "“ gespeichert.";
+    return message(FieldText::SampleSaved, fieldName, day, settings);
 }
 
 std::string sampleSavingMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings)
 {
-    return "Probe vom " + date(day, settings) + " im Feld „" + fieldName + "“ wird gespeichert …";
+    return message(FieldText::SampleSaving, fieldName, day, settings);
 }
 
 std::string sampleNotSavedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings)
 {
-    return "Probe vom " + date(day, settings) + " im Feld „" + fieldName + "“ ist nicht auf dem Gerät gespeichert.";
+    return message(FieldText::SampleNotSaved, fieldName, day, settings);
 }
 
 std::string sampleMovedMessage(const std::string& fieldName, const CivilDate& day, const RegionalSettings& settings)
 {
-    return "Probe vom " + date(day, settings) + " nach „" + fieldName + "“ verschoben.";
+    return message(FieldText::SampleMoved, fieldName, day, settings);
 }
 
 }  // namespace talvenor

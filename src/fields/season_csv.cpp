@@ -2,6 +2,7 @@
 
 #include "export/windows1252.h"
 #include "fields/field_rows.h"
+#include "fields/field_texts.h"
 #include "numbers/display.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ std::string seasonCsv(const Records& records, const std::vector<std::string>& fi
                       const RegionalSettings& settings)
 {
     const char sep = settings.decimalSeparator;
-    std::string out = "Feld;Datum;Formular;TM %;Frischmasse dt/ha;Trockenmasse dt/ha;Korn dt/ha;CCM dt/ha;Pflanzen\r\n";
+    std::string out = std::string(fieldText(FieldText::SeasonCsvHeader)) + "\r\n";
     for (const FieldSummary& f : records.fieldsWithLastSample()) {
         if (std::find(fieldIds.begin(), fieldIds.end(), f.field.id) == fieldIds.end())
             continue;

@@ -1,5 +1,6 @@
 #include "records/archive.h"
 
+#include "fields/field_texts.h"
 #include "fields/key_figures.h"
 #include "fields/panel_part.h"
 #include "form/inventory.h"
@@ -39,11 +40,17 @@ void putOptional(json& object, const char* key, const std::optional<T>& value)
         object[key] = *value;
 }
 
+// A key's value refused, the key named.
+Damaged refused(FieldText text, std::string_view key)
+{
+    return {fieldText(text, {key})};
+}
+
 const json& member(const json& object, const char* key)
 {
     const auto it = object.find(key);
     if (it == object.end())
-        throw Damaged{std::string("„") + key + "“ fehlt"};
+        throw refused(FieldText::KeyMissing, key);
     return *it;
 }
 
@@ -52,11 +59,11 @@ std::string text(const json& object, const char* key, bool required = true)
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) {
         if (required)
-            throw Damaged{std::string("„") + key + "“ fehlt"};
+            throw refused(FieldText::KeyMissing, key);
         return {};
     }
     if (!it->is_string())
-        throw Damaged{std::string("„") + key + "“ ist kein Text"};
+        throw refused(FieldText::KeyNotText, key);
     return it->get<std::string>();
 }
 
@@ -66,7 +73,7 @@ std::optional<double> number(const json& object, const char* key)
     if (it == object.end() || it->is_null())
         return std::nullopt;
     if (!it->is_number())
-        throw Damaged{std::string("„") + key + "“ ist keine Zahl"};
+        throw refused(FieldText::KeyNotNumber, key);
     return it->get<double>();
 }
 
@@ -74,7 +81,7 @@ CivilDate date(const json& object, const char* key)
 {
     const auto d = parseIsoDate(text(object, key));
     if (!d)
-        throw Damaged{std::string("„") + key + "“ ist kein Datum"};
+        throw refused(FieldText::KeyNotDate, key);
     return *d;
 }
 
@@ -82,14 +89,14 @@ std::string id(const json& object, const char* key)
 {
     std::string value = text(object, key);
     if (!isUuid(value))
-        throw Damaged{std::string("„") + key + "“ ist keine gültige Kennung"};
+        throw refused(FieldText::KeyNotId, key);
     return value;
 }
 
 Field readField(const json& f)
 {
     if (!f.is_object())
-        throw Damaged{"ein Feld ist kein Objekt"};
+        throw Damaged{std::string(fieldText(FieldText::ArchiveFieldNotObject))};
     Field field;
     field.id = id(f, "id");
     field.name = text(f, "name");
@@ -114,14 +121,14 @@ Field readField(const json& f)
 Sample readSample(const json& s)
 {
     if (!s.is_object())
-        throw Damaged{"eine Probe ist kein Objekt"};
+        throw Damaged{std::string(fieldText(FieldText::ArchiveSampleNotObject))};
     Sample sample;
     sample.id = id(s, "id");
     sample.fieldId = id(s, "feld");
     sample.date = date(s, "datum");
     const auto panel = panelNamed(text(s, "formular"));
     if (!panel)
-        throw Damaged{"„formular“ ist unbekannt"};
+        throw refused(FieldText::KeyUnknown, "formular");
     sample.panel = *panel;
     sample.snapshot = text(s, "sitzung");
     auto& k = sample.figures;
@@ -132,7 +139,7 @@ Sample readSample(const json& s)
     k.dryMatter = number(s, "tm_prozent");
     if (const auto plants = number(s, "pflanzen")) {
         if (!(*plants >= 0 && *plants <= 2147483647.0) || *plants != static_cast<std::int32_t>(*plants))
-            throw Damaged{"„pflanzen“ ist keine Anzahl"};
+            throw refused(FieldText::KeyNotCount, "pflanzen");
         k.plants = static_cast<std::int32_t>(*plants);
     }
     if (const auto problem = sampleProblem(sample))
@@ -144,54 +151,58 @@ Sample readSample(const json& s)
 // file the refused record is, with what of it could be read.
 std::string fieldPlace(std::size_t index, const json& f)
 {
-    std::string place = "Feld " + std::to_string(index + 1);
+    const std::string number = std::to_string(index + 1);
     if (f.is_object())
         if (const auto name = f.find("name"); name != f.end() && name->is_string())
-            place += " („" + quotedText(name->get<std::string>()) + "“)";
-    return place;
+            return fieldText(FieldText::ArchiveFieldPlaceNamed, {number, quotedText(name->get<std::string>())});
+    return fieldText(FieldText::ArchiveFieldPlace, {number});
 }
 
 std::string samplePlace(std::size_t index, const json& s, const std::map<std::string, std::string>& fieldNames)
 {
-    std::string place = "Probe " + std::to_string(index + 1);
+    const std::string number = std::to_string(index + 1);
     if (!s.is_object())
-        return place;
+        return fieldText(FieldText::ArchiveSamplePlace, {number});
+    std::string dated, inField;
     if (const auto day = s.find("datum"); day != s.end() && day->is_string())
         if (const auto d = parseIsoDate(day->get<std::string>())) {
             char text[32];
             std::snprintf(text, sizeof text, "%02u.%02u.%04lld", d->day, d->month, static_cast<long long>(d->year));
-            place += std::string(" vom ") + text;
+            dated = text;
         }
     if (const auto field = s.find("feld"); field != s.end() && field->is_string())
         if (const auto name = fieldNames.find(field->get<std::string>()); name != fieldNames.end())
-            place += " im Feld „" + quotedText(name->second) + "“";
-    return place;
+            inField = quotedText(name->second);
+    if (dated.empty())
+        return inField.empty() ? fieldText(FieldText::ArchiveSamplePlace, {number})
+                               : fieldText(FieldText::ArchiveSamplePlaceInField, {number, inField});
+    return inField.empty() ? fieldText(FieldText::ArchiveSamplePlaceDated, {number, dated})
+                           : fieldText(FieldText::ArchiveSamplePlaceDatedInField, {number, dated, inField});
 }
 
 Archive readArchiveJson(const json& root)
 {
     const json& versionValue = member(root, "version");
     if (!versionValue.is_number_integer())
-        throw Damaged{"„version“ ist keine ganze Zahl"};
+        throw refused(FieldText::KeyNotWhole, "version");
     const auto version = versionValue.get<std::int64_t>();
     if (version > archiveVersion)
-        throw Newer{"Das Archiv stammt aus einer neueren Version von Talvenor (Format " + std::to_string(version) +
-                    ") und kann hier nicht gelesen werden."};
+        throw Newer{fieldText(FieldText::ArchiveNewer, {std::to_string(version)})};
     if (version < 1)
-        throw Damaged{"„version“ ist ungültig"};
+        throw refused(FieldText::KeyInvalid, "version");
 
     Archive archive;
     std::set<std::string> fieldIds, sampleIds;
     const json& fields = member(root, "felder");
     const json& samples = member(root, "proben");
     if (!fields.is_array() || !samples.is_array())
-        throw Damaged{"„felder“ und „proben“ müssen Listen sein"};
+        throw Damaged{std::string(fieldText(FieldText::ArchiveNotLists))};
     std::map<std::string, std::string> fieldNames;
     for (const auto& f : fields) {
         try {
             Field field = readField(f);
             if (!fieldIds.insert(field.id).second)
-                throw Damaged{"seine Kennung kommt doppelt vor"};
+                throw Damaged{std::string(fieldText(FieldText::ArchiveFieldIdTwice))};
             fieldNames.emplace(field.id, field.name);
             archive.fields.push_back(std::move(field));
         } catch (const Damaged& d) {
@@ -202,9 +213,9 @@ Archive readArchiveJson(const json& root)
         try {
             Sample sample = readSample(s);
             if (!sampleIds.insert(sample.id).second)
-                throw Damaged{"ihre Kennung kommt doppelt vor"};
+                throw Damaged{std::string(fieldText(FieldText::ArchiveSampleIdTwice))};
             if (!fieldIds.contains(sample.fieldId))
-                throw Damaged{"ihr Feld steht nicht in der Datei"};
+                throw Damaged{std::string(fieldText(FieldText::ArchiveSampleFieldMissing))};
             archive.samples.push_back(std::move(sample));
         } catch (const Damaged& d) {
             throw Damaged{samplePlace(archive.samples.size(), s, fieldNames) + ": " + d.detail};
@@ -213,13 +224,13 @@ Archive readArchiveJson(const json& root)
     // What a store could not read, carried as it was; not read any further.
     if (const auto kept = root.find("unlesbar"); kept != root.end()) {
         if (!kept->is_array())
-            throw Damaged{"„unlesbar“ muss eine Liste sein"};
+            throw Damaged{std::string(fieldText(FieldText::ArchiveUnreadableNotList))};
         for (const auto& u : *kept) {
             if (!u.is_object())
-                throw Damaged{"ein unlesbarer Eintrag ist kein Objekt"};
+                throw Damaged{std::string(fieldText(FieldText::ArchiveUnreadableNotObject))};
             const std::string kind = text(u, "art");
             if (kind != "feld" && kind != "probe")
-                throw Damaged{"„art“ eines unlesbaren Eintrags ist unbekannt"};
+                throw Damaged{std::string(fieldText(FieldText::ArchiveUnreadableKind))};
             archive.unreadable.push_back({kind == "probe", text(u, "text"), {}});
         }
     }
@@ -280,25 +291,37 @@ std::string bound(double x)
     return std::to_string(static_cast<long long>(x));
 }
 
-const std::string damagedMessage = "Die Archivdatei ist beschädigt und wurde nicht übernommen: ";
+// The archive's file is refused as damaged; one record of its lists, read
+// as the archive reads it but kept apart from an archive, is one entry of a
+// store. Where the memory runs out (the page's is bounded), neither is
+// called damaged: it may be sound, only too large for this device.
+std::string damaged(std::string_view why)
+{
+    return fieldText(FieldText::ArchiveDamaged, {why});
+}
 
-// One record of the archive's lists, read as the archive reads it; kept
-// apart from an archive, it is one entry of a store.
-const std::string damagedRecordMessage = "Ein gesicherter Eintrag ist beschädigt: ";
+std::string damagedRecord(std::string_view why)
+{
+    return fieldText(FieldText::RecordDamaged, {why});
+}
 
-// Where the memory runs out (the page's is bounded), the file or record is
-// not called damaged: it may be sound, only too large for this device.
-const std::string archiveTooLargeMessage =
-    "Die Archivdatei ist zu groß für den Speicher dieses Geräts und wurde nicht übernommen.";
+std::string archiveTooLarge()
+{
+    return std::string(fieldText(FieldText::ArchiveTooLargeForMemory));
+}
+
+std::string recordTooLarge()
+{
+    return std::string(fieldText(FieldText::RecordTooLargeForMemory));
+}
 }  // namespace
 
 std::string archiveOutOfMemoryMessage()
 {
-    return archiveTooLargeMessage;
+    return archiveTooLarge();
 }
 
 namespace {
-const std::string recordTooLargeMessage = "Ein gesicherter Eintrag ist zu groß für den Speicher dieses Geräts.";
 
 // Where the bytes stop being JSON the reader takes: the byte, and for a
 // number beyond a double the number and the keys and places of the lists
@@ -402,15 +425,16 @@ std::string parsed(std::string_view bytes, json& root, Fault& fault)
             return {};
     } catch (const std::bad_alloc&) {
         fault.memory = true;
-        return "zu groß für den Speicher dieses Geräts";
+        return std::string(fieldText(FieldText::JsonTooLargeForMemory));
     } catch (const std::exception&) {
-        return "kein gültiges JSON";
+        return std::string(fieldText(FieldText::JsonInvalid));
     }
     if (!fault.overflow)
-        return "kein gültiges JSON (bei Byte " + std::to_string(fault.at) + ")";
+        return fieldText(FieldText::JsonInvalidAt, {std::to_string(fault.at)});
     const auto at = static_cast<std::ptrdiff_t>(std::min(fault.at, bytes.size()));
-    return "die Zahl " + quotedNumber(fault.number) + " (Zeile " +
-           std::to_string(1 + std::count(bytes.begin(), bytes.begin() + at, '\n')) + ") ist zu groß";
+    return fieldText(
+        FieldText::JsonNumberTooLarge,
+        {quotedNumber(fault.number), std::to_string(1 + std::count(bytes.begin(), bytes.begin() + at, '\n'))});
 }
 
 // The field or sample that holds a number beyond a double, and its key:
@@ -447,7 +471,7 @@ std::optional<std::string> overflowPlace(std::string_view bytes, const Fault& fa
         const json* r = inList(name, *index);
         return r ? *r : none;
     };
-    const std::string said = ": „" + quotedText(*key) + "“ ist " + quotedNumber(fault.number) + " und damit zu groß";
+    const std::string said = ": " + fieldText(FieldText::KeyTooLarge, {quotedText(*key), quotedNumber(fault.number)});
     if (*list == "felder")
         return fieldPlace(*index, record("felder")) + said;
     std::map<std::string, std::string> fieldNames;
@@ -465,17 +489,17 @@ std::variant<Record, std::string> readRecord(std::string_view bytes, Record (*re
     json root;
     Fault fault;
     if (const std::string why = parsed(bytes, root, fault); fault.memory)
-        return recordTooLargeMessage;
+        return recordTooLarge();
     else if (!why.empty())
-        return damagedRecordMessage + why + ".";
+        return damagedRecord(why);
     try {
         return read(root);
     } catch (const Damaged& d) {
-        return damagedRecordMessage + d.detail + ".";
+        return damagedRecord(d.detail);
     } catch (const std::bad_alloc&) {
-        return recordTooLargeMessage;
+        return recordTooLarge();
     } catch (const std::exception&) {
-        return damagedRecordMessage + "unerwarteter Inhalt.";
+        return damagedRecord(fieldText(FieldText::UnexpectedContent));
     }
 }
 
@@ -484,7 +508,7 @@ std::variant<Record, std::string> readRecord(std::string_view bytes, Record (*re
 std::optional<std::string> fieldProblem(const Field& field)
 {
     if (!isUuid(field.id))
-        return "„id“ ist keine gültige Kennung";
+        return fieldText(FieldText::KeyNotId, {"id"});
     // Earlier versions took any text, and a paste keeps a tab or a C1
     // control where the program's own inputs are bypassed; such a file must
     // still read, and its texts are quoted safely wherever they are shown.
@@ -496,14 +520,14 @@ std::optional<std::string> fieldProblem(const Field& field)
     } texts[] = {{"name", field.name}, {"sorte", field.variety}, {"notizen", field.notes}};
     for (const auto& t : texts) {
         if (!validUtf8(t.value))
-            return std::string("„") + t.key + "“ ist kein gültiger UTF-8-Text";
+            return fieldText(FieldText::KeyNotUtf8, {t.key});
         if (t.value.find('\0') != std::string::npos)
-            return std::string("„") + t.key + "“ enthält ein Nullzeichen";
+            return fieldText(FieldText::KeyNul, {t.key});
     }
     if (isBlankName(field.name))
-        return std::string("„name“ ist leer");
+        return fieldText(FieldText::KeyEmpty, {"name"});
     if (field.sown && !parseIsoDate(isoDate(*field.sown)))
-        return std::string("„saat“ ist kein Datum");
+        return fieldText(FieldText::KeyNotDate, {"saat"});
     for (const DetailRange& r : detailRanges())
         if (const auto x = detailValue(field, r.detail))
             if (auto problem = detailProblem(r.detail, *x))
@@ -516,20 +540,20 @@ std::optional<std::string> detailProblem(FieldDetail detail, double x)
     const DetailRange& r = detailRange(detail);
     if (detailAllows(r, x))
         return std::nullopt;
-    const std::string allowed = r.whole         ? "erlaubt sind ganze Zahlen von " + bound(r.low) + " bis "
-                                : r.lowIncluded ? "erlaubt sind " + bound(r.low) + " bis "
-                                                : "erlaubt ist mehr als " + bound(r.low) + " und höchstens ";
-    return std::string("„") + r.archiveKey + "“ ist " + shown(x) + ", " + allowed + bound(r.high);
+    const FieldText message = r.whole         ? FieldText::KeyWholeRange
+                              : r.lowIncluded ? FieldText::KeyRange
+                                              : FieldText::KeyAboveRange;
+    return fieldText(message, {r.archiveKey, shown(x), bound(r.low), bound(r.high)});
 }
 
 std::optional<std::string> sampleProblem(const Sample& sample)
 {
     if (!isUuid(sample.id))
-        return "„id“ ist keine gültige Kennung";
+        return fieldText(FieldText::KeyNotId, {"id"});
     if (!isUuid(sample.fieldId))
-        return "„feld“ ist keine gültige Kennung";
+        return fieldText(FieldText::KeyNotId, {"feld"});
     if (!parseIsoDate(isoDate(sample.date)))
-        return "„datum“ ist kein Datum";
+        return fieldText(FieldText::KeyNotDate, {"datum"});
     const KeyFigures& k = sample.figures;
     // A share above 100 % is what earlier versions saved where the panel
     // showed one (a dried weight above the fresh one): taken only where the
@@ -554,28 +578,28 @@ std::optional<std::string> sampleProblem(const Sample& sample)
         const double x = *n.value;
         if (std::isfinite(x) && x >= n.low && (n.highIncluded ? x <= n.high : x < n.high))
             continue;
-        return std::string("„") + n.key + "“ ist " + shown(x) + ", erlaubt sind " + bound(n.low) + " bis " +
-               (n.highIncluded ? "" : "unter ") + bound(n.high);
+        return fieldText(n.highIncluded ? FieldText::KeyRange : FieldText::KeyBelowRange,
+                         {n.key, shown(x), bound(n.low), bound(n.high)});
     }
 
     const auto part = readPanelPart(sample.snapshot, SessionState{});
     if (const auto* why = std::get_if<std::string>(&part)) {
         // "Die Probe kann nicht gelesen werden: Zeile 1 ist …" as the detail's tail.
-        const std::string prefix = "Die Probe kann nicht gelesen werden: ";
+        const std::string_view refusal = fieldText(FieldText::PartUnreadable);
+        const std::string_view prefix = refusal.substr(0, refusal.find("{0}"));
         std::string detail = why->starts_with(prefix) ? why->substr(prefix.size()) : *why;
         if (detail.ends_with('.'))
             detail.pop_back();
-        return "„sitzung“ ist keine lesbare Probe: " + detail;
+        return fieldText(FieldText::SnapshotUnreadable, {detail});
     }
     const SessionState& state = std::get<SessionState>(part);
     if (state.visible != sample.panel)
-        return std::string("„formular“ ist ") + panelName(sample.panel) + ", „sitzung“ aber " +
-               panelName(state.visible);
+        return fieldText(FieldText::SnapshotOtherPanel, {panelName(sample.panel), panelName(state.visible)});
     const std::vector<KeyFigures> possible = possibleKeyFigures(state, sample.panel);
     if (std::find(possible.begin(), possible.end(), k) != possible.end())
         return std::nullopt;
     if (earlierShare)
-        return "„tm_prozent“ ist " + shown(*k.dryMatter) + ", erlaubt sind 0 bis 100";
+        return fieldText(FieldText::KeyRange, {"tm_prozent", shown(*k.dryMatter), "0", "100"});
     // Named by the first figure that differs from what the part shows.
     const KeyFigures& shownThere = possible.front();
     const auto plants = [](const std::optional<std::int32_t>& p) {
@@ -594,9 +618,10 @@ std::optional<std::string> sampleProblem(const Sample& sample)
     };
     for (const auto& f : figures)
         if (f.here != f.there)
-            return std::string("„") + f.key + "“ ist " + (f.here ? shown(*f.here) : "nicht angegeben") +
-                   ", „sitzung“ zeigt aber " + (f.there ? shown(*f.there) : "keinen Wert");
-    return "die Zahlen passen nicht zu „sitzung“";
+            return fieldText(FieldText::SnapshotOtherFigure,
+                             {f.key, f.here ? shown(*f.here) : std::string(fieldText(FieldText::FigureNotGiven)),
+                              f.there ? shown(*f.there) : std::string(fieldText(FieldText::FigureNoValue))});
+    return std::string(fieldText(FieldText::SnapshotOtherFigures));
 }
 
 std::optional<std::string> archiveSizeRefusal(std::uint64_t fileBytes)
@@ -606,8 +631,8 @@ std::optional<std::string> archiveSizeRefusal(std::uint64_t fileBytes)
     // Whole MiB, rounded up: a file just over the limit must not read as
     // the limit itself.
     const std::uint64_t mebibytes = fileBytes / (1u << 20) + (fileBytes % (1u << 20) != 0);
-    return "Die Archivdatei ist zu groß und wurde nicht übernommen: sie hat " + std::to_string(mebibytes) +
-           " MiB, ein Archiv darf höchstens " + std::to_string(largestArchiveBytes >> 20) + " MiB groß sein.";
+    return fieldText(FieldText::ArchiveTooLarge,
+                     {std::to_string(mebibytes), std::to_string(largestArchiveBytes >> 20)});
 }
 
 std::string writeArchive(const Records& records, const std::vector<UnreadableRecord>& unreadable)
@@ -629,33 +654,32 @@ std::string writeArchive(const Records& records, const std::vector<UnreadableRec
 
 std::variant<Archive, std::string> readArchive(std::string_view bytes)
 {
-    const std::string& damaged = damagedMessage;
     if (const auto tooLarge = archiveSizeRefusal(bytes.size()))
         return *tooLarge;
     json root;
     Fault fault;
     if (const std::string why = parsed(bytes, root, fault); !why.empty()) {
         if (fault.memory)
-            return archiveTooLargeMessage;
+            return archiveTooLarge();
         if (fault.overflow) {
             root = json();  // the partial reading's memory, before the second
             if (const auto place = overflowPlace(bytes, fault))
-                return damaged + *place + ".";
+                return damaged(*place);
         }
-        return damaged + why + ".";
+        return damaged(why);
     }
     try {
         if (!root.is_object() || !root.contains("format") || root["format"] != archiveFormatName)
-            return std::string("Die Datei ist kein Talvenor-Archiv.");
+            return std::string(fieldText(FieldText::ArchiveNotTalvenor));
         return readArchiveJson(root);
     } catch (const Damaged& d) {
-        return damaged + d.detail + ".";
+        return damaged(d.detail);
     } catch (const Newer& newer) {
         return newer.message;
     } catch (const std::bad_alloc&) {
-        return archiveTooLargeMessage;
+        return archiveTooLarge();
     } catch (const std::exception&) {
-        return damaged + "unerwarteter Inhalt.";
+        return damaged(fieldText(FieldText::UnexpectedContent));
     }
 }
 
@@ -725,33 +749,34 @@ MergeCount mergeArchive(Records& records, const Archive& archive, const Unreadab
 }
 
 namespace {
-std::string mergeCounted(const MergeCount& count)
+// "2 Felder und 1 Probe" in the sentence, "{2}" the percent written.
+std::string mergeCounted(const MergeCount& count, FieldText sentence, std::string_view percent = {})
 {
-    const auto n = [](std::size_t k, const char* one, const char* many) {
-        return std::to_string(k) + " " + (k == 1 ? one : many);
+    const auto n = [](std::size_t k, FieldText one, FieldText many) {
+        return k == 1 ? std::string(fieldText(one)) : fieldText(many, {std::to_string(k)});
     };
-    return n(count.fields, "Feld", "Felder") + " und " + n(count.samples, "Probe", "Proben");
+    return fieldText(sentence, {n(count.fields, FieldText::CountOneField, FieldText::CountFields),
+                                n(count.samples, FieldText::CountOneSample, FieldText::CountSamples), percent});
 }
 }  // namespace
 
 std::string mergeMessage(const MergeCount& count)
 {
-    std::string message = mergeCounted(count) + " übernommen.";
-    if (count.unreadable == 1)
-        message += " 1 unlesbarer Eintrag des Archivs wurde nicht übernommen.";
-    else if (count.unreadable > 1)
-        message += " " + std::to_string(count.unreadable) + " unlesbare Einträge des Archivs wurden nicht übernommen.";
-    if (count.heldUnreadable == 1)
-        message += " 1 Eintrag wurde nicht übernommen, weil das Gerät unter derselben Kennung einen unlesbaren "
-                   "Eintrag hält.";
-    else if (count.heldUnreadable > 1)
-        message += " " + std::to_string(count.heldUnreadable) +
-                   " Einträge wurden nicht übernommen, weil das Gerät unter derselben Kennung unlesbare Einträge hält.";
-    if (count.withoutField == 1)
-        message += " 1 Probe wurde nicht übernommen, weil ihr Feld nicht übernommen wurde.";
-    else if (count.withoutField > 1)
-        message += " " + std::to_string(count.withoutField) +
-                   " Proben wurden nicht übernommen, weil ihr Feld nicht übernommen wurde.";
+    std::string message = mergeCounted(count, FieldText::Merged);
+    const struct {
+        std::size_t count;
+        FieldText one, many;
+    } left[] = {
+        {count.unreadable, FieldText::MergeOneUnreadable, FieldText::MergeUnreadable},
+        {count.heldUnreadable, FieldText::MergeOneHeld, FieldText::MergeHeld},
+        {count.withoutField, FieldText::MergeOneWithoutField, FieldText::MergeWithoutField},
+    };
+    for (const auto& l : left) {
+        if (l.count == 1)
+            message += " " + std::string(fieldText(l.one));
+        else if (l.count > 1)
+            message += " " + fieldText(l.many, {std::to_string(l.count)});
+    }
     return message;
 }
 
@@ -759,20 +784,20 @@ std::string mergingMessage(const MergeCount& count, std::size_t written, std::si
 {
     // Whole percent, rounded down: 100 % only once everything is written.
     const std::uint64_t percent = written >= total ? 100 : std::uint64_t{written} * 100 / total;
-    return mergeCounted(count) + " werden übernommen … " + std::to_string(percent) + " %";
+    return mergeCounted(count, FieldText::Merging, std::to_string(percent));
 }
 
 std::string partialMergeMessage(const MergeCount& size, std::size_t landed)
 {
     const std::size_t fields = std::min(landed, size.fields);
     const std::size_t samples = std::min(landed - fields, size.samples);
-    const auto of = [](std::size_t k, std::size_t all, const char* one, const char* many) {
-        return std::to_string(k) + " von " + std::to_string(all) + " " + (all == 1 ? one : many);
+    const auto of = [](std::size_t k, std::size_t all, FieldText one, FieldText many) {
+        return all == 1 ? fieldText(one, {std::to_string(k)})
+                        : fieldText(many, {std::to_string(k), std::to_string(all)});
     };
-    return "Das Archiv wurde nur zum Teil übernommen: " + of(fields, size.fields, "Feld", "Feldern") + " und " +
-           of(samples, size.samples, "Probe", "Proben") +
-           " sind auf dem Gerät. Bitte das Archiv noch einmal importieren; was schon da ist, wird nicht doppelt "
-           "übernommen.";
+    return fieldText(FieldText::MergePartly,
+                     {of(fields, size.fields, FieldText::PartOfOneField, FieldText::PartOfFields),
+                      of(samples, size.samples, FieldText::PartOfOneSample, FieldText::PartOfSamples)});
 }
 
 std::string writeFieldRecord(const Field& field)

@@ -1,5 +1,6 @@
 #include "records/archive_file.h"
 
+#include "fields/field_texts.h"
 #include "records/archive.h"
 
 #include <cerrno>
@@ -11,28 +12,28 @@ namespace talvenor {
 
 namespace {
 
-ArchiveFileRefused notAnArchive(const std::string& fileName, const char* kind)
+ArchiveFileRefused notAnArchive(const std::string& fileName, FieldText kind)
 {
-    return {"„" + fileName + "“ ist " + kind + ", kein Archiv von Talvenor."};
+    return {fieldText(FieldText::FileNotAnArchive, {fileName, fieldText(kind)})};
 }
 
 ArchiveFileRefused unreadable(const std::string& fileName)
 {
-    return {"Die Datei „" + fileName + "“ kann nicht gelesen werden, das Archiv wurde nicht übernommen."};
+    return {fieldText(FieldText::FileUnreadable, {fileName})};
 }
 
 // What a file that is no regular one is, in the words of the message.
-const char* kindOf(mode_t mode)
+FieldText kindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return "ein Ordner";
+        return FieldText::FileFolder;
     if (S_ISFIFO(mode))
-        return "eine Pipe (FIFO)";
+        return FieldText::FilePipe;
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "ein Gerät";
+        return FieldText::FileDevice;
     if (S_ISSOCK(mode))
-        return "ein Socket";
-    return "keine gewöhnliche Datei";
+        return FieldText::FileSocket;
+    return FieldText::FileIrregular;
 }
 
 class Descriptor {

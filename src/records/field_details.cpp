@@ -26,9 +26,10 @@ constexpr DetailRange ranges[] = {
 // rounds the value correctly.
 constexpr int mostDigits = 15;
 
-std::string box(FieldText label)
+// A message about one box, which it names.
+std::string about(FieldText message, FieldText box, std::string_view text = {})
 {
-    return "„" + std::string(fieldText(label)) + "“";
+    return fieldText(message, {fieldText(box), text});
 }
 
 // Spaces, tabs and line breaks, and the no-break spaces a paste from a
@@ -225,11 +226,10 @@ std::string bound(double x)
 // "„Fläche (ha)“ muss mehr als 0 und höchstens 100000 sein."
 std::string rangeMessage(const DetailRange& r)
 {
-    if (r.whole)
-        return box(r.box) + " muss eine ganze Zahl von " + bound(r.low) + " bis " + bound(r.high) + " sein.";
-    if (!r.lowIncluded)
-        return box(r.box) + " muss mehr als " + bound(r.low) + " und höchstens " + bound(r.high) + " sein.";
-    return box(r.box) + " muss zwischen " + bound(r.low) + " und " + bound(r.high) + " liegen.";
+    const FieldText message = r.whole          ? FieldText::DetailWholeRange
+                              : !r.lowIncluded ? FieldText::DetailAboveRange
+                                               : FieldText::DetailWithinRange;
+    return fieldText(message, {fieldText(r.box), bound(r.low), bound(r.high)});
 }
 
 }  // namespace
@@ -271,11 +271,11 @@ std::optional<double> detailValue(const Field& field, FieldDetail detail)
 std::optional<std::string> typedNameProblem(std::string_view name)
 {
     if (isBlankName(name) || trimmed(name).empty())
-        return "Das Feld braucht einen Namen.";
+        return std::string(fieldText(FieldText::FieldNeedsName));
     if (!validUtf8(name))
-        return "Der Name des Felds enthält ungültige Zeichen.";
+        return std::string(fieldText(FieldText::FieldNameInvalid));
     if (hasControlCharacter(name))
-        return "Der Name des Felds darf keine Steuerzeichen enthalten.";
+        return std::string(fieldText(FieldText::FieldNameControl));
     return std::nullopt;
 }
 
@@ -296,16 +296,15 @@ std::optional<std::string> fieldDetailsProblem(const Field& field, const Field* 
     for (const auto& t : texts) {
         const std::string& value = field.*t.text;
         if (!validUtf8(value) || value.find('\0') != std::string::npos)
-            return box(t.box) + " enthält ungültige Zeichen.";
+            return about(FieldText::DetailInvalid, t.box);
         if (kept(t.text) || !hasControlCharacter(value, t.lineBreaks))
             continue;
-        return box(t.box) + (t.lineBreaks ? " darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten."
-                                          : " darf keine Steuerzeichen enthalten.");
+        return about(t.lineBreaks ? FieldText::DetailControlButBreaks : FieldText::DetailControl, t.box);
     }
     if (!validUtf8(field.name) || field.name.find('\0') != std::string::npos)
-        return "Der Name des Felds enthält ungültige Zeichen.";
+        return std::string(fieldText(FieldText::FieldNameInvalid));
     if (field.sown && !exists(*field.sown))
-        return box(FieldText::FieldSown) + " ist kein gültiges Datum.";
+        return about(FieldText::DetailNotADate, FieldText::FieldSown);
     for (const DetailRange& r : ranges)
         if (const auto x = detailValue(field, r.detail); x && !detailAllows(r, *x))
             return rangeMessage(r);
@@ -349,7 +348,7 @@ std::variant<Field, std::string> fieldFromBoxes(const FieldBoxes& boxes, const F
     if (!maturity.empty()) {
         const auto m = typedWhole(maturity);
         if (!m)
-            return box(FieldText::FieldMaturity) + ": „" + quotedText(maturity) + "“ ist keine ganze Zahl.";
+            return about(FieldText::DetailNotWhole, FieldText::FieldMaturity, quotedText(maturity));
         if (!detailAllows(detailRange(FieldDetail::Maturity), static_cast<double>(*m)))
             return rangeMessage(detailRange(FieldDetail::Maturity));
         field.maturity = static_cast<std::int32_t>(*m);
@@ -360,8 +359,7 @@ std::variant<Field, std::string> fieldFromBoxes(const FieldBoxes& boxes, const F
     if (!sown.empty()) {
         field.sown = typedDate(sown);
         if (!field.sown)
-            return box(FieldText::FieldSown) + ": „" + quotedText(sown) +
-                   "“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben.";
+            return about(FieldText::DetailNotTypedDate, FieldText::FieldSown, quotedText(sown));
     }
 
     const struct {
@@ -388,8 +386,7 @@ std::variant<Field, std::string> fieldFromBoxes(const FieldBoxes& boxes, const F
         n.value = typedDecimal(text, n.detail != FieldDetail::Area);
         if (!n.value) {
             const bool point = n.detail == FieldDetail::Area && text.find('.') != std::string_view::npos;
-            return box(r.box) + ": „" + quotedText(text) + "“ ist keine Zahl" +
-                   (point ? "; bitte das Komma als Dezimalzeichen schreiben, wie 12,5." : ".");
+            return about(point ? FieldText::DetailNotNumberPoint : FieldText::DetailNotNumber, r.box, quotedText(text));
         }
         if (!detailAllows(r, *n.value))
             return rangeMessage(r);

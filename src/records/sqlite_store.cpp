@@ -3,6 +3,7 @@
 #include "records/sqlite_statement.h"
 
 #include "export/export_file.h"
+#include "fields/field_texts.h"
 #include "numbers/failure.h"
 
 #include <sqlite3.h>
@@ -39,26 +40,26 @@ std::string reasonFor(sqlite3* db)
 {
     switch (db ? sqlite3_errcode(db) & 0xFF : SQLITE_NOMEM) {
     case SQLITE_NOTADB:
-        return "Die Datei ist keine Datenbank";
+        return std::string(fieldText(FieldText::StoreNotADatabase));
     case SQLITE_CORRUPT:
-        return "Die Datenbank ist beschädigt";
+        return std::string(fieldText(FieldText::StoreCorrupt));
     case SQLITE_FULL:
-        return "Der Datenträger ist voll";
+        return std::string(fieldText(FieldText::StoreFull));
     case SQLITE_READONLY:
-        return "Die Datei kann nicht beschrieben werden";
+        return std::string(fieldText(FieldText::StoreReadOnly));
     case SQLITE_CANTOPEN:
-        return "Die Datei kann nicht geöffnet werden";
+        return std::string(fieldText(FieldText::StoreCannotOpenFile));
     case SQLITE_PERM:
-        return "Der Zugriff ist nicht erlaubt";
+        return std::string(fieldText(FieldText::StoreNoPermission));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return "Ein anderes Programm hält die Datenbank gesperrt";
+        return std::string(fieldText(FieldText::StoreLocked));
     case SQLITE_IOERR:
-        return "Lesen oder Schreiben ist fehlgeschlagen";
+        return std::string(fieldText(FieldText::StoreInputOutput));
     case SQLITE_NOMEM:
-        return "Der Speicher reicht nicht";
+        return std::string(fieldText(FieldText::StoreNoMemory));
     default:
-        return std::string("SQLite meldet „") + sqlite3_errmsg(db) + "“";
+        return fieldText(FieldText::StoreSqliteSays, {sqlite3_errmsg(db)});
     }
 }
 
@@ -115,7 +116,7 @@ SqliteStore::SqliteStore(const std::string& path, StoreHooks hooks) : path_(path
         const std::string reason = reasonFor(db_);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw Failure{"Die Felddatenbank „" + path + "“ kann nicht geöffnet werden: " + reason + "."};
+        throw Failure{fieldText(FieldText::StoreNotOpened, {path, reason})};
     }
     try {
         sqlite3_busy_timeout(db_, busyTimeoutMs);
@@ -134,10 +135,9 @@ SqliteStore::~SqliteStore()
     sqlite3_close(db_);
 }
 
-void SqliteStore::fail(const std::string& what) const
+void SqliteStore::fail(const std::string& message) const
 {
-    throw Failure{"Die Felddatenbank „" + path_ + "“ " +
-                  (what.empty() ? "meldet einen Fehler: " + reasonFor(db_) + "." : what)};
+    throw Failure{message.empty() ? fieldText(FieldText::StoreFailed, {path_, reasonFor(db_)}) : message};
 }
 
 void SqliteStore::execute(const char* sql) const
@@ -169,8 +169,7 @@ void SqliteStore::migrate()
         const int version = userVersion();
         if (version > schemaVersion) {
             execute("ROLLBACK");
-            fail("stammt aus einer neueren Version von Talvenor (Schema " + std::to_string(version) +
-                 ") und wird nicht verändert.");
+            fail(fieldText(FieldText::StoreNewer, {path_, std::to_string(version)}));
         }
         if (version == schemaVersion) {
             execute("COMMIT");

@@ -64,7 +64,8 @@ private:
     void migrate();
     void writeField(const Field& field, Statement& insert);
     void writeSample(const Sample& sample, Statement& insert);
-    [[noreturn]] void fail(const std::string& what) const;
+    // Throws the message, or with none the database's own reason.
+    [[noreturn]] void fail(const std::string& message) const;
 
     std::string path_;
     StoreHooks hooks_;

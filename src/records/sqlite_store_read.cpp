@@ -1,5 +1,6 @@
 #include "records/sqlite_store.h"
 
+#include "fields/field_texts.h"
 #include "numbers/failure.h"
 #include "records/archive.h"
 #include "records/sqlite_statement.h"
@@ -37,7 +38,7 @@ void expect(const Row& row, int i, const char* name, bool text, bool nullable)
     const bool fits = (type == SQLITE_NULL && nullable) ||
                       (text ? type == SQLITE_TEXT : type == SQLITE_FLOAT || type == SQLITE_INTEGER);
     if (!fits)
-        throw Unreadable{std::string("„") + name + "“ hat die falsche Art"};
+        throw Unreadable{fieldText(FieldText::KeyWrongKind, {name})};
 }
 
 template <typename Row>
@@ -45,7 +46,7 @@ CivilDate dateAt(const Row& row, int i, const char* name)
 {
     const auto date = row.date(i);
     if (!date)
-        throw Unreadable{std::string("„") + name + "“ ist kein Datum"};
+        throw Unreadable{fieldText(FieldText::KeyNotDate, {name})};
     return *date;
 }
 
@@ -84,13 +85,14 @@ Field fieldAt(const Row& row, int first)
         const DetailRange& r = detailRange(FieldDetail::Maturity);
         if (row.type(first + 8) == SQLITE_FLOAT) {
             const double x = *row.number(first + 8);
-            throw Unreadable{"„maturity“ ist " + (std::isfinite(x) ? nlohmann::json(x).dump() : storedNonFinite(x)) +
-                             ", erlaubt sind ganze Zahlen von " + wholeBound(r.low) + " bis " + wholeBound(r.high)};
+            throw Unreadable{fieldText(FieldText::KeyWholeRange,
+                                       {"maturity", std::isfinite(x) ? nlohmann::json(x).dump() : storedNonFinite(x),
+                                        wholeBound(r.low), wholeBound(r.high)})};
         }
         const std::int64_t maturity = row.integer64(first + 8);
         if (maturity < static_cast<std::int64_t>(r.low) || maturity > static_cast<std::int64_t>(r.high))
-            throw Unreadable{"„maturity“ ist " + std::to_string(maturity) + ", erlaubt sind ganze Zahlen von " +
-                             wholeBound(r.low) + " bis " + wholeBound(r.high)};
+            throw Unreadable{fieldText(FieldText::KeyWholeRange,
+                                       {"maturity", std::to_string(maturity), wholeBound(r.low), wholeBound(r.high)})};
         f.maturity = static_cast<std::int32_t>(maturity);
     }
     if (const auto problem = fieldProblem(f))
@@ -104,14 +106,14 @@ Sample sampleAt(const Row& row, int first)
     for (int i = 0; i < 11; ++i)
         expect(row, first + i, sampleNames[i], i < 5, i >= 5);
     if (row.type(first + 10) == SQLITE_FLOAT)
-        throw Unreadable{"„plants“ ist keine Anzahl"};
+        throw Unreadable{fieldText(FieldText::KeyNotCount, {"plants"})};
     Sample s;
     s.id = row.text(first);
     s.fieldId = row.text(first + 1);
     s.date = dateAt(row, first + 2, "date");
     const auto panel = panelNamed(row.text(first + 3));
     if (!panel)
-        throw Unreadable{"„panel“ ist unbekannt"};
+        throw Unreadable{fieldText(FieldText::KeyUnknown, {"panel"})};
     s.panel = *panel;
     s.snapshot = row.text(first + 4);
     s.figures.freshYield = row.number(first + 5);
@@ -122,7 +124,7 @@ Sample sampleAt(const Row& row, int first)
     if (!row.isNull(first + 10)) {
         const std::int64_t plants = row.integer64(first + 10);
         if (plants < 0 || plants > 2147483647)
-            throw Unreadable{"„plants“ ist keine Anzahl"};
+            throw Unreadable{fieldText(FieldText::KeyNotCount, {"plants"})};
         s.figures.plants = static_cast<std::int32_t>(plants);
     }
     if (const auto problem = sampleProblem(s))

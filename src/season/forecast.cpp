@@ -1,6 +1,7 @@
 #include "season/forecast.h"
 
 #include "estimators/yield_margin.h"
+#include "fields/field_texts.h"
 #include "numbers/display.h"
 
 #include <algorithm>
@@ -18,7 +19,10 @@ constexpr double slowestRate = 0.3;
 // Beyond this the series says nothing useful about this season's harvest.
 constexpr double longestReach = 365;
 
-const std::string tooFar = "Nach diesen Proben wird der Zielwert nicht innerhalb eines Jahres erreicht.";
+std::string tooFar()
+{
+    return std::string(fieldText(FieldText::ForecastTooFar));
+}
 
 // Days from `from` until the target at `rate`, or none when that is beyond reach.
 std::optional<double> daysUntil(double from, double target, double rate)
@@ -47,7 +51,7 @@ std::variant<HarvestForecast, std::string> fromPublishedRates(std::int64_t day, 
     }
     const auto mid = daysUntil(dryMatter, target, rate);
     if (!mid)
-        return tooFar;
+        return tooFar();
     f.day = nearestDay(day, *mid);
     f.earliest = nearestDay(day, *daysUntil(dryMatter, target, fastestRate));
     f.latest = nearestDay(day, *daysUntil(dryMatter, target, slowestRate));
@@ -63,13 +67,13 @@ static_assert(lowestDryMatterTarget == static_cast<int>(lowestDryMatterTarget) &
 std::variant<HarvestForecast, std::string> harvestForecast(std::span<const DryMatterPoint> samples, double target)
 {
     if (!(target >= lowestDryMatterTarget && target <= highestDryMatterTarget))
-        return "Der Zielwert muss zwischen " + std::to_string(static_cast<int>(lowestDryMatterTarget)) + " und " +
-               std::to_string(static_cast<int>(highestDryMatterTarget)) + " % TM liegen.";
+        return fieldText(FieldText::ForecastTargetRange, {std::to_string(static_cast<int>(lowestDryMatterTarget)),
+                                                          std::to_string(static_cast<int>(highestDryMatterTarget))});
     if (samples.empty())
-        return std::string("Für eine Vorhersage fehlt eine Probe mit TM-Gehalt.");
+        return std::string(fieldText(FieldText::ForecastNeedsSample));
     for (const auto& s : samples)
         if (!(s.dryMatter >= 0 && s.dryMatter <= 100))
-            return std::string("Der TM-Gehalt einer Probe muss zwischen 0 und 100 % liegen.");
+            return std::string(fieldText(FieldText::ForecastDryMatterRange));
 
     // Days are counted from the first sample's, so that the sums stay small
     // and exact; the latest day's samples decide whether the target is reached.
@@ -100,7 +104,7 @@ std::variant<HarvestForecast, std::string> harvestForecast(std::span<const DryMa
     }
     const double b = sxy / sxx;
     if (!(b > 0))
-        return std::string("Die Trockenmasse steigt in den Proben nicht an.");
+        return std::string(fieldText(FieldText::ForecastNoRise));
 
     // The fitted line passes through the samples' centre; a steeper or a
     // flatter slope through that centre gives the earliest and latest day.
@@ -113,7 +117,7 @@ std::variant<HarvestForecast, std::string> harvestForecast(std::span<const DryMa
     };
     const auto mid = dayAt(b);
     if (!mid)
-        return tooFar;
+        return tooFar();
 
     HarvestForecast f;
     f.slope = b;
@@ -147,12 +151,13 @@ std::variant<HarvestForecast, std::string> harvestForecast(std::span<const DryMa
 std::string forecastText(const HarvestForecast& forecast, double target, const RegionalSettings& settings)
 {
     if (forecast.reached)
-        return "Zielwert erreicht";
+        return std::string(fieldText(FieldText::ForecastReached));
     const auto date = [&](std::int64_t day) { return dateDisplay(civilFromDays(day), settings.shortDateFormat); };
-    const std::string goal = numberDisplay(target, settings.decimalSeparator) + " % TM ";
+    const std::string goal = numberDisplay(target, settings.decimalSeparator);
     if (!forecast.latest)
-        return goal + "frühestens am " + date(forecast.earliest);
-    return goal + "am " + date(forecast.day) + " (" + date(forecast.earliest) + " bis " + date(*forecast.latest) + ")";
+        return fieldText(FieldText::ForecastEarliest, {goal, date(forecast.earliest)});
+    return fieldText(FieldText::ForecastBetween,
+                     {goal, date(forecast.day), date(forecast.earliest), date(*forecast.latest)});
 }
 
 }  // namespace talvenor
