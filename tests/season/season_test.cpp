@@ -216,6 +216,16 @@ Archive otherDevice(const Season& here, const std::string& knownSample)
     return archive;
 }
 
+StoredIds idsOf(const Archive& archive)
+{
+    StoredIds ids;
+    for (const Field& f : archive.fields)
+        ids.fields.push_back(f.id);
+    for (const Sample& s : archive.samples)
+        ids.samples.push_back(s.id);
+    return ids;
+}
+
 TEST_F(SeasonTest, AMergeWritesWhatItAddedNotEveryIdOfTheArchive)
 {
     const std::string mine = saved("Nordschlag", {2026, 9, 1});
@@ -230,13 +240,23 @@ TEST_F(SeasonTest, AMergeWritesWhatItAddedNotEveryIdOfTheArchive)
     EXPECT_EQ(first.message, "1 Feld und 1 Probe übernommen.");
     EXPECT_TRUE(season.merge(archive).writes.empty());  // again: nothing new
 
-    // Once a write failed, the store may lack what memory holds: a merge
-    // again writes what is here under the archive's ids, which completes
-    // one given up part way.
-    season.writeFailed();
+    // Once a write of these ids failed, the store may lack what memory
+    // holds: a merge again writes what is here under them, which completes
+    // one given up part way; once they landed, nothing again.
+    season.writeFailed(idsOf(archive));
     const SeasonEffects again = season.merge(archive);
     EXPECT_EQ(again.writes.fields.size(), 2u);
     EXPECT_EQ(again.writes.samples.size(), 2u);
+    season.writeLanded(idsOf(again.writes));
+    EXPECT_FALSE(season.storeBehind());
+    EXPECT_TRUE(season.merge(archive).writes.empty());
+
+    // Only the ids whose write failed are written again.
+    season.writeFailed({.samples = {mine}});
+    const SeasonEffects one = season.merge(archive);
+    EXPECT_TRUE(one.writes.fields.empty());
+    ASSERT_EQ(one.writes.samples.size(), 1u);
+    EXPECT_EQ(one.writes.samples[0].id, mine);
 }
 
 TEST_F(SeasonTest, AnArchiveInBatchesWritesTheNewTextsAsTheyCame)
@@ -259,7 +279,7 @@ TEST_F(SeasonTest, AnArchiveInBatchesWritesTheNewTextsAsTheyCame)
     EXPECT_EQ(sampleBatch.samples[0].second, samples[0]);
     EXPECT_EQ(season.importMessage(), "1 Feld und 1 Probe übernommen.");
 
-    season.writeFailed();
+    season.writeFailed(idsOf(archive));
     season.beginImport({.fields = fields.size(), .samples = samples.size()}, 0);
     EXPECT_EQ(season.mergeTexts(fields, samples).samples.size(), 2u);
 
@@ -286,13 +306,14 @@ TEST(SeasonJoin, AReadingReplacesOrOnlyAddsAsThisSideHoldsWhatTheStoreMayLack)
         {"nothing of its own", false, false, false, false, false},
         {"an act while reading", true, false, false, true, true},
         {"its writes under way", false, true, false, true, true},
-        {"a write that failed", false, false, true, true, false},
+        {"a write of its own that failed", false, false, true, true, false},
     };
     for (const auto& c : cases) {
         Season here(seeded(6));
-        const std::string mine = here.saveSample("Nordschlag", sampleOn({2026, 9, 1})).sampleId;
+        const SeasonEffects saved = here.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+        const std::string mine = saved.sampleId;
         if (c.writeFailed)
-            here.writeFailed();
+            here.writeFailed(idsOf(saved.writes));
         const std::uint64_t before = here.revision();
         if (c.actedMeanwhile)
             here.fieldNamed("Ostfeld");
@@ -301,6 +322,44 @@ TEST(SeasonJoin, AReadingReplacesOrOnlyAddsAsThisSideHoldsWhatTheStoreMayLack)
         EXPECT_NE(here.records().sample(theirs.sampleId), nullptr) << c.what;
         EXPECT_EQ(joined.readAgain, c.readAgain) << c.what;
     }
+}
+
+// A write that failed keeps only its own records from the store's reading:
+// what another tab deleted meanwhile goes here too, a delete refused here
+// stays done, and once the write lands again the store's reading is whole.
+TEST(SeasonJoin, AFailedWriteKeepsOnlyItsRecordsAgainstTheStoresReading)
+{
+    Season other(seeded(5));
+    const SeasonEffects gone = other.saveSample("Westfeld", sampleOn({2026, 9, 4}));
+    const SeasonEffects stays = other.saveSample("Westfeld", sampleOn({2026, 9, 5}));
+    const SeasonEffects deletedHere = other.saveSample("Westfeld", sampleOn({2026, 9, 6}));
+    const std::string field = writeFieldRecord(gone.writes.fields[0]);
+    const auto text = [&](const SeasonEffects& e) { return writeSampleRecord(e.writes.samples[0]); };
+
+    Season here(seeded(6));
+    here.loadTexts({field}, {text(gone), text(stays), text(deletedHere)});
+    const SeasonEffects mine = here.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+    here.writeFailed(idsOf(mine.writes));
+    const SeasonEffects deleted = here.deleteSample(deletedHere.sampleId);
+    here.writeFailed(idsOf(deleted.writes));
+    ASSERT_TRUE(here.storeBehind());
+
+    // The other tab deleted `gone`; the store still holds `deletedHere`.
+    const Joined joined = here.joinTexts({field}, {text(stays), text(deletedHere)}, here.revision(), false);
+    EXPECT_FALSE(joined.readAgain);
+    EXPECT_EQ(here.records().sample(gone.sampleId), nullptr);
+    EXPECT_NE(here.records().sample(stays.sampleId), nullptr);
+    EXPECT_EQ(here.records().sample(deletedHere.sampleId), nullptr);
+    EXPECT_NE(here.records().sample(mine.sampleId), nullptr);
+    EXPECT_NE(here.records().field(mine.fieldId), nullptr);
+
+    // Saved again, it landed; the delete too: the reading is taken whole.
+    here.writeLanded(idsOf(mine.writes));
+    here.writeLanded(idsOf(deleted.writes));
+    EXPECT_FALSE(here.storeBehind());
+    here.joinTexts({field}, {text(stays)}, here.revision(), false);
+    EXPECT_EQ(here.records().sample(mine.sampleId), nullptr);
+    EXPECT_EQ(here.records().sampleCount(), 1u);
 }
 
 TEST(SeasonJoin, AnUnreadableStoredRecordIsKeptOnceAndGoesIntoTheArchive)

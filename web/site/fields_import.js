@@ -123,14 +123,14 @@ export function archiveImport({ shell, word, page, status, writer, store, isOpen
         const merged = shell.mergeRecords(read.fields, read.samples);
         // A batch given up after its merging holds records here that were
         // never written: kept as this tab's own, not dropped by a reading.
+        // (The core marks for itself what a merge cut short had taken.)
         if (merged.error !== undefined) {
           page.showError(merged.error);
           landed = false;
-          shell.recordsWriteFailed();
         } else if (merged.refused.length) {
           page.showError(merged.refused.join(' '));
           landed = false;
-          shell.recordsWriteFailed();
+          shell.recordsWriteFailed(merged.records, []);
         } else if (merged.records.length) {
           // The other tabs read the whole store anew when told: told once
           // the import ends, landed or not, not at every step.
