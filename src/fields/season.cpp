@@ -21,21 +21,6 @@ SeasonEffects refused(const std::string& why)
     return e;
 }
 
-// An act that finds the memory short says so rather than throwing into a shell.
-template <typename Act>
-SeasonEffects guarded(Act act)
-{
-    try {
-        return act();
-    } catch (const Failure& f) {
-        return refused(f.message);
-    } catch (const std::bad_alloc&) {
-        return refused(archiveOutOfMemoryMessage());
-    } catch (const std::exception&) {
-        return refused(std::string(fieldText(FieldText::ActFailed)));
-    }
-}
-
 }  // namespace
 
 double clampedTarget(double target)
@@ -47,6 +32,29 @@ double clampedTarget(double target)
 void Season::changed()
 {
     ++revision_;
+}
+
+// An act that finds the memory short says so rather than throwing into a
+// shell. One refused part way may have changed the records here without
+// writing them: the revision moves then, and the shell reads its store anew.
+template <typename Act>
+SeasonEffects Season::guarded(Act act)
+{
+    const std::size_t fields = records_.fieldCount(), samples = records_.sampleCount();
+    const auto partWay = [&] { return records_.fieldCount() != fields || records_.sampleCount() != samples; };
+    try {
+        return act();
+    } catch (const Failure& f) {
+        if (partWay())
+            changed();
+        return refused(f.message);
+    } catch (const std::bad_alloc&) {
+        changed();
+        return refused(archiveOutOfMemoryMessage());
+    } catch (const std::exception&) {
+        changed();
+        return refused(std::string(fieldText(FieldText::ActFailed)));
+    }
 }
 
 void Season::keepUnreadable(UnreadableRecord record)

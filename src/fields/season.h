@@ -70,7 +70,9 @@ public:
 
     const Records& records() const { return records_; }
     const std::vector<UnreadableRecord>& unreadable() const { return unreadable_; }
-    // Grows with every act that changes the records here.
+    // Grows with every act that changes the records here, and with one
+    // refused part way: then the records here may differ from the store's,
+    // which the shell reads anew.
     std::uint64_t revision() const { return revision_; }
 
     // ---- the store's records ----
@@ -156,6 +158,8 @@ public:
     std::string archiveBytes() const { return writeArchive(records_, unreadable_); }
 
 private:
+    template <typename Act>
+    SeasonEffects guarded(Act act);
     void keepUnreadable(UnreadableRecord record);
     void changed();
     // The field so named, made where there is none: its id, and it is

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <random>
 
 namespace talvenor {
@@ -197,6 +198,34 @@ TEST_F(SeasonTest, UndoIsOfferedAfterADeleteUntilAnotherActSaysSomething)
         EXPECT_EQ(season.records().sample(a), nullptr);
         a = saved("Nordschlag", {2026, 9, 1});
     }
+}
+
+// An act refused part way (here the memory runs short while the sample's
+// id is drawn, once its new field is made) moves the revision, which tells
+// the shell to read its store anew; one refused before it changed anything
+// leaves it.
+TEST(SeasonRefusal, OneRefusedPartWayMovesTheRevision)
+{
+    bool partWaySeen = false;
+    for (int words = 0; words < 12; ++words) {
+        Season season([n = 0, words, engine = std::mt19937_64(4)]() mutable {
+            if (n++ == words)
+                throw std::bad_alloc();
+            return engine();
+        });
+        const SeasonEffects e = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+        if (!e.refusal)
+            break;
+        EXPECT_EQ(*e.refusal, archiveOutOfMemoryMessage());
+        EXPECT_NE(season.revision(), 0u) << words;
+        partWaySeen = partWaySeen || season.records().fieldCount() == 1;
+    }
+    EXPECT_TRUE(partWaySeen);
+
+    Season season(seeded(4));
+    ASSERT_TRUE(season.deleteSample("keine").refusal);
+    ASSERT_TRUE(season.undoDelete().refusal);
+    EXPECT_EQ(season.revision(), 0u);
 }
 
 // ---- merging an archive ----
