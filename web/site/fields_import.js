@@ -76,10 +76,13 @@ function archiveReader(shell) {
 
 // An import's text stays in the status line when "Felder" is closed
 // meanwhile, and is shown again when it opens: its result is never lost.
-export function archiveImport({ shell, word, page, status, writer, store, isOpen, redraw }) {
+// Whatever an import says ends the offer of "Rückgängig" (endUndoOffer),
+// the core's and its button alike, as any other act's notice does.
+export function archiveImport({ shell, word, page, status, writer, store, isOpen, redraw, endUndoOffer }) {
   let importRunning = false;
   let importUnseen = false;
   async function importFile(file) {
+    endUndoOffer();
     const tooLarge = shell.archiveTooLarge(file.size);
     if (tooLarge) {
       page.showError(tooLarge);
