@@ -30,13 +30,6 @@ std::string degrees(std::string text, const char* positive, const char* negative
 
 }  // namespace
 
-std::string olderSamplesLeftOut(std::size_t count)
-{
-    return count == 1 ? "1 ältere Probe steht nicht auf dieser Seite; der Saison-Export enthält alle."
-                      : std::to_string(count) +
-                            " ältere Proben stehen nicht auf dieser Seite; der Saison-Export enthält alle.";
-}
-
 FieldReport fieldReport(const Records& records, const std::string& fieldId, double target, const CivilDate& today,
                         const std::string& advisor, const RegionalSettings& settings)
 {

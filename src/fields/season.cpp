@@ -213,17 +213,6 @@ std::string Season::findOrMake(const std::string& name, SeasonWrites& writes)
     return id;
 }
 
-SeasonEffects Season::fieldNamed(const std::string& name)
-{
-    return guarded([&] {
-        SeasonEffects e;
-        e.fieldId = findOrMake(name, e.writes);
-        if (!e.writes.empty())
-            changed();
-        return e;
-    });
-}
-
 SeasonEffects Season::saveSample(const std::string& fieldName, Sample sample)
 {
     return guarded([&] {

@@ -108,8 +108,6 @@ public:
 
     // ---- the acts ----
 
-    // The field of that name, made where there is none yet.
-    SeasonEffects fieldNamed(const std::string& name);
     // The sample saved into the field so named (made for a new name).
     SeasonEffects saveSample(const std::string& fieldName, Sample sample);
     SeasonEffects moveSample(const std::string& sampleId, const std::string& fieldName,

@@ -42,7 +42,9 @@ protected:
 
 TEST_F(SeasonTest, AFieldIsFoundByNameOrMade)
 {
-    const SeasonEffects made = season.fieldNamed("Nordschlag");
+    // As a sample is saved into it (and moved, the same way).
+    const auto named = [&](const std::string& name) { return season.saveSample(name, sampleOn({2026, 9, 1})); };
+    const SeasonEffects made = named("Nordschlag");
     ASSERT_FALSE(made.refusal);
     ASSERT_EQ(made.writes.fields.size(), 1u);
     EXPECT_EQ(made.writes.fields[0].name, "Nordschlag");
@@ -61,7 +63,7 @@ TEST_F(SeasonTest, AFieldIsFoundByNameOrMade)
     };
     for (const auto& c : cases) {
         const std::size_t before = season.records().fieldCount();
-        const SeasonEffects e = season.fieldNamed(c.name);
+        const SeasonEffects e = named(c.name);
         if (c.refusal) {
             ASSERT_TRUE(e.refusal) << c.name;
             EXPECT_EQ(*e.refusal, c.refusal);
@@ -117,7 +119,9 @@ TEST_F(SeasonTest, TheLatestSampleIsChosenWhenAFieldOpens)
     EXPECT_EQ(season.sampleChosenOnOpening(field), late);
     const std::string sameDay = saved("Nordschlag", {2026, 9, 8});
     EXPECT_EQ(season.sampleChosenOnOpening(field), sameDay);  // of one day, the one saved last
-    EXPECT_EQ(season.sampleChosenOnOpening(season.fieldNamed("Leer").fieldId), "");
+    const SeasonEffects empty = season.saveSample("Leer", sampleOn({2026, 9, 1}));
+    season.deleteSample(empty.sampleId);
+    EXPECT_EQ(season.sampleChosenOnOpening(empty.fieldId), "");
 }
 
 TEST_F(SeasonTest, TheReportKeepsEverySample)
@@ -125,7 +129,7 @@ TEST_F(SeasonTest, TheReportKeepsEverySample)
     for (unsigned day = 1; day <= 28; ++day)
         for (int i = 0; i < 3; ++i)
             saved("Nordschlag", {2026, 8, day});
-    const std::string field = season.fieldNamed("Nordschlag").fieldId;
+    const std::string field = season.records().allFields().front().id;
     const FieldReport r = season.report(field, 32, {2026, 9, 1}, "", RegionalSettings::german());
     ASSERT_EQ(r.samples.size(), 84u);
     EXPECT_EQ(r.samples.front().date, "01.08.2026");
@@ -345,7 +349,7 @@ TEST(SeasonJoin, AReadingReplacesOrOnlyAddsAsThisSideHoldsWhatTheStoreMayLack)
             here.writeFailed(idsOf(saved.writes));
         const std::uint64_t before = here.revision();
         if (c.actedMeanwhile)
-            here.fieldNamed("Ostfeld");
+            here.saveSample("Ostfeld", sampleOn({2026, 9, 2}));
         const Joined joined = here.joinTexts(storedFields, storedSamples, before, c.pending);
         EXPECT_EQ(here.records().sample(mine) != nullptr, c.mineKept) << c.what;
         EXPECT_NE(here.records().sample(theirs.sampleId), nullptr) << c.what;
@@ -420,7 +424,7 @@ TEST(SeasonJoin, AnUndoWritesTheSampleAsItIsHereAfterAReading)
 {
     Season season(seeded(10));
     const SeasonEffects saved = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
-    const SeasonEffects south = season.fieldNamed("Südhang");
+    const SeasonEffects south = season.saveSample("Südhang", sampleOn({2026, 9, 2}));
     Sample moved = saved.writes.samples[0];
     moved.fieldId = south.fieldId;
     season.deleteSample(saved.sampleId);
