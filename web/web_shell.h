@@ -129,8 +129,11 @@ public:
     // this tab's writes have landed.
     val joinRecords(val fields, val samples, double revisionBefore, bool writesPending);
     double seasonRevision() const { return static_cast<double>(season_.revision()); }
-    // A write of the records failed: this tab holds what the device may not.
-    void recordsWriteFailed() { season_.writeFailed(); }
+    // A write of the records (as the acts gave them: { store, id, text } and
+    // { store, id }) failed: this tab holds what the device may not under
+    // those ids. Or it landed, which ends that for its ids.
+    void recordsWriteFailed(val records, val deletes);
+    void recordsWritten(val records, val deletes);
 
     // The forecast's target as the field's view offers it: { initial, lowest, highest, step }.
     static val targetRange();

@@ -79,7 +79,37 @@ val effectsValue(const SeasonEffects& e)
     return v;
 }
 
+// The ids of a write as records.js was given it.
+StoredIds storedIds(const val& records, const val& deletes)
+{
+    StoredIds ids;
+    const auto each = [&](const val& list, bool deleted) {
+        const std::size_t n = list["length"].as<std::size_t>();
+        for (std::size_t i = 0; i < n; ++i) {
+            const val r = list[i];
+            const std::string id = r["id"].as<std::string>();
+            if (r["store"].as<std::string>() == "felder")
+                ids.fields.push_back(id);
+            else
+                (deleted ? ids.deletedSamples : ids.samples).push_back(id);
+        }
+    };
+    each(records, false);
+    each(deletes, true);
+    return ids;
+}
+
 }  // namespace
+
+void WebShell::recordsWriteFailed(val records, val deletes)
+{
+    season_.writeFailed(storedIds(records, deletes));
+}
+
+void WebShell::recordsWritten(val records, val deletes)
+{
+    season_.writeLanded(storedIds(records, deletes));
+}
 
 val WebShell::loadRecords(val fields, val samples)
 {

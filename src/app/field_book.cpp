@@ -105,18 +105,20 @@ const Records& FieldBook::records()
     return loaded().records();
 }
 
-const Season& FieldBook::season()
-{
-    return loaded();
-}
-
 template <typename Act>
 SeasonEffects FieldBook::act(Act&& change)
 {
     Season& season = loaded();
+    const std::uint64_t before = season.revision();
     SeasonEffects effects = change(season);
-    if (effects.refusal)
+    if (effects.refusal) {
+        // Refused part way, the memory may hold what the file does not.
+        if (season.revision() != before) {
+            season_.reset();
+            store_.reset();
+        }
         throw Failure{*effects.refusal};
+    }
     const SeasonWrites& w = effects.writes;
     try {
         SqliteStore& file = store();

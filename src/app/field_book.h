@@ -14,13 +14,16 @@ namespace talvenor {
 class SqliteStore;
 
 // The desktop's fields and samples: the core's Season over its SQLite file,
-// which writes what the Season's acts give it and reads it back. Nothing is read on the window's own time before the first use, so
-// it starts as fast as without them; readAhead reads an existing file on
+// which writes what the Season's acts give it and reads it back.
+//
+// Nothing is read on the window's own time before the first use, so it
+// starts as fast as without them; readAhead reads an existing file on
 // another thread meanwhile. Each act changes the records and writes the
-// file; when the file refuses, the Failure (German, naming the file) goes
-// on to the caller and the records are read from the file again at the next
-// use, so the window never shows what the file does not hold. What another
-// window wrote meanwhile is read again at the next use too.
+// file; when the file refuses, or the Season refuses an act part way, the
+// Failure (German) goes on to the caller and the records are read from the
+// file again at the next use, so the window never shows what the file does
+// not hold. What another window wrote meanwhile is read again at the next
+// use too.
 class FieldBook {
 public:
     FieldBook(std::string path, RandomWords random);
@@ -72,8 +75,6 @@ public:
     }
     // What the archive adds, written in one transaction.
     SeasonEffects merge(const Archive& archive);
-    // The Season as read (its questions: the sample chosen on opening, the report).
-    const Season& season();
 
 private:
     struct Read {

@@ -10,6 +10,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 
 namespace talvenor {
 
@@ -52,10 +55,43 @@ QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart)
         return metrics.height();
     };
 
+    const double pageEnd = writer.height() - margin;
+    // A new page where what comes next does not fit on this one.
+    const auto room = [&](double needed) {
+        if (y + needed <= pageEnd)
+            return false;
+        writer.newPage();
+        y = margin;
+        return true;
+    };
+
     painter.setPen(Qt::black);
     y += write(q(report.title), 18, true) + 10;
-    for (const std::string& line : report.about)
-        y += write(q(line), 10, false) + 2;
+    // The field's lines (its notes, as long and as many as they were typed)
+    // wrapped to the width, going on to further pages as the table does.
+    QFont about(QStringLiteral("Liberation Sans"));
+    about.setPointSizeF(10);
+    const double aboutHeight = QFontMetricsF(about, &writer).height();
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const std::string& line : report.about) {
+        const QString text = q(line);
+        QTextLayout layout(text, about, &writer);
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        QStringList wrapped;
+        for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+            part.setLineWidth(width);
+            wrapped << text.mid(part.textStart(), part.textLength());
+        }
+        layout.endLayout();
+        if (wrapped.isEmpty())
+            wrapped << QString();
+        for (const QString& part : wrapped) {
+            room(aboutHeight + 2);
+            y += write(part.trimmed(), 10, false, margin, width) + 2;
+        }
+    }
     y += 14;
 
     // The samples as a table: date, panel, figures; every one of them, oldest
@@ -65,8 +101,7 @@ QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart)
     const QString heads[] = {q(std::string(fieldText(FieldText::ColumnDate))),
                              q(std::string(fieldText(FieldText::ColumnPanel))),
                              q(std::string(fieldText(FieldText::ColumnFigures)))};
-    const double pageEnd = writer.height() - margin;
-    double rowHeight = 0;
+    double rowHeight = aboutHeight;
     const auto head = [&] {
         for (int c = 0; c < 3; ++c)
             rowHeight = write(heads[c], 10, true, columns[c], rooms[c]);
@@ -74,14 +109,8 @@ QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart)
         painter.drawLine(QPointF(margin, y), QPointF(margin + width, y));
         y += 4;
     };
-    // A new page where what comes next does not fit on this one.
-    const auto room = [&](double needed) {
-        if (y + needed <= pageEnd)
-            return false;
-        writer.newPage();
-        y = margin;
-        return true;
-    };
+    // The head never alone at a page's foot: with at least one row below it.
+    room(2 * rowHeight + 8);
     head();
     if (report.samples.empty())
         y += write(q(std::string(fieldText(FieldText::NoSamples))), 10, false) + 2;

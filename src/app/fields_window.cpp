@@ -458,12 +458,13 @@ void FieldsWindow::sampleChosen()
 void FieldsWindow::showChart()
 {
     const std::string field = chosenField().toStdString();
-    if (field.empty() || !records()) {
+    const Records* read = field.empty() ? nullptr : records();
+    if (!read) {
         chart_->setDrawing({});
         forecast_->clear();
         return;
     }
-    const Records& all = *records();
+    const Records& all = *read;
     forecast_->setText(ui::fieldQText(FieldText::Forecast) + QStringLiteral(": ") +
                        q(forecastLine(all, field, target(), services_.settings)));
     // Painting draws what the lists show, without a look at the file: a file

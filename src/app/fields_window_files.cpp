@@ -94,12 +94,14 @@ void FieldsWindow::importArchive()
 
 void FieldsWindow::printReport()
 {
+    // The reading records() made, never a second that may fail or replace it.
     const Records* all = records();
+    const Season* season = book_.seasonAsRead();
     const std::string field = chosenField().toStdString();
-    if (!all || field.empty())
+    if (!all || !season || field.empty())
         return;
     const FieldReport page =
-        book_.season().report(field, target(), services_.today(), advisor_->text().toStdString(), services_.settings);
+        season->report(field, target(), services_.today(), advisor_->text().toStdString(), services_.settings);
     const ChartDrawing chart =
         drawChart(*all, field, target(), reportChartWidth, reportChartHeight, services_.settings);
     // The title names the field; characters that file names do not take are left out.

@@ -31,12 +31,6 @@ std::string degrees(std::string text, FieldText positive, FieldText negative, co
 
 }  // namespace
 
-std::string olderSamplesLeftOut(std::size_t count)
-{
-    return count == 1 ? std::string(fieldText(FieldText::ReportOlderSample))
-                      : fieldText(FieldText::ReportOlderSamples, {std::to_string(count)});
-}
-
 FieldReport fieldReport(const Records& records, const std::string& fieldId, double target, const CivilDate& today,
                         const std::string& advisor, const RegionalSettings& settings)
 {

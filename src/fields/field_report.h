@@ -5,15 +5,10 @@
 #include "numbers/regional_settings.h"
 #include "records/records.h"
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace talvenor {
-
-// Above the rows of a report that cannot hold every sample: how many of the
-// oldest are left out, and where they are.
-std::string olderSamplesLeftOut(std::size_t count);
 
 // A field's page for the farmer: heading, lines about the field, the sample
 // table and the forecast; the chart comes from drawChart.

@@ -115,8 +115,6 @@ enum class FieldText {
     ForecastEarliest,
     ForecastBetween,
     // The printed report: its lines about the field, "{0}" each line's value.
-    ReportOlderSample,
-    ReportOlderSamples,
     ReportTitle,
     ReportVariety,
     ReportMaturity,

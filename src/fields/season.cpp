@@ -21,21 +21,6 @@ SeasonEffects refused(const std::string& why)
     return e;
 }
 
-// An act that finds the memory short says so rather than throwing into a shell.
-template <typename Act>
-SeasonEffects guarded(Act act)
-{
-    try {
-        return act();
-    } catch (const Failure& f) {
-        return refused(f.message);
-    } catch (const std::bad_alloc&) {
-        return refused(archiveOutOfMemoryMessage());
-    } catch (const std::exception&) {
-        return refused(std::string(fieldText(FieldText::ActFailed)));
-    }
-}
-
 }  // namespace
 
 double clampedTarget(double target)
@@ -47,6 +32,29 @@ double clampedTarget(double target)
 void Season::changed()
 {
     ++revision_;
+}
+
+// An act that finds the memory short says so rather than throwing into a
+// shell. One refused part way may have changed the records here without
+// writing them: the revision moves then, and the shell reads its store anew.
+template <typename Act>
+SeasonEffects Season::guarded(Act act)
+{
+    const std::size_t fields = records_.fieldCount(), samples = records_.sampleCount();
+    const auto partWay = [&] { return records_.fieldCount() != fields || records_.sampleCount() != samples; };
+    try {
+        return act();
+    } catch (const Failure& f) {
+        if (partWay())
+            changed();
+        return refused(f.message);
+    } catch (const std::bad_alloc&) {
+        changed();
+        return refused(archiveOutOfMemoryMessage());
+    } catch (const std::exception&) {
+        changed();
+        return refused(std::string(fieldText(FieldText::ActFailed)));
+    }
 }
 
 void Season::keepUnreadable(UnreadableRecord record)
@@ -94,19 +102,83 @@ void Season::loadRead(Records read, std::vector<UnreadableRecord> unreadable)
         keepUnreadable(std::move(u));
 }
 
+StoredIds idsOf(const SeasonWrites& writes)
+{
+    StoredIds ids;
+    for (const Field& f : writes.fields)
+        ids.fields.push_back(f.id);
+    for (const Sample& s : writes.samples)
+        ids.samples.push_back(s.id);
+    ids.deletedSamples = writes.deletedSamples;
+    return ids;
+}
+
+void Season::writeFailed(const StoredIds& ids)
+{
+    for (const std::string& id : ids.fields)
+        behind_.fields.insert(id);
+    for (const std::string& id : ids.samples) {
+        behind_.samples.insert(id);
+        behind_.deletedSamples.erase(id);
+    }
+    for (const std::string& id : ids.deletedSamples) {
+        behind_.deletedSamples.insert(id);
+        behind_.samples.erase(id);
+    }
+}
+
+void Season::writeLanded(const StoredIds& ids)
+{
+    for (const std::string& id : ids.fields)
+        behind_.fields.erase(id);
+    for (const auto* list : {&ids.samples, &ids.deletedSamples})
+        for (const std::string& id : *list) {
+            behind_.samples.erase(id);
+            behind_.deletedSamples.erase(id);
+        }
+}
+
+void Season::forgetAllButBehind()
+{
+    std::vector<Field> keptFields;
+    std::vector<Sample> keptSamples;
+    for (const std::string& id : behind_.fields)
+        if (const Field* f = records_.field(id))
+            keptFields.push_back(*f);
+    for (const std::string& id : behind_.samples)
+        if (const Sample* s = records_.sample(id))
+            keptSamples.push_back(*s);
+    records_.forgetLoaded();
+    unreadable_.clear();
+    // In first, so the reading's older copies under these ids are left out.
+    for (const Field& f : keptFields)
+        records_.insertField(f);
+    for (const Sample& s : keptSamples)
+        records_.insertSample(s);
+}
+
 Joined Season::joinTexts(const std::vector<std::string>& fields, const std::vector<std::string>& samples,
                          std::uint64_t revisionBefore, bool writesPending)
 {
     Joined joined;
-    const bool own = ownSince(revisionBefore, writesPending);
-    if (!own) {
-        records_.forgetLoaded();
-        unreadable_.clear();
+    joined.readAgain = ownSince(revisionBefore, writesPending);
+    if (joined.readAgain) {
+        loadTexts(fields, samples);
+        return joined;
     }
-    loadTexts(fields, samples);
-    // A write that failed keeps this side's records until a merge or a
-    // save lands them; one merely under way is read whole again after.
-    joined.readAgain = own && !storeBehind_;
+    forgetAllButBehind();
+    if (behind_.deletedSamples.empty()) {
+        loadTexts(fields, samples);
+        return joined;
+    }
+    // A sample deleted here whose delete the store refused stays deleted.
+    std::vector<std::string> kept;
+    for (const std::string& text : samples) {
+        const auto record = readSampleRecord(text);
+        if (const Sample* s = std::get_if<Sample>(&record); !s || !behind_.deletedSamples.contains(s->id))
+            kept.push_back(text);
+    }
+    loadTexts(fields, kept);
     return joined;
 }
 
@@ -114,13 +186,20 @@ Joined Season::joinRead(Records read, std::vector<UnreadableRecord> unreadable, 
                         bool writesPending)
 {
     Joined joined;
-    const bool own = ownSince(revisionBefore, writesPending);
-    if (!own) {
-        records_.forgetLoaded();
-        unreadable_.clear();
+    joined.readAgain = ownSince(revisionBefore, writesPending);
+    if (!joined.readAgain)
+        forgetAllButBehind();
+    if (joined.readAgain || !storeBehind()) {
+        loadRead(std::move(read), std::move(unreadable));
+        return joined;
     }
-    loadRead(std::move(read), std::move(unreadable));
-    joined.readAgain = own && !storeBehind_;
+    for (const Field& f : read.allFields())
+        records_.insertField(f);
+    for (const Sample& s : read.allSamples())
+        if (!behind_.deletedSamples.contains(s.id))
+            records_.insertSample(s);
+    for (UnreadableRecord& u : unreadable)
+        keepUnreadable(std::move(u));
     return joined;
 }
 
@@ -132,17 +211,6 @@ std::string Season::findOrMake(const std::string& name, SeasonWrites& writes)
     const std::string id = records_.addField(Field{.name = name});
     writes.fields.push_back(*records_.field(id));
     return id;
-}
-
-SeasonEffects Season::fieldNamed(const std::string& name)
-{
-    return guarded([&] {
-        SeasonEffects e;
-        e.fieldId = findOrMake(name, e.writes);
-        if (!e.writes.empty())
-            changed();
-        return e;
-    });
 }
 
 SeasonEffects Season::saveSample(const std::string& fieldName, Sample sample)
@@ -268,14 +336,16 @@ SeasonEffects Season::merge(const Archive& archive)
             if (records_.sample(s.id))
                 samplesBefore.insert(s.id);
         const MergeCount count = mergeArchive(records_, archive, unreadableIds(unreadable_));
-        // What the merge added; where a write failed before, what is here
-        // under the archive's ids too, as the store may lack it (a merge
-        // again then completes one given up part way).
+        // What the merge added, and what is here under the archive's ids
+        // whose write failed before (a merge again then completes one given
+        // up part way).
         for (const Field& f : archive.fields)
-            if (const Field* here = records_.field(f.id); here && (storeBehind_ || !fieldsBefore.contains(f.id)))
+            if (const Field* here = records_.field(f.id);
+                here && (behind_.fields.contains(f.id) || !fieldsBefore.contains(f.id)))
                 e.writes.fields.push_back(*here);
         for (const Sample& s : archive.samples)
-            if (const Sample* here = records_.sample(s.id); here && (storeBehind_ || !samplesBefore.contains(s.id)))
+            if (const Sample* here = records_.sample(s.id);
+                here && (behind_.samples.contains(s.id) || !samplesBefore.contains(s.id)))
                 e.writes.samples.push_back(*here);
         e.message = mergeMessage(count);
         endUndoOffer();
@@ -298,7 +368,8 @@ Season::Batch Season::mergeTexts(const std::vector<std::string>& fields, const s
     // A batch is merged only once the one before has landed.
     importing_.landed = importing_.written;
     Batch batch;
-    const auto each = [&](const std::vector<std::string>& texts, auto read, auto merge, auto here, auto& out) {
+    const auto each = [&](const std::vector<std::string>& texts, auto read, auto merge, auto here,
+                          const std::set<std::string>& behind, auto& out) {
         for (const std::string& text : texts) {
             auto record = read(text);
             if (const auto* why = std::get_if<std::string>(&record)) {
@@ -309,7 +380,7 @@ Season::Batch Season::mergeTexts(const std::vector<std::string>& fields, const s
             try {
                 if (merge(std::get<0>(record)))
                     out.emplace_back(id, text);
-                else if (storeBehind_)
+                else if (behind.contains(id))
                     if (auto known = here(id))
                         out.emplace_back(id, std::move(*known));
             } catch (const Failure& f) {
@@ -318,23 +389,35 @@ Season::Batch Season::mergeTexts(const std::vector<std::string>& fields, const s
         }
         importing_.written += texts.size();
     };
-    // A record not taken (held unreadable here) is not written.
-    each(
-        fields, readFieldRecord,
-        [&](const Field& f) { return mergeField(records_, f, importing_.held, importing_.count); },
-        [&](const std::string& id) {
-            const Field* f = records_.field(id);
-            return f ? std::optional(writeFieldRecord(*f)) : std::nullopt;
-        },
-        batch.fields);
-    each(
-        samples, readSampleRecord,
-        [&](const Sample& s) { return mergeSample(records_, s, importing_.held, importing_.count); },
-        [&](const std::string& id) {
-            const Sample* s = records_.sample(id);
-            return s ? std::optional(writeSampleRecord(*s)) : std::nullopt;
-        },
-        batch.samples);
+    try {
+        // A record not taken (held unreadable here) is not written.
+        each(
+            fields, readFieldRecord,
+            [&](const Field& f) { return mergeField(records_, f, importing_.held, importing_.count); },
+            [&](const std::string& id) {
+                const Field* f = records_.field(id);
+                return f ? std::optional(writeFieldRecord(*f)) : std::nullopt;
+            },
+            behind_.fields, batch.fields);
+        each(
+            samples, readSampleRecord,
+            [&](const Sample& s) { return mergeSample(records_, s, importing_.held, importing_.count); },
+            [&](const std::string& id) {
+                const Sample* s = records_.sample(id);
+                return s ? std::optional(writeSampleRecord(*s)) : std::nullopt;
+            },
+            behind_.samples, batch.samples);
+    } catch (...) {
+        // Cut short (out of memory): what it took is here, never written.
+        StoredIds taken;
+        for (const auto& [id, text] : batch.fields)
+            taken.fields.push_back(id);
+        for (const auto& [id, text] : batch.samples)
+            taken.samples.push_back(id);
+        writeFailed(taken);
+        changed();
+        throw;
+    }
     if (!batch.fields.empty() || !batch.samples.empty())
         changed();
     batch.progress = importSaving();

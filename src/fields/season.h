@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ struct SeasonWrites {
     std::vector<std::string> deletedSamples = {};
     bool empty() const { return fields.empty() && samples.empty() && deletedSamples.empty(); }
 };
+
+// The ids of one write to the store, as a shell tells how it went.
+struct StoredIds {
+    std::vector<std::string> fields = {}, samples = {}, deletedSamples = {};
+};
+StoredIds idsOf(const SeasonWrites& writes);
 
 struct SeasonEffects {
     std::optional<std::string> refusal = {};  // German; nothing changed then
@@ -64,7 +71,9 @@ public:
 
     const Records& records() const { return records_; }
     const std::vector<UnreadableRecord>& unreadable() const { return unreadable_; }
-    // Grows with every act that changes the records here.
+    // Grows with every act that changes the records here, and with one
+    // refused part way: then the records here may differ from the store's,
+    // which the shell reads anew.
     std::uint64_t revision() const { return revision_; }
 
     // ---- the store's records ----
@@ -78,22 +87,28 @@ public:
     void loadRead(Records read, std::vector<UnreadableRecord> unreadable);
     // Another tab or window wrote to the store, and this is its reading.
     // `revisionBefore` is revision() when the reading began, `writesPending`
-    // whether this side's writes are still under way: where this side holds
-    // what the store may not, the reading is only added, so nothing of this
-    // side's is dropped; else it replaces the records here (a sample deleted
-    // elsewhere goes). "Rückgängig" keeps what it may bring back.
+    // whether this side's writes are still under way: while this side may
+    // have acted since, the reading is only added, so nothing of this side's
+    // is dropped, and it is read again once the writes have landed; else it
+    // replaces the records here (a sample deleted elsewhere goes), all but
+    // those whose write the store refused, which stay as they are here.
+    // "Rückgängig" keeps what it may bring back.
     Joined joinTexts(const std::vector<std::string>& fields, const std::vector<std::string>& samples,
                      std::uint64_t revisionBefore, bool writesPending);
     Joined joinRead(Records read, std::vector<UnreadableRecord> unreadable, std::uint64_t revisionBefore,
                     bool writesPending);
-    // A write the store refused: the memory holds what the store may not,
-    // so a merge writes again what it finds here, and a reading only adds.
-    void writeFailed() { storeBehind_ = true; }
+    // A write the store refused: the memory holds what the store may not
+    // under those ids, so a merge writes them again and a reading keeps
+    // them as they are here. A write of an id that landed ends that.
+    void writeFailed(const StoredIds& ids);
+    void writeLanded(const StoredIds& ids);
+    bool storeBehind() const
+    {
+        return !behind_.fields.empty() || !behind_.samples.empty() || !behind_.deletedSamples.empty();
+    }
 
     // ---- the acts ----
 
-    // The field of that name, made where there is none yet.
-    SeasonEffects fieldNamed(const std::string& name);
     // The sample saved into the field so named (made for a new name).
     SeasonEffects saveSample(const std::string& fieldName, Sample sample);
     SeasonEffects moveSample(const std::string& sampleId, const std::string& fieldName,
@@ -148,6 +163,8 @@ public:
     std::string archiveBytes() const { return writeArchive(records_, unreadable_); }
 
 private:
+    template <typename Act>
+    SeasonEffects guarded(Act act);
     void keepUnreadable(UnreadableRecord record);
     void changed();
     // The field so named, made where there is none: its id, and it is
@@ -155,13 +172,18 @@ private:
     std::string findOrMake(const std::string& name, SeasonWrites& writes);
     bool ownSince(std::uint64_t revisionBefore, bool writesPending) const
     {
-        return storeBehind_ || writesPending || revision_ != revisionBefore;
+        return writesPending || revision_ != revisionBefore;
     }
+    // Before a reading replaces the records: those the store lacks, kept
+    // here to go in first.
+    void forgetAllButBehind();
 
     Records records_;
     std::vector<UnreadableRecord> unreadable_;
     std::uint64_t revision_ = 0;
-    bool storeBehind_ = false;
+    struct Behind {
+        std::set<std::string> fields, samples, deletedSamples;
+    } behind_;
     bool undoOffered_ = false;
     struct Importing {
         MergeCount size = {};

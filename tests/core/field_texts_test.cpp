@@ -57,7 +57,6 @@ TEST(FieldTexts, TemplatesHaveTheSlotsTheirCallersFill)
         {FieldText::ForecastTargetRange, 2},
         {FieldText::ForecastEarliest, 2},
         {FieldText::ForecastBetween, 4},
-        {FieldText::ReportOlderSamples, 1},
         {FieldText::ReportTitle, 1},
         {FieldText::ReportVariety, 1},
         {FieldText::ReportMaturity, 1},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <random>
 
 namespace talvenor {
@@ -41,7 +42,9 @@ protected:
 
 TEST_F(SeasonTest, AFieldIsFoundByNameOrMade)
 {
-    const SeasonEffects made = season.fieldNamed("Nordschlag");
+    // As a sample is saved into it (and moved, the same way).
+    const auto named = [&](const std::string& name) { return season.saveSample(name, sampleOn({2026, 9, 1})); };
+    const SeasonEffects made = named("Nordschlag");
     ASSERT_FALSE(made.refusal);
     ASSERT_EQ(made.writes.fields.size(), 1u);
     EXPECT_EQ(made.writes.fields[0].name, "Nordschlag");
@@ -60,7 +63,7 @@ TEST_F(SeasonTest, AFieldIsFoundByNameOrMade)
     };
     for (const auto& c : cases) {
         const std::size_t before = season.records().fieldCount();
-        const SeasonEffects e = season.fieldNamed(c.name);
+        const SeasonEffects e = named(c.name);
         if (c.refusal) {
             ASSERT_TRUE(e.refusal) << c.name;
             EXPECT_EQ(*e.refusal, c.refusal);
@@ -116,7 +119,9 @@ TEST_F(SeasonTest, TheLatestSampleIsChosenWhenAFieldOpens)
     EXPECT_EQ(season.sampleChosenOnOpening(field), late);
     const std::string sameDay = saved("Nordschlag", {2026, 9, 8});
     EXPECT_EQ(season.sampleChosenOnOpening(field), sameDay);  // of one day, the one saved last
-    EXPECT_EQ(season.sampleChosenOnOpening(season.fieldNamed("Leer").fieldId), "");
+    const SeasonEffects empty = season.saveSample("Leer", sampleOn({2026, 9, 1}));
+    season.deleteSample(empty.sampleId);
+    EXPECT_EQ(season.sampleChosenOnOpening(empty.fieldId), "");
 }
 
 TEST_F(SeasonTest, TheReportKeepsEverySample)
@@ -124,7 +129,7 @@ TEST_F(SeasonTest, TheReportKeepsEverySample)
     for (unsigned day = 1; day <= 28; ++day)
         for (int i = 0; i < 3; ++i)
             saved("Nordschlag", {2026, 8, day});
-    const std::string field = season.fieldNamed("Nordschlag").fieldId;
+    const std::string field = season.records().allFields().front().id;
     const FieldReport r = season.report(field, 32, {2026, 9, 1}, "", RegionalSettings::german());
     ASSERT_EQ(r.samples.size(), 84u);
     EXPECT_EQ(r.samples.front().date, "01.08.2026");
@@ -199,6 +204,34 @@ TEST_F(SeasonTest, UndoIsOfferedAfterADeleteUntilAnotherActSaysSomething)
     }
 }
 
+// An act refused part way (here the memory runs short while the sample's
+// id is drawn, once its new field is made) moves the revision, which tells
+// the shell to read its store anew; one refused before it changed anything
+// leaves it.
+TEST(SeasonRefusal, OneRefusedPartWayMovesTheRevision)
+{
+    bool partWaySeen = false;
+    for (int words = 0; words < 12; ++words) {
+        Season season([n = 0, words, engine = std::mt19937_64(4)]() mutable {
+            if (n++ == words)
+                throw std::bad_alloc();
+            return engine();
+        });
+        const SeasonEffects e = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+        if (!e.refusal)
+            break;
+        EXPECT_EQ(*e.refusal, archiveOutOfMemoryMessage());
+        EXPECT_NE(season.revision(), 0u) << words;
+        partWaySeen = partWaySeen || season.records().fieldCount() == 1;
+    }
+    EXPECT_TRUE(partWaySeen);
+
+    Season season(seeded(4));
+    ASSERT_TRUE(season.deleteSample("keine").refusal);
+    ASSERT_TRUE(season.undoDelete().refusal);
+    EXPECT_EQ(season.revision(), 0u);
+}
+
 // ---- merging an archive ----
 
 // An archive from another device: its own field with a sample, and one of
@@ -216,6 +249,16 @@ Archive otherDevice(const Season& here, const std::string& knownSample)
     return archive;
 }
 
+StoredIds idsOf(const Archive& archive)
+{
+    StoredIds ids;
+    for (const Field& f : archive.fields)
+        ids.fields.push_back(f.id);
+    for (const Sample& s : archive.samples)
+        ids.samples.push_back(s.id);
+    return ids;
+}
+
 TEST_F(SeasonTest, AMergeWritesWhatItAddedNotEveryIdOfTheArchive)
 {
     const std::string mine = saved("Nordschlag", {2026, 9, 1});
@@ -230,13 +273,23 @@ TEST_F(SeasonTest, AMergeWritesWhatItAddedNotEveryIdOfTheArchive)
     EXPECT_EQ(first.message, "1 Feld und 1 Probe übernommen.");
     EXPECT_TRUE(season.merge(archive).writes.empty());  // again: nothing new
 
-    // Once a write failed, the store may lack what memory holds: a merge
-    // again writes what is here under the archive's ids, which completes
-    // one given up part way.
-    season.writeFailed();
+    // Once a write of these ids failed, the store may lack what memory
+    // holds: a merge again writes what is here under them, which completes
+    // one given up part way; once they landed, nothing again.
+    season.writeFailed(idsOf(archive));
     const SeasonEffects again = season.merge(archive);
     EXPECT_EQ(again.writes.fields.size(), 2u);
     EXPECT_EQ(again.writes.samples.size(), 2u);
+    season.writeLanded(idsOf(again.writes));
+    EXPECT_FALSE(season.storeBehind());
+    EXPECT_TRUE(season.merge(archive).writes.empty());
+
+    // Only the ids whose write failed are written again.
+    season.writeFailed({.samples = {mine}});
+    const SeasonEffects one = season.merge(archive);
+    EXPECT_TRUE(one.writes.fields.empty());
+    ASSERT_EQ(one.writes.samples.size(), 1u);
+    EXPECT_EQ(one.writes.samples[0].id, mine);
 }
 
 TEST_F(SeasonTest, AnArchiveInBatchesWritesTheNewTextsAsTheyCame)
@@ -259,7 +312,7 @@ TEST_F(SeasonTest, AnArchiveInBatchesWritesTheNewTextsAsTheyCame)
     EXPECT_EQ(sampleBatch.samples[0].second, samples[0]);
     EXPECT_EQ(season.importMessage(), "1 Feld und 1 Probe übernommen.");
 
-    season.writeFailed();
+    season.writeFailed(idsOf(archive));
     season.beginImport({.fields = fields.size(), .samples = samples.size()}, 0);
     EXPECT_EQ(season.mergeTexts(fields, samples).samples.size(), 2u);
 
@@ -286,21 +339,60 @@ TEST(SeasonJoin, AReadingReplacesOrOnlyAddsAsThisSideHoldsWhatTheStoreMayLack)
         {"nothing of its own", false, false, false, false, false},
         {"an act while reading", true, false, false, true, true},
         {"its writes under way", false, true, false, true, true},
-        {"a write that failed", false, false, true, true, false},
+        {"a write of its own that failed", false, false, true, true, false},
     };
     for (const auto& c : cases) {
         Season here(seeded(6));
-        const std::string mine = here.saveSample("Nordschlag", sampleOn({2026, 9, 1})).sampleId;
+        const SeasonEffects saved = here.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+        const std::string mine = saved.sampleId;
         if (c.writeFailed)
-            here.writeFailed();
+            here.writeFailed(idsOf(saved.writes));
         const std::uint64_t before = here.revision();
         if (c.actedMeanwhile)
-            here.fieldNamed("Ostfeld");
+            here.saveSample("Ostfeld", sampleOn({2026, 9, 2}));
         const Joined joined = here.joinTexts(storedFields, storedSamples, before, c.pending);
         EXPECT_EQ(here.records().sample(mine) != nullptr, c.mineKept) << c.what;
         EXPECT_NE(here.records().sample(theirs.sampleId), nullptr) << c.what;
         EXPECT_EQ(joined.readAgain, c.readAgain) << c.what;
     }
+}
+
+// A write that failed keeps only its own records from the store's reading:
+// what another tab deleted meanwhile goes here too, a delete refused here
+// stays done, and once the write lands again the store's reading is whole.
+TEST(SeasonJoin, AFailedWriteKeepsOnlyItsRecordsAgainstTheStoresReading)
+{
+    Season other(seeded(5));
+    const SeasonEffects gone = other.saveSample("Westfeld", sampleOn({2026, 9, 4}));
+    const SeasonEffects stays = other.saveSample("Westfeld", sampleOn({2026, 9, 5}));
+    const SeasonEffects deletedHere = other.saveSample("Westfeld", sampleOn({2026, 9, 6}));
+    const std::string field = writeFieldRecord(gone.writes.fields[0]);
+    const auto text = [&](const SeasonEffects& e) { return writeSampleRecord(e.writes.samples[0]); };
+
+    Season here(seeded(6));
+    here.loadTexts({field}, {text(gone), text(stays), text(deletedHere)});
+    const SeasonEffects mine = here.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+    here.writeFailed(idsOf(mine.writes));
+    const SeasonEffects deleted = here.deleteSample(deletedHere.sampleId);
+    here.writeFailed(idsOf(deleted.writes));
+    ASSERT_TRUE(here.storeBehind());
+
+    // The other tab deleted `gone`; the store still holds `deletedHere`.
+    const Joined joined = here.joinTexts({field}, {text(stays), text(deletedHere)}, here.revision(), false);
+    EXPECT_FALSE(joined.readAgain);
+    EXPECT_EQ(here.records().sample(gone.sampleId), nullptr);
+    EXPECT_NE(here.records().sample(stays.sampleId), nullptr);
+    EXPECT_EQ(here.records().sample(deletedHere.sampleId), nullptr);
+    EXPECT_NE(here.records().sample(mine.sampleId), nullptr);
+    EXPECT_NE(here.records().field(mine.fieldId), nullptr);
+
+    // Saved again, it landed; the delete too: the reading is taken whole.
+    here.writeLanded(idsOf(mine.writes));
+    here.writeLanded(idsOf(deleted.writes));
+    EXPECT_FALSE(here.storeBehind());
+    here.joinTexts({field}, {text(stays)}, here.revision(), false);
+    EXPECT_EQ(here.records().sample(mine.sampleId), nullptr);
+    EXPECT_EQ(here.records().sampleCount(), 1u);
 }
 
 TEST(SeasonJoin, AnUnreadableStoredRecordIsKeptOnceAndGoesIntoTheArchive)
@@ -332,7 +424,7 @@ TEST(SeasonJoin, AnUndoWritesTheSampleAsItIsHereAfterAReading)
 {
     Season season(seeded(10));
     const SeasonEffects saved = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
-    const SeasonEffects south = season.fieldNamed("Südhang");
+    const SeasonEffects south = season.saveSample("Südhang", sampleOn({2026, 9, 2}));
     Sample moved = saved.writes.samples[0];
     moved.fieldId = south.fieldId;
     season.deleteSample(saved.sampleId);
@@ -348,8 +440,9 @@ TEST(SeasonJoin, AnUndoWritesTheSampleAsItIsHereAfterAReading)
 
 TEST_F(SeasonTest, AFieldsDetailsAreEditedThroughItsBoxes)
 {
-    const std::string id = season.fieldNamed("Nordschlag").fieldId;
-    const std::string other = season.fieldNamed("Südhang").fieldId;
+    const CivilDate day{2026, 9, 1};
+    const std::string id = season.records().sample(saved("Nordschlag", day))->fieldId;
+    const std::string other = season.records().sample(saved("Südhang", day))->fieldId;
     FieldBoxes boxes = *season.detailsOf(id);
     EXPECT_EQ(boxes.name, "Nordschlag");
     EXPECT_EQ(boxes.area, "");

@@ -326,6 +326,60 @@ private slots:
         QVERIFY(text.indexOf(QStringLiteral("09.09.2026")) > at);
         QVERIFY(!text.contains(QStringLiteral("nicht auf dieser Seite")));
     }
+
+    // The field's lines, as many and as long as they were typed, are all on
+    // paper: wrapped within the width, going on to further pages, and the
+    // table's head stands on each page where its rows are.
+    void manyLongNoteLinesAreWrappedAndGoOnToFurtherPages()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed: the report's text is not checked");
+        FieldReport report;
+        report.title = "Erntebericht: Nordschlag";
+        report.forecast = "32 % TM am 09.09.2026";
+        for (int n = 1; n <= 70; ++n)
+            report.about.push_back("Notiz " + std::to_string(n));
+        std::string longLine = "Anfang";
+        while (longLine.size() < 300)
+            longLine += " Wort";
+        report.about.push_back(longLine + " Schluss");
+        report.about.push_back(std::string(200, 'x') + "Ende");  // one word wider than the page
+        for (int day = 1; day <= 30; ++day)
+            report.samples.push_back({.sampleId = std::to_string(day),
+                                      .date = "Tag " + std::to_string(day),
+                                      .panel = "Trockenmasse",
+                                      .figures = "30,0 % TM"});
+        QTemporaryDir data;
+        writeFile(data.filePath("notizen.pdf"), fieldReportPdf(report, ChartDrawing{}));
+        QProcess read;
+        read.start(pdftotext, {"-layout", data.filePath("notizen.pdf"), "-"});
+        QVERIFY(read.waitForFinished(30000));
+        const QString text = QString::fromUtf8(read.readAllStandardOutput());
+        qsizetype at = -1;
+        for (int n = 1; n <= 70; ++n) {
+            const qsizetype found = text.indexOf(QRegularExpression(QStringLiteral("Notiz %1\\b").arg(n)), at + 1);
+            QVERIFY2(found > at, qPrintable(QStringLiteral("Notiz %1").arg(n)));
+            at = found;
+        }
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const auto lineOf = [&](const QString& word) {
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (lines[i].contains(word))
+                    return i;
+            return qsizetype(-1);
+        };
+        QVERIFY(lineOf(QStringLiteral("Anfang")) >= 0);
+        QVERIFY(lineOf(QStringLiteral("Schluss")) > lineOf(QStringLiteral("Anfang")));
+        QVERIFY(lineOf(QStringLiteral("xEnde")) > lineOf(QStringLiteral("Schluss")));
+        QCOMPARE(text.count(QStringLiteral("Trockenmasse")), 30);
+        for (const QString& page : text.split(QLatin1Char('\f'), Qt::SkipEmptyParts))
+            if (page.contains(QStringLiteral("Trockenmasse")))
+                QVERIFY2(page.indexOf(QStringLiteral("Datum")) >= 0 &&
+                             page.indexOf(QStringLiteral("Datum")) < page.indexOf(QStringLiteral("Trockenmasse")),
+                         qPrintable(page));
+        QVERIFY(text.indexOf(QStringLiteral("09.09.2026")) > text.indexOf(QStringLiteral("Tag 30")));
+    }
 };
 
 QTEST_MAIN(FieldsFilesTest)

@@ -44,6 +44,14 @@ export async function setUpFields(page) {
   const writer = recordWriter({ store, shell, showError: (message) => page.showError(message) });
   const { keep } = writer;
   const otherTabs = followOtherTabs({ store, shell, writer, shown: (said) => redrawKeepingFocus(said) });
+  // One of the core's acts. Refused part way (the memory short), it moved
+  // the revision: the records here may differ from the device's, read anew.
+  function coreAct(run) {
+    const before = shell.seasonRevision();
+    const effects = run();
+    if (effects.error !== undefined && shell.seasonRevision() !== before) otherTabs.readStore();
+    return effects;
+  }
   const stored = await store.read();
   const refused = stored.failure ? [stored.failure] : await loadInSteps(stored);
 
@@ -60,7 +68,7 @@ export async function setUpFields(page) {
     names,
     { dialogId: 'Probe_Dialog', inputId: 'Probe_Feld', prompt: 'ChooseField', confirmId: 'Probe_Speichern', cancelId: 'Probe_Abbrechen', enterKeyHint: 'done' },
     (name) => {
-      const saved = shell.saveSample(name, ...today());
+      const saved = coreAct(() => shell.saveSample(name, ...today()));
       if (saved.error !== undefined) {
         page.showError(saved.error);
         return false;
@@ -209,7 +217,7 @@ export async function setUpFields(page) {
     names,
     { dialogId: 'Verschieben_Dialog', inputId: 'Probe_Ziel', prompt: 'MovePrompt', confirmId: 'Verschieben_OK', cancelId: 'Verschieben_Abbrechen' },
     (name) => {
-      const moved = shell.moveSample(chosenSample, name);
+      const moved = coreAct(() => shell.moveSample(chosenSample, name));
       if (moved.error !== undefined) {
         page.showError(moved.error);
         return false;
@@ -224,7 +232,7 @@ export async function setUpFields(page) {
 
   // "Rückgängig" stands beside the notice while the core offers it.
   const undo = button('Probe_Zurueck', shell.text('Undo'), () => {
-    const back = shell.undoDelete();
+    const back = coreAct(() => shell.undoDelete());
     if (back.error !== undefined) {
       status.replaceChildren();
       page.showError(back.error);
@@ -243,7 +251,7 @@ export async function setUpFields(page) {
   }
 
   function deleteChosen() {
-    const deleted = shell.deleteSample(chosenSample);
+    const deleted = coreAct(() => shell.deleteSample(chosenSample));
     if (deleted.error !== undefined) {
       page.showError(deleted.error);
       return;
@@ -257,7 +265,13 @@ export async function setUpFields(page) {
   }
 
   // ---- the archive in ----
-  const importer = archiveImport({ shell, word, page, status, writer, store, isOpen: () => fieldsDialog.open, redraw: () => showFields() });
+  const importer = archiveImport({
+    shell, word, page, status, writer, store, isOpen: () => fieldsDialog.open, redraw: () => showFields(),
+    endUndoOffer() {
+      shell.endUndoOffer();
+      if (undo.isConnected) status.replaceChildren();
+    },
+  });
   fileInput.addEventListener('change', () => {
     const file = fileInput.files[0];
     fileInput.value = '';

@@ -76,10 +76,13 @@ function archiveReader(shell) {
 
 // An import's text stays in the status line when "Felder" is closed
 // meanwhile, and is shown again when it opens: its result is never lost.
-export function archiveImport({ shell, word, page, status, writer, store, isOpen, redraw }) {
+// Whatever an import says ends the offer of "Rückgängig" (endUndoOffer),
+// the core's and its button alike, as any other act's notice does.
+export function archiveImport({ shell, word, page, status, writer, store, isOpen, redraw, endUndoOffer }) {
   let importRunning = false;
   let importUnseen = false;
   async function importFile(file) {
+    endUndoOffer();
     const tooLarge = shell.archiveTooLarge(file.size);
     if (tooLarge) {
       page.showError(tooLarge);
@@ -123,14 +126,14 @@ export function archiveImport({ shell, word, page, status, writer, store, isOpen
         const merged = shell.mergeRecords(read.fields, read.samples);
         // A batch given up after its merging holds records here that were
         // never written: kept as this tab's own, not dropped by a reading.
+        // (The core marks for itself what a merge cut short had taken.)
         if (merged.error !== undefined) {
           page.showError(merged.error);
           landed = false;
-          shell.recordsWriteFailed();
         } else if (merged.refused.length) {
           page.showError(merged.refused.join(' '));
           landed = false;
-          shell.recordsWriteFailed();
+          shell.recordsWriteFailed(merged.records, []);
         } else if (merged.records.length) {
           // The other tabs read the whole store anew when told: told once
           // the import ends, landed or not, not at every step.

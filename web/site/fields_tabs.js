@@ -40,5 +40,8 @@ export function followOtherTabs({ store, shell, writer, shown }) {
       started = true;
       if (otherTabWrote) readAgain();
     },
+    // The records here may differ from the device's: read them anew, as
+    // when another tab wrote.
+    readStore: readAgain,
   };
 }

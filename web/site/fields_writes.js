@@ -3,7 +3,7 @@
 // (a write running, an archive between its batches), leaving the page asks
 // first: a reload or a closed tab would lose what has not landed. A write
 // that fails is said, and told to the core, which then holds what the
-// device may not.
+// device may not under its ids; one that lands is told too, which ends that.
 
 export function recordWriter({ store, shell, showError }) {
   let holding = 0;
@@ -30,8 +30,10 @@ export function recordWriter({ store, shell, showError }) {
     pending -= 1;
     release();
     if (outcome.failure) {
-      shell.recordsWriteFailed();
+      shell.recordsWriteFailed(records, deletes);
       showError(outcome.failure);
+    } else {
+      shell.recordsWritten(records, deletes);
     }
     if (pending === 0) allLanded();
     return !outcome.failure;

@@ -7,7 +7,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { access, constants, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { access, constants, mkdtemp, readFile, rm, truncate, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -329,6 +329,44 @@ describe('fields and samples on a phone', () => {
     assert.equal((await sampleTexts(page)).length, 1);
     await waitForStored(page, { felder: 1, proben: 1 });
     await context.close();
+  });
+
+  test('an import, refused or too large, ends the offer of "Rückgängig": a later delete begins its own', async () => {
+    const folder = await mkdtemp(join(tmpdir(), 'talvenor-archive-'));
+    try {
+      const refused = join(folder, 'kaputt.json');
+      await writeFile(refused, '{');
+      const tooLarge = join(folder, 'riesig.json');
+      await writeFile(tooLarge, '{');
+      await truncate(tooLarge, 257 * 1024 * 1024);  // sparse
+      for (const archive of [refused, tooLarge]) {
+        const { context, page } = await env.openPage(phone);
+        for (let i = 0; i < 2; i += 1) {
+          await calculateExample(page);
+          await saveSampleTo(page, 'Nordschlag');
+        }
+        await waitForStored(page, { felder: 1, proben: 2 });
+        await openFields(page);
+        await page.tap('#Felder_Liste .field-row');
+        await page.tap('#Probe_Loeschen');
+        assert.equal(await page.isVisible('#Probe_Zurueck'), true, archive);
+        const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.tap('#Archiv_Import')]);
+        await chooser.setFiles(archive);
+        await page.waitForSelector('#Fehler[open]');
+        await page.tap('#Fehler_OK');
+        assert.equal(await page.$('#Probe_Zurueck'), null, archive);
+        // The next delete's offer brings back that one only.
+        await page.tap('#Feld_Ansicht .sample-row');
+        await page.tap('#Probe_Loeschen');
+        await page.tap('#Probe_Zurueck');
+        assert.equal((await sampleTexts(page)).length, 1, archive);
+        assert.equal(await page.$('#Probe_Zurueck'), null, archive);
+        await waitForStored(page, { felder: 1, proben: 1 });
+        await context.close();
+      }
+    } finally {
+      await rm(folder, { recursive: true, force: true });
+    }
   });
 
   test('a sample saved in one tab is in the other\'s open list at once, and its field is not made twice', async () => {

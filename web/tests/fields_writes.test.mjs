@@ -306,6 +306,61 @@ describe('the records on the device, said when they are', () => {
     await context.close();
   });
 
+  test('after a write that failed, a sample another tab deletes leaves this tab too, and the record that failed stays', async () => {
+    const { context, page } = await env.openPage(phone);
+    const saveAgain = async (name) => {
+      await page.tap('#BB_Probe');
+      await page.waitForSelector('#Probe_Dialog[open]');
+      await page.tap('#Probe_Feld');
+      await page.keyboard.type(name);
+      await page.tap('#Probe_Speichern');
+    };
+    await saveHarvestSample(page, 'Nordschlag');
+    await untilText(page, 'Probe_Meldung', /gespeichert\.$/);
+    await saveAgain('Nordschlag');
+    await untilText(page, 'Probe_Meldung', /gespeichert\.$/);
+    assert.deepEqual(await storedCounts(page), { felder: 1, proben: 2 });
+    // The device refuses the next writing once, as a full disk would.
+    await page.evaluate(() => {
+      const transaction = IDBDatabase.prototype.transaction;
+      let refused = false;
+      IDBDatabase.prototype.transaction = function (...args) {
+        const made = transaction.apply(this, args);
+        if (args[1] === 'readwrite' && !refused) {
+          refused = true;
+          queueMicrotask(() => made.abort());
+        }
+        return made;
+      };
+    });
+    await saveAgain('Südhang');
+    await page.waitForSelector('#Fehler[open]', bounded);
+    await page.tap('#Fehler_OK');
+    assert.deepEqual(await storedCounts(page), { felder: 1, proben: 2 });
+
+    const other = await context.newPage();
+    await other.goto(`${env.origin()}/`);
+    await other.waitForSelector('#F_Main:not([aria-busy])');
+    await openFields(other);
+    await other.tap('#Felder_Liste .field-row');
+    await other.tap('#Feld_Ansicht .sample-row');
+    await other.tap('#Probe_Loeschen');
+    await page.waitForFunction(async () => {
+      const db = await new Promise((resolve) => { indexedDB.open('talvenor-felder').onsuccess = (e) => resolve(e.target.result); });
+      const count = await new Promise((resolve) => { db.transaction('proben').objectStore('proben').count().onsuccess = (e) => resolve(e.target.result); });
+      db.close();
+      return count === 1;
+    }, null, bounded);
+
+    await page.bringToFront();
+    await openFields(page);
+    const names = () => page.$$eval('#Felder_Liste .field-name', (els) => els.map((el) => el.textContent));
+    assert.deepEqual(await names(), ['Nordschlag', 'Südhang']);
+    await page.tap('#Felder_Liste .field-row:has-text("Nordschlag")');
+    await page.waitForFunction(() => document.querySelectorAll('#Feld_Ansicht .sample-row').length === 1, null, bounded);
+    await context.close();
+  });
+
   test('an import whose second step fails says how much of the archive is on the device, and importing it again completes it', async () => {
     const { context, page } = await env.openPage(phone);
     const archive = await largeArchive(page, 50, 5000);
