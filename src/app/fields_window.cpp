@@ -2,6 +2,7 @@
 
 #include "app/chart_view.h"
 #include "app/field_book.h"
+#include "app/field_details_dialog.h"
 #include "app/focus_in_view.h"
 #include "app/widget_factory.h"
 #include "fields/field_texts.h"
@@ -122,6 +123,11 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     noMatch_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     noMatch_->setAccessibleName(ui::fieldQText(FieldText::NoMatchingFields));
     noMatch_->hide();
+    details_ = label(QString(), this);
+    details_->setObjectName(QStringLiteral("FL_Angaben"));
+    details_->setWordWrap(true);
+    details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    edit_ = button(QStringLiteral("FL_Bearbeiten"), FieldText::EditField, this);
     samples_ = list(QStringLiteral("FL_Proben"),
                     {ui::fieldQText(FieldText::ColumnDate), ui::fieldQText(FieldText::ColumnPanel),
                      ui::fieldQText(FieldText::ColumnFigures)},
@@ -181,6 +187,10 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     layout->addWidget(fields_, 3);
     layout->addWidget(noMatch_, 3);
     layout->addWidget(noFields_);
+    auto* detailsRow = new QHBoxLayout;
+    detailsRow->addWidget(details_, 1);
+    detailsRow->addWidget(edit_, 0, Qt::AlignTop);
+    layout->addLayout(detailsRow);
     auto* middle = new QHBoxLayout;
     auto* sampleSide = new QVBoxLayout;
     sampleSide->addWidget(samples_);
@@ -218,8 +228,8 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
 
     // The order of the eye: the search and the list's order, the lists,
     // the sample's buttons, the chart's settings, then the file buttons.
-    QWidget* order[] = {search_,  order_, fields_, samples_,   open_,     move_,  delete_, target_,
-                        advisor_, undo_,  season,  archiveOut, archiveIn, print_, close};
+    QWidget* order[] = {search_, order_,   fields_, edit_,  samples_,   open_,     move_,  delete_,
+                        target_, advisor_, undo_,   season, archiveOut, archiveIn, print_, close};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     chart_->setFocusPolicy(Qt::NoFocus);
@@ -238,6 +248,7 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     connect(samples_, &QTreeWidget::itemActivated, this, &FieldsWindow::openChosen);
     samples_->installEventFilter(this);
     connect(target_, &QDoubleSpinBox::valueChanged, this, &FieldsWindow::targetChanged);
+    connect(edit_, &QPushButton::clicked, this, &FieldsWindow::editChosen);
     connect(open_, &QPushButton::clicked, this, &FieldsWindow::openChosen);
     connect(move_, &QPushButton::clicked, this, &FieldsWindow::moveChosen);
     connect(delete_, &QPushButton::clicked, this, &FieldsWindow::deleteChosen);
@@ -513,8 +524,41 @@ void FieldsWindow::fieldChosen()
     }
     noSamples_->setVisible(!field.empty() && samples_->topLevelItemCount() == 0);
     print_->setEnabled(!field.empty());
+    edit_->setEnabled(!field.empty());
+    const Field* details = all && !field.empty() ? all->field(field) : nullptr;
+    QStringList lines;
+    if (details)
+        for (const std::string& line : fieldDetailLines(*details, services_.settings))
+            lines << q(line);
+    details_->setText(lines.join(QStringLiteral(" · ")));
+    details_->setVisible(!lines.isEmpty());
     sampleChosen();
     showChart();
+}
+
+void FieldsWindow::editChosen()
+{
+    const std::string field = chosenField().toStdString();
+    const Season* season = field.empty() ? nullptr : book_.seasonAsRead();
+    const std::optional<FieldBoxes> boxes = season ? season->detailsOf(field) : std::nullopt;
+    if (!boxes)
+        return;
+    auto* dialog = new FieldDetailsDialog(
+        *boxes,
+        [this, field](const FieldBoxes& typed) -> std::optional<std::string> {
+            try {
+                const SeasonEffects edited = book_.editField(field, typed);
+                refresh();
+                notice(edited.message, edited.offerUndo);
+                return std::nullopt;
+            } catch (const Failure& failure) {
+                return failure.message;
+            }
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, &FieldsWindow::comeBack);
+    dialog->open();
 }
 
 void FieldsWindow::sampleChosen()

@@ -57,6 +57,8 @@ private:
     // Enter on a field: its samples take the focus.
     void openField();
     void fieldChosen();
+    // The chosen field's details in their dialog, over this window.
+    void editChosen();
     void sampleChosen();
     void showChart();
     void openChosen();
@@ -101,6 +103,8 @@ private:
     QTreeWidget* fields_;
     QLabel* noFields_;
     QLabel* noMatch_;
+    QLabel* details_;
+    QPushButton* edit_;
     // Made once per reading of the records and per target, never per key.
     std::optional<FieldList> list_;
     QTreeWidget* samples_;

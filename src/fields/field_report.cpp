@@ -37,6 +37,37 @@ std::string olderSamplesLeftOut(std::size_t count)
                             " ältere Proben stehen nicht auf dieser Seite; der Saison-Export enthält alle.";
 }
 
+std::vector<std::string> fieldDetailLines(const Field& field, const RegionalSettings& settings)
+{
+    std::vector<std::string> about;
+    if (!field.variety.empty())
+        about.push_back("Sorte: " + field.variety);
+    if (field.maturity)
+        about.push_back("Reifezahl: " + std::to_string(*field.maturity));
+    if (field.sown)
+        about.push_back("Aussaat: " + date(*field.sown, settings));
+    if (field.areaHectares)
+        about.push_back("Fläche: " + withOneDecimal(*field.areaHectares, settings.decimalSeparator) + " ha");
+    if (field.latitude || field.longitude) {
+        const FieldBoxes boxes = fieldBoxes(field);
+        std::string place;
+        if (field.latitude)
+            place = degrees(boxes.latitude, "N", "S", settings);
+        if (field.longitude)
+            place += (place.empty() ? "" : ", ") + degrees(boxes.longitude, "O", "W", settings);
+        about.push_back("Lage: " + place);
+    }
+    // A line of its own for each of the notes' lines, as the report sets them.
+    bool first = true;
+    for (const std::string_view line : splitLines(field.notes, LineEnd::CrLfOrLf)) {
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        about.push_back((first ? "Notizen: " : "") + std::string(line));
+        first = false;
+    }
+    return about;
+}
+
 FieldReport fieldReport(const Records& records, const std::string& fieldId, double target, const CivilDate& today,
                         const std::string& advisor, const RegionalSettings& settings)
 {
@@ -45,31 +76,7 @@ FieldReport fieldReport(const Records& records, const std::string& fieldId, doub
     if (!field)
         return r;
     r.title = "Erntebericht: " + field->name;
-    if (!field->variety.empty())
-        r.about.push_back("Sorte: " + field->variety);
-    if (field->maturity)
-        r.about.push_back("Reifezahl: " + std::to_string(*field->maturity));
-    if (field->sown)
-        r.about.push_back("Aussaat: " + date(*field->sown, settings));
-    if (field->areaHectares)
-        r.about.push_back("Fläche: " + withOneDecimal(*field->areaHectares, settings.decimalSeparator) + " ha");
-    if (field->latitude || field->longitude) {
-        const FieldBoxes boxes = fieldBoxes(*field);
-        std::string place;
-        if (field->latitude)
-            place = degrees(boxes.latitude, "N", "S", settings);
-        if (field->longitude)
-            place += (place.empty() ? "" : ", ") + degrees(boxes.longitude, "O", "W", settings);
-        r.about.push_back("Lage: " + place);
-    }
-    // A line of its own for each of the notes' lines, as the report sets them.
-    bool first = true;
-    for (const std::string_view line : splitLines(field->notes, LineEnd::CrLfOrLf)) {
-        if (line.find_first_not_of(" \t") == std::string_view::npos)
-            continue;
-        r.about.push_back((first ? "Notizen: " : "") + std::string(line));
-        first = false;
-    }
+    r.about = fieldDetailLines(*field, settings);
     r.about.push_back("Stand: " + date(today, settings) + (advisor.empty() ? "" : " · Berater: " + advisor));
     r.samples = sampleRows(records, fieldId, settings);
     r.forecast = forecastLine(records, fieldId, target, settings);

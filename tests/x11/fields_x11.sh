@@ -79,7 +79,7 @@ import -window "$fields" "$shots/felder-desktop.png"
 
 # From the search, which has the focus: to the advisor's name, then
 # to "Bericht drucken".
-xdotool key --delay 60 Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool key --delay 60 Tab Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool type --delay 30 "Jansen"
 xdotool key --delay 60 Tab Tab Tab Tab space
 save=$(timeout 60 xdotool search --sync --name "Bericht drucken" | grep -v "^$fields$" | head -1)
