@@ -189,7 +189,7 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     layout->addWidget(noFields_);
     auto* detailsRow = new QHBoxLayout;
     detailsRow->addWidget(details_, 1);
-    detailsRow->addWidget(edit_, 0, Qt::AlignTop);
+    detailsRow->addWidget(edit_, 0, Qt::AlignRight | Qt::AlignTop);
     layout->addLayout(detailsRow);
     auto* middle = new QHBoxLayout;
     auto* sampleSide = new QVBoxLayout;
