@@ -110,6 +110,10 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), w.search());
         QCOMPARE(w.search()->selectedText(), QStringLiteral("500"));
+        // Enter in the search opens the field it found, as in the list.
+        QTest::keyClick(w.search(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(QApplication::focusWidget(), tree(w.window.get(), "FL_Proben"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
         // The words in any case and order, the variety's among them.
         typed("BENEDICTIO 99");
         QCOMPARE(w.names(), numbered([](int i) { return i % 2 == 0 && QString::number(i).contains("99"); }));
