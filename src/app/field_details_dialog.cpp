@@ -3,6 +3,7 @@
 #include "app/widget_factory.h"
 #include "fields/field_texts.h"
 
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -48,7 +49,6 @@ FieldDetailsDialog::FieldDetailsDialog(const FieldBoxes& boxes, Save save, QWidg
     notes_->setMinimumHeight(notes_->fontMetrics().lineSpacing() * 4);
     form->addRow(ui::fieldQText(FieldText::FieldNotes), notes_);
 
-    // Said as soon as it shows, by a screen reader too.
     refusal_ = new QLabel(this);
     refusal_->setObjectName(QStringLiteral("FD_Fehler"));
     refusal_->setTextFormat(Qt::PlainText);
@@ -84,6 +84,9 @@ void FieldDetailsDialog::accept()
         refusal_->setText(q(*refused));
         refusal_->setAccessibleName(refusal_->text());
         refusal_->show();
+        // Said by a screen reader at once, wherever the focus is.
+        QAccessibleEvent alert(refusal_, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
         return;
     }
     QDialog::accept();
