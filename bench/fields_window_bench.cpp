@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -117,6 +118,25 @@ void OpenTheFieldsWindowAfterReadingAhead(benchmark::State& state)
     }
 }
 BENCHMARK(OpenTheFieldsWindowAfterReadingAhead)->Unit(benchmark::kMillisecond);
+
+// A key typed into the search of the open window: the list narrowed from
+// what was worked out at opening, the rows shown again, the chosen field's
+// samples and chart with them. From all fields to one in three keys and
+// back, a key each.
+void TypeIntoTheSearch(benchmark::State& state)
+{
+    FieldBook book(stage().filled.path, seeded(2));
+    FieldsWindow window(book, stage().services, [](const std::string&) {});
+    auto* search = window.findChild<QLineEdit*>("FL_Suche");
+    const char* const keys[] = {"5", "50", "500", "50", "5", ""};
+    std::size_t at = 0;
+    for (auto _ : state) {
+        search->setText(QString::fromLatin1(keys[at]));
+        at = (at + 1) % std::size(keys);
+        benchmark::DoNotOptimize(window.chosenField());
+    }
+}
+BENCHMARK(TypeIntoTheSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

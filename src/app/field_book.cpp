@@ -156,6 +156,11 @@ SeasonEffects FieldBook::undoDelete()
     return act([&](Season& season) { return season.undoDelete(); });
 }
 
+SeasonEffects FieldBook::editField(const std::string& fieldId, const FieldBoxes& boxes)
+{
+    return act([&](Season& season) { return season.editField(fieldId, boxes); });
+}
+
 SeasonEffects FieldBook::merge(const Archive& archive)
 {
     return act([&](Season& season) { return season.merge(archive); });

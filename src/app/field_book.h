@@ -73,6 +73,8 @@ public:
         if (season_)
             season_->endUndoOffer();
     }
+    // The field's details from the boxes of its dialog (Season::editField).
+    SeasonEffects editField(const std::string& fieldId, const FieldBoxes& boxes);
     // What the archive adds, written in one transaction.
     SeasonEffects merge(const Archive& archive);
 

@@ -2,6 +2,7 @@
 
 #include "app/chart_view.h"
 #include "app/field_book.h"
+#include "app/field_details_dialog.h"
 #include "app/focus_in_view.h"
 #include "app/widget_factory.h"
 #include "fields/field_texts.h"
@@ -12,6 +13,8 @@
 #include "session/window_place.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QShortcut>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -90,13 +93,41 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     setWindowTitle(ui::fieldQText(FieldText::FieldsTitle));
     resize(900, 680);
 
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("FL_Suche"));
+    search_->setClearButtonEnabled(true);
+    search_->setPlaceholderText(ui::fieldQText(FieldText::SearchFields));
+    search_->setAccessibleName(ui::fieldQText(FieldText::SearchFields));
+    auto* searchLabel = label(ui::fieldQText(FieldText::SearchFields), this);
+    searchLabel->setBuddy(search_);
+    order_ = new QComboBox(this);
+    order_->setObjectName(QStringLiteral("FL_Sortierung"));
+    order_->setAccessibleName(ui::fieldQText(FieldText::SortFields));
+    for (const auto& [order, caption] : {std::pair{FieldOrder::Name, FieldText::SortByName},
+                                         std::pair{FieldOrder::LastSample, FieldText::SortByLastSample},
+                                         std::pair{FieldOrder::TargetDate, FieldText::SortByTargetDate}})
+        order_->addItem(ui::fieldQText(caption), static_cast<int>(order));
+    auto* orderLabel = label(ui::fieldQText(FieldText::SortFields), this);
+    orderLabel->setBuddy(order_);
     fields_ = list(QStringLiteral("FL_Felder"),
                    {ui::fieldQText(FieldText::ColumnField), ui::fieldQText(FieldText::ColumnLastSample),
-                    ui::fieldQText(FieldText::ColumnDryMatter), ui::fieldQText(FieldText::ColumnFigures)},
+                    ui::fieldQText(FieldText::ColumnDryMatter), ui::fieldQText(FieldText::ColumnTargetDate),
+                    ui::fieldQText(FieldText::ColumnFigures)},
                    this);
     fields_->setAccessibleName(ui::fieldQText(FieldText::FieldsTitle));
     noFields_ = label(ui::fieldQText(FieldText::NoFields), this);
     noFields_->setObjectName(QStringLiteral("FL_KeineFelder"));
+    // In the list's place, as tall, so that nothing below moves while one types.
+    noMatch_ = label(ui::fieldQText(FieldText::NoMatchingFields), this);
+    noMatch_->setObjectName(QStringLiteral("FL_KeinTreffer"));
+    noMatch_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    noMatch_->setAccessibleName(ui::fieldQText(FieldText::NoMatchingFields));
+    noMatch_->hide();
+    details_ = label(QString(), this);
+    details_->setObjectName(QStringLiteral("FL_Angaben"));
+    details_->setWordWrap(true);
+    details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    edit_ = button(QStringLiteral("FL_Bearbeiten"), FieldText::EditField, this);
     samples_ = list(QStringLiteral("FL_Proben"),
                     {ui::fieldQText(FieldText::ColumnDate), ui::fieldQText(FieldText::ColumnPanel),
                      ui::fieldQText(FieldText::ColumnFigures)},
@@ -146,8 +177,20 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     QPushButton* close = button(QStringLiteral("FL_Schliessen"), FieldText::Close, this);
 
     auto* layout = new QVBoxLayout(this);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(search_, 1);
+    searchRow->addSpacing(16);
+    searchRow->addWidget(orderLabel);
+    searchRow->addWidget(order_);
+    layout->addLayout(searchRow);
     layout->addWidget(fields_, 3);
+    layout->addWidget(noMatch_, 3);
     layout->addWidget(noFields_);
+    auto* detailsRow = new QHBoxLayout;
+    detailsRow->addWidget(details_, 1);
+    detailsRow->addWidget(edit_, 0, Qt::AlignRight | Qt::AlignTop);
+    layout->addLayout(detailsRow);
     auto* middle = new QHBoxLayout;
     auto* sampleSide = new QVBoxLayout;
     sampleSide->addWidget(samples_);
@@ -183,19 +226,29 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     bottom->addWidget(close);
     layout->addLayout(bottom);
 
-    // The order of the eye: the lists, the sample's buttons, the chart's
-    // settings, then the file buttons.
-    QWidget* order[] = {fields_, samples_, open_,      move_,     delete_, target_, advisor_,
-                        undo_,   season,   archiveOut, archiveIn, print_,  close};
+    // The order of the eye: the search and the list's order, the lists,
+    // the sample's buttons, the chart's settings, then the file buttons.
+    QWidget* order[] = {search_, order_,   fields_, edit_,  samples_,   open_,     move_,  delete_,
+                        target_, advisor_, undo_,   season, archiveOut, archiveIn, print_, close};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     chart_->setFocusPolicy(Qt::NoFocus);
 
+    connect(search_, &QLineEdit::textChanged, this, &FieldsWindow::showRows);
+    connect(order_, &QComboBox::currentIndexChanged, this, &FieldsWindow::showRows);
+    search_->installEventFilter(this);
+    fields_->installEventFilter(this);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        search_->setFocus(Qt::ShortcutFocusReason);
+        search_->selectAll();
+    });
     connect(fields_, &QTreeWidget::currentItemChanged, this, &FieldsWindow::fieldChosen);
     connect(samples_, &QTreeWidget::currentItemChanged, this, &FieldsWindow::sampleChosen);
     connect(samples_, &QTreeWidget::itemActivated, this, &FieldsWindow::openChosen);
     samples_->installEventFilter(this);
-    connect(target_, &QDoubleSpinBox::valueChanged, this, &FieldsWindow::showChart);
+    connect(target_, &QDoubleSpinBox::valueChanged, this, &FieldsWindow::targetChanged);
+    connect(edit_, &QPushButton::clicked, this, &FieldsWindow::editChosen);
     connect(open_, &QPushButton::clicked, this, &FieldsWindow::openChosen);
     connect(move_, &QPushButton::clicked, this, &FieldsWindow::moveChosen);
     connect(delete_, &QPushButton::clicked, this, &FieldsWindow::deleteChosen);
@@ -225,6 +278,9 @@ bool FieldsWindow::event(QEvent* event)
     case QEvent::Show:
         staleCheck_.start();
         fitIntoScreen();
+        // Opened, the window is for finding a field: the search has the keys.
+        if (!event->spontaneous())
+            search_->setFocus(Qt::OtherFocusReason);
         break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -368,22 +424,44 @@ QString FieldsWindow::chosenSample() const
 
 void FieldsWindow::refresh()
 {
-    const QString chosen = chosenField();
     const Records* all = records();
     // The Season ends the offer with an act that says something else,
     // from here or from the main window.
     if (!book_.undoOffered())
         undo_->hide();
+    list_.reset();
+    if (all)
+        list_.emplace(*all, target(), services_.settings);
+    drawn_ = book_.readings();
+    showRows();
+}
+
+void FieldsWindow::targetChanged()
+{
+    // The target's day in the list moves with the target.
+    if (const Records* all = records()) {
+        list_.emplace(*all, target(), services_.settings);
+        showRows();
+    } else {
+        showChart();
+    }
+}
+
+void FieldsWindow::showRows()
+{
+    const QString chosen = chosenField();
     QSignalBlocker quiet(fields_);
     // Built again, the list stays where it was scrolled to and keeps the
     // columns' widths the user may have set.
     const int scrolled = fields_->verticalScrollBar()->value();
     fields_->clear();
     QTreeWidgetItem* again = nullptr;
-    if (all) {
+    if (list_) {
         QList<QTreeWidgetItem*> items;
-        for (const FieldRow& row : fieldRows(*all, services_.settings)) {
-            auto* item = new QTreeWidgetItem({q(row.name), q(row.lastDate), q(row.dryMatter), q(row.figures)});
+        const auto order = static_cast<FieldOrder>(order_->currentData().toInt());
+        for (const FieldListRow& row : list_->rows(search_->text().toStdString(), order)) {
+            auto* item = new QTreeWidgetItem(
+                {q(row.name), q(row.lastDate), q(row.dryMatter), q(row.targetDate), q(row.figures)});
             item->setData(0, Qt::UserRole, q(row.fieldId));
             if (q(row.fieldId) == chosen)
                 again = item;
@@ -393,10 +471,13 @@ void FieldsWindow::refresh()
         if (!again && !items.isEmpty())
             again = items.constFirst();
     }
-    drawn_ = book_.readings();
     fields_->setCurrentItem(again);
     fields_->verticalScrollBar()->setValue(scrolled);
-    noFields_->setVisible(fields_->topLevelItemCount() == 0);
+    const bool none = !list_ || list_->size() == 0;
+    const bool noMatch = !none && fields_->topLevelItemCount() == 0;
+    noFields_->setVisible(none);
+    noMatch_->setVisible(noMatch);
+    fields_->setVisible(!noMatch);
     if (!fieldColumnsFitted_) {
         fieldColumnsFitted_ = fields_->topLevelItemCount() > 0;
         for (int c = 0; c + 1 < fields_->columnCount(); ++c)
@@ -443,8 +524,41 @@ void FieldsWindow::fieldChosen()
     }
     noSamples_->setVisible(!field.empty() && samples_->topLevelItemCount() == 0);
     print_->setEnabled(!field.empty());
+    edit_->setEnabled(!field.empty());
+    const Field* details = all && !field.empty() ? all->field(field) : nullptr;
+    QStringList lines;
+    if (details)
+        for (const std::string& line : fieldDetailLines(*details, services_.settings))
+            lines << q(line);
+    details_->setText(lines.join(QStringLiteral(" · ")));
+    details_->setVisible(!lines.isEmpty());
     sampleChosen();
     showChart();
+}
+
+void FieldsWindow::editChosen()
+{
+    const std::string field = chosenField().toStdString();
+    const Season* season = field.empty() ? nullptr : book_.seasonAsRead();
+    const std::optional<FieldBoxes> boxes = season ? season->detailsOf(field) : std::nullopt;
+    if (!boxes)
+        return;
+    auto* dialog = new FieldDetailsDialog(
+        *boxes,
+        [this, field](const FieldBoxes& typed) -> std::optional<std::string> {
+            try {
+                const SeasonEffects edited = book_.editField(field, typed);
+                refresh();
+                notice(edited.message, edited.offerUndo);
+                return std::nullopt;
+            } catch (const Failure& failure) {
+                return failure.message;
+            }
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, &FieldsWindow::comeBack);
+    dialog->open();
 }
 
 void FieldsWindow::sampleChosen()
@@ -475,9 +589,34 @@ void FieldsWindow::showChart()
     });
 }
 
-// Enter opens the chosen sample (QTreeWidget's activation), Delete deletes it.
+void FieldsWindow::openField()
+{
+    if (chosenField().isEmpty())
+        return;
+    if (samples_->topLevelItemCount() > 0)
+        samples_->setFocus(Qt::OtherFocusReason);
+}
+
+// In the search, Down goes into the list and Enter opens the chosen field;
+// in the field list Enter opens it; in the samples' list Enter opens the
+// chosen sample (QTreeWidget's activation), Delete deletes it.
 bool FieldsWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == search_ || watched == fields_) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
+        if (watched == search_ && key->key() == Qt::Key_Down && plain && fields_->isVisible() &&
+            fields_->topLevelItemCount() > 0) {
+            fields_->setFocus(Qt::OtherFocusReason);
+            if (!fields_->currentItem())
+                fields_->setCurrentItem(fields_->topLevelItem(0));
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain) {
+            openField();
+            return true;
+        }
+    }
     if (watched == samples_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services.h"
+#include "fields/field_list.h"
 #include "fields/field_texts.h"
 
 #include <QTimer>
@@ -9,8 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,7 +50,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The rows of the list as the search and the order ask, from the list
+    // worked out at the last refresh: what each key typed does.
+    void showRows();
+    void targetChanged();
+    // Enter on a field: its samples take the focus.
+    void openField();
     void fieldChosen();
+    // The chosen field's details in their dialog, over this window.
+    void editChosen();
     void sampleChosen();
     void showChart();
     void openChosen();
@@ -87,8 +98,15 @@ private:
     std::unique_ptr<SaveDialog> ownSaveDialog_;
     std::unique_ptr<FieldDialogs> ownFieldDialogs_;
     std::function<void(const std::string&)> openSample_;
+    QLineEdit* search_;
+    QComboBox* order_;
     QTreeWidget* fields_;
     QLabel* noFields_;
+    QLabel* noMatch_;
+    QLabel* details_;
+    QPushButton* edit_;
+    // Made once per reading of the records and per target, never per key.
+    std::optional<FieldList> list_;
     QTreeWidget* samples_;
     QLabel* noSamples_;
     ChartView* chart_;

@@ -31,6 +31,38 @@ std::string degrees(std::string text, FieldText positive, FieldText negative, co
 
 }  // namespace
 
+std::vector<std::string> fieldDetailLines(const Field& field, const RegionalSettings& settings)
+{
+    std::vector<std::string> about;
+    if (!field.variety.empty())
+        about.push_back(fieldText(FieldText::ReportVariety, {field.variety}));
+    if (field.maturity)
+        about.push_back(fieldText(FieldText::ReportMaturity, {std::to_string(*field.maturity)}));
+    if (field.sown)
+        about.push_back(fieldText(FieldText::ReportSown, {date(*field.sown, settings)}));
+    if (field.areaHectares)
+        about.push_back(
+            fieldText(FieldText::ReportArea, {withOneDecimal(*field.areaHectares, settings.decimalSeparator)}));
+    if (field.latitude || field.longitude) {
+        const FieldBoxes boxes = fieldBoxes(field);
+        std::string place;
+        if (field.latitude)
+            place = degrees(boxes.latitude, FieldText::North, FieldText::South, settings);
+        if (field.longitude)
+            place += (place.empty() ? "" : ", ") + degrees(boxes.longitude, FieldText::East, FieldText::West, settings);
+        about.push_back(fieldText(FieldText::ReportPlace, {place}));
+    }
+    // A line of its own for each of the notes' lines, as the report sets them.
+    bool first = true;
+    for (const std::string_view line : splitLines(field.notes, LineEnd::CrLfOrLf)) {
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        about.push_back(first ? fieldText(FieldText::ReportNotes, {line}) : std::string(line));
+        first = false;
+    }
+    return about;
+}
+
 FieldReport fieldReport(const Records& records, const std::string& fieldId, double target, const CivilDate& today,
                         const std::string& advisor, const RegionalSettings& settings)
 {
@@ -39,32 +71,7 @@ FieldReport fieldReport(const Records& records, const std::string& fieldId, doub
     if (!field)
         return r;
     r.title = fieldText(FieldText::ReportTitle, {field->name});
-    if (!field->variety.empty())
-        r.about.push_back(fieldText(FieldText::ReportVariety, {field->variety}));
-    if (field->maturity)
-        r.about.push_back(fieldText(FieldText::ReportMaturity, {std::to_string(*field->maturity)}));
-    if (field->sown)
-        r.about.push_back(fieldText(FieldText::ReportSown, {date(*field->sown, settings)}));
-    if (field->areaHectares)
-        r.about.push_back(
-            fieldText(FieldText::ReportArea, {withOneDecimal(*field->areaHectares, settings.decimalSeparator)}));
-    if (field->latitude || field->longitude) {
-        const FieldBoxes boxes = fieldBoxes(*field);
-        std::string place;
-        if (field->latitude)
-            place = degrees(boxes.latitude, FieldText::North, FieldText::South, settings);
-        if (field->longitude)
-            place += (place.empty() ? "" : ", ") + degrees(boxes.longitude, FieldText::East, FieldText::West, settings);
-        r.about.push_back(fieldText(FieldText::ReportPlace, {place}));
-    }
-    // A line of its own for each of the notes' lines, as the report sets them.
-    bool first = true;
-    for (const std::string_view line : splitLines(field->notes, LineEnd::CrLfOrLf)) {
-        if (line.find_first_not_of(" \t") == std::string_view::npos)
-            continue;
-        r.about.push_back(first ? fieldText(FieldText::ReportNotes, {line}) : std::string(line));
-        first = false;
-    }
+    r.about = fieldDetailLines(*field, settings);
     r.about.push_back(advisor.empty() ? fieldText(FieldText::ReportAsOf, {date(today, settings)})
                                       : fieldText(FieldText::ReportAsOfAdvisor, {date(today, settings), advisor}));
     r.samples = sampleRows(records, fieldId, settings);

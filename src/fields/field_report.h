@@ -10,6 +10,11 @@
 
 namespace talvenor {
 
+// The lines about a field's details that are given ("Sorte: …", "Aussaat:
+// …", a line of its own for each line of the notes): the report's and the
+// field's view's.
+std::vector<std::string> fieldDetailLines(const Field& field, const RegionalSettings& settings);
+
 // A field's page for the farmer: heading, lines about the field, the sample
 // table and the forecast; the chart comes from drawChart.
 struct FieldReport {

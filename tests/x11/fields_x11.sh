@@ -77,9 +77,9 @@ focus_window "$fields"
 sleep 0.6
 import -window "$fields" "$shots/felder-desktop.png"
 
-# From the field list, which has the focus: to the advisor's name, then
+# From the search, which has the focus: to the advisor's name, then
 # to "Bericht drucken".
-xdotool key --delay 60 Tab Tab Tab Tab Tab Tab
+xdotool key --delay 60 Tab Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool type --delay 30 "Jansen"
 xdotool key --delay 60 Tab Tab Tab Tab space
 save=$(timeout 60 xdotool search --sync --name "Bericht drucken" | grep -v "^$fields$" | head -1)

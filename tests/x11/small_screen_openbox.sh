@@ -118,10 +118,10 @@ else
     sleep 0.5
     import -window root "$shots/small-screen-1366x736-felder.png"
     focus_window "$fields"
-    # From the field list to "In anderes Feld", the sample moved to a new
+    # From the search, which has the keys, to "In anderes Feld", the sample moved to a new
     # field: the window that asked is the active one again, not the main
     # window behind it.
-    xdotool key --delay 80 Tab Tab Tab space
+    xdotool key --delay 80 Tab Tab Tab Tab Tab Tab space
     move=$(await_window 'In anderes Feld' || true)
     if [[ -z "$move" ]]; then
       echo "'In anderes Feld' did not ask"; status=1
