@@ -8,6 +8,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
 import { phoneBrowser, phone, wide, shot } from './lib/phone.mjs';
 
 const env = phoneBrowser();
@@ -342,6 +343,40 @@ describe('a field\'s details', () => {
     await untilText(page, 'Feld_Fehler', /„Nordschlag Ost“/);
     assert.equal(await page.inputValue('#Feld_Name'), 'Nordschlag Ost');
     await shot(page, 'felder-wide-Name-vergeben');
+    await context.close();
+  });
+});
+
+describe('axe-core over the list and the details', () => {
+  const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+  const violations = async (page) => {
+    if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: axePath });
+    const found = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] })).violations);
+    return found.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', ')}`);
+  };
+
+  test('no violations: the list searched, a search without a match, the details with a refusal beside them', async () => {
+    const { context, page } = await open({ ...phone, bypassCSP: true });
+    await saveHarvestSample(page, 'Nordschlag');
+    await openFields(page);
+    await page.tap('#Felder_Liste .field-row');
+    await page.tap('#Felder_Suche');
+    await page.keyboard.type('nord');
+    const states = [
+      ['the list searched', async () => {}],
+      ['no field matches', () => page.keyboard.type('x')],
+      ['a refusal', async () => {
+        await page.tap('#Feld_Bearbeiten');
+        await page.tap('#Feld_Flaeche');
+        await page.keyboard.type('-1');
+        await page.tap('#Feld_Speichern');
+        await untilText(page, 'Feld_Fehler', /„Fläche \(ha\)“/);
+      }],
+    ];
+    for (const [name, reach] of states) {
+      await reach();
+      assert.deepEqual(await violations(page), [], name);
+    }
     await context.close();
   });
 });
