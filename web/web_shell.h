@@ -7,6 +7,7 @@
 // web_shell_fields.cpp.
 
 #include "export/export_reader.h"
+#include "fields/field_list.h"
 #include "fields/field_texts.h"
 #include "fields/field_view.h"
 #include "fields/season.h"
@@ -19,6 +20,7 @@
 #include <emscripten/val.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -155,6 +157,25 @@ public:
 
     val fieldRows() const;
 
+    // The field list for a search as typed and an order ("name",
+    // "lastSample", "targetDate"; another is by name), with the day the
+    // target is reached: [{ fieldId, name, variety, lastDate, dryMatter,
+    // figures, targetDate }]. The list's work is done once for the records
+    // and the target, each key typed only filters it.
+    val fieldList(const std::string& search, const std::string& order, double target);
+    // The orders the list offers, in the order they are offered: [{ order, label }].
+    static val fieldOrders();
+
+    // The boxes of a field's details as they show it: { name, variety,
+    // maturity, sown, area, latitude, longitude, notes }, null for no such field.
+    val detailsOf(const std::string& fieldId) const;
+    // The lines about the field that its report prints, the details that
+    // are given: ["Sorte: LG 30.222", …].
+    val fieldAbout(const std::string& fieldId) const;
+    // The boxes' texts (such an object) taken as the field's details:
+    // { records, message, fieldId } or { error } naming the box.
+    val editField(const std::string& fieldId, val boxes);
+
     val sampleRows(const std::string& fieldId) const;
 
     std::string forecastLine(const std::string& fieldId, double target) const;
@@ -261,6 +282,10 @@ private:
     Archive read_;
     std::size_t readNext_ = 0;
     Season season_{[this] { return random_(); }};
+    // The field list as made for the records at listRevision_ and listTarget_.
+    std::optional<FieldList> list_;
+    std::uint64_t listRevision_ = 0;
+    double listTarget_ = 0;
 };
 
 }  // namespace talvenor

@@ -114,12 +114,14 @@ void WebShell::recordsWritten(val records, val deletes)
 val WebShell::loadRecords(val fields, val samples)
 {
     season_.loadTexts(texts(fields), texts(samples));
+    list_.reset();  // loading is no act, and moves no revision
     return val::array();
 }
 
 val WebShell::reloadRecords(val fields, val samples)
 {
     season_.joinTexts(texts(fields), texts(samples), season_.revision(), false);
+    list_.reset();
     return val::array();
 }
 
@@ -127,6 +129,7 @@ val WebShell::joinRecords(val fields, val samples, double revisionBefore, bool w
 {
     const Joined joined =
         season_.joinTexts(texts(fields), texts(samples), static_cast<std::uint64_t>(revisionBefore), writesPending);
+    list_.reset();
     val v = val::object();
     v.set("readAgain", joined.readAgain);
     return v;
@@ -168,6 +171,123 @@ val WebShell::fieldRows() const
         rows.call<void>("push", row);
     }
     return rows;
+}
+
+namespace {
+
+struct OrderName {
+    const char* order;
+    FieldOrder value;
+    FieldText label;
+};
+constexpr OrderName fieldOrderNames[] = {
+    {"name", FieldOrder::Name, FieldText::SortByName},
+    {"lastSample", FieldOrder::LastSample, FieldText::SortByLastSample},
+    {"targetDate", FieldOrder::TargetDate, FieldText::SortByTargetDate},
+};
+
+FieldOrder fieldOrderOf(const std::string& order)
+{
+    for (const OrderName& o : fieldOrderNames)
+        if (order == o.order)
+            return o.value;
+    return FieldOrder::Name;
+}
+
+FieldBoxes boxesOf(const val& boxes)
+{
+    const auto box = [&](const char* name) {
+        const val text = boxes[name];
+        return text.isString() ? text.as<std::string>() : std::string();
+    };
+    return {.name = box("name"),
+            .variety = box("variety"),
+            .maturity = box("maturity"),
+            .sown = box("sown"),
+            .area = box("area"),
+            .latitude = box("latitude"),
+            .longitude = box("longitude"),
+            .notes = box("notes")};
+}
+
+}  // namespace
+
+val WebShell::fieldList(const std::string& search, const std::string& order, double target)
+{
+    const double clamped = clampedTarget(target);
+    if (!list_ || listRevision_ != season_.revision() || listTarget_ != clamped) {
+        list_.emplace(season_.records(), clamped, settings_);
+        listRevision_ = season_.revision();
+        listTarget_ = clamped;
+    }
+    val rows = val::array();
+    for (const FieldListRow& r : list_->rows(search, fieldOrderOf(order))) {
+        val row = val::object();
+        row.set("fieldId", r.fieldId);
+        row.set("name", r.name);
+        row.set("variety", r.variety);
+        row.set("lastDate", r.lastDate);
+        row.set("dryMatter", r.dryMatter);
+        row.set("figures", r.figures);
+        row.set("targetDate", r.targetDate);
+        rows.call<void>("push", row);
+    }
+    return rows;
+}
+
+val WebShell::fieldOrders()
+{
+    val orders = val::array();
+    for (const OrderName& o : fieldOrderNames) {
+        val v = val::object();
+        v.set("order", std::string(o.order));
+        v.set("label", std::string(talvenor::fieldText(o.label)));
+        orders.call<void>("push", v);
+    }
+    return orders;
+}
+
+val WebShell::detailsOf(const std::string& fieldId) const
+{
+    const std::optional<FieldBoxes> boxes = season_.detailsOf(fieldId);
+    if (!boxes)
+        return val::null();
+    val v = val::object();
+    v.set("name", boxes->name);
+    v.set("variety", boxes->variety);
+    v.set("maturity", boxes->maturity);
+    v.set("sown", boxes->sown);
+    v.set("area", boxes->area);
+    v.set("latitude", boxes->latitude);
+    v.set("longitude", boxes->longitude);
+    v.set("notes", boxes->notes);
+    return v;
+}
+
+val WebShell::fieldAbout(const std::string& fieldId) const
+{
+    // The report's lines without its last, the day and the advisor, which
+    // are the printout's and not the field's.
+    std::vector<std::string> about =
+        season_.report(fieldId, dryMatterTargets.initial, CivilDate{2000, 1, 1}, {}, settings_).about;
+    if (!about.empty())
+        about.pop_back();
+    val lines = val::array();
+    for (const std::string& line : about)
+        lines.call<void>("push", line);
+    return lines;
+}
+
+val WebShell::editField(const std::string& fieldId, val boxes)
+{
+    const SeasonEffects e = season_.editField(fieldId, boxesOf(boxes));
+    if (e.refusal)
+        return refusal(*e.refusal);
+    val v = val::object();
+    v.set("records", toWrite(e.writes));
+    v.set("message", e.message);
+    v.set("fieldId", e.fieldId);
+    return v;
 }
 
 val WebShell::sampleRows(const std::string& fieldId) const

@@ -6,6 +6,7 @@
 // applies are here: every decision, word, number and date comes from the
 // core's Season, through web/web_shell_fields.cpp.
 import { button, element } from './elements.js';
+import { fieldDetailsDialog } from './field_details_dialog.js';
 import { fieldNameDialog } from './field_name_dialog.js';
 import { archiveImport } from './fields_import.js';
 import { reportPrinter } from './fields_report.js';
@@ -105,6 +106,14 @@ export async function setUpFields(page) {
   const status = element('p', { id: 'Felder_Meldung', className: 'fields-message' });
   status.setAttribute('role', 'status');
   const list = element('div', { id: 'Felder_Liste', className: 'field-list' });
+  // The search narrows the list as it is typed; the order is the core's.
+  const search = element('input', { id: 'Felder_Suche', type: 'search', autocomplete: 'off', enterKeyHint: 'search', spellcheck: false });
+  const order = element('select', { id: 'Felder_Ordnung' },
+    shell.constructor.fieldOrders().map((o) => element('option', { value: o.order, textContent: o.label })));
+  const finder = element('div', { className: 'field-find' }, [
+    element('label', { className: 'field-search' }, [element('span', { textContent: word('SearchFields') }), search]),
+    element('label', { className: 'field-order' }, [element('span', { textContent: word('SortFields') }), order]),
+  ]);
   const detail = element('section', { id: 'Feld_Ansicht', className: 'field-detail', hidden: true });
   const fileInput = element('input', { type: 'file', id: 'Archiv_Datei', accept: '.json,application/json', hidden: true });
   const fieldsDialog = element('dialog', { id: 'Felder', className: 'fields-view' }, [
@@ -112,7 +121,7 @@ export async function setUpFields(page) {
       element('h2', { id: 'Felder_Titel', textContent: word('FieldsTitle') }),
       button('Felder_Schliessen', word('Close'), () => fieldsDialog.close()),
     ]),
-    status, list, detail,
+    status, finder, list, detail,
     element('div', { className: 'fields-actions fields-all' }, [
       button('Saison_Export', word('SeasonExport'), askForSeason),
       button('Archiv_Export', word('ExportArchive'), () => {
@@ -129,17 +138,20 @@ export async function setUpFields(page) {
   const targets = shell.constructor.targetRange();
   let target = targets.initial;
 
-  let rows = [];  // the list as last drawn
+  const rowButtons = () => [...list.querySelectorAll('.field-row')];
   function showFields(fieldId = chosenField) {
-    rows = shell.fieldRows();
-    chosenField = rows.some((row) => row.fieldId === fieldId) ? fieldId : null;
+    const rows = shell.fieldList(search.value, order.value, target);
+    // A field chosen stays chosen while it is there, found by the search or not.
+    chosenField = fieldId !== null && shell.detailsOf(fieldId) !== null ? fieldId : null;
     if (!rows.length) {
-      list.replaceChildren(element('p', { textContent: word('NoFields') }));
+      list.replaceChildren(element('p', { id: 'Felder_Leer', textContent: word(search.value.trim() ? 'NoMatchingFields' : 'NoFields') }));
     } else {
       list.replaceChildren(element('ul', {}, rows.map((row) => {
         const pick = element('button', { type: 'button', className: 'field-row' }, [
           element('span', { className: 'field-name', textContent: row.name }),
+          ...(row.variety ? [element('span', { className: 'field-variety', textContent: row.variety })] : []),
           element('span', { className: 'field-last', textContent: [row.lastDate, row.figures].filter(Boolean).join(' · ') }),
+          ...(row.targetDate ? [element('span', { className: 'field-target', textContent: `${word('ColumnTargetDate')}: ${row.targetDate}` })] : []),
         ]);
         pick.dataset.field = row.fieldId;
         pick.setAttribute('aria-pressed', String(row.fieldId === chosenField));
@@ -153,6 +165,32 @@ export async function setUpFields(page) {
     }
     showField();
   }
+  search.addEventListener('input', () => showFields());
+  order.addEventListener('change', () => showFields());
+  // From the search, Enter chooses the first field found and the arrow down
+  // goes into the list; in the list the arrows go from field to field.
+  search.addEventListener('keydown', (event) => {
+    if (event.isComposing) return;
+    const first = rowButtons()[0];
+    if (!first) return;
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      first.click();
+    } else if (event.key === 'ArrowDown') {
+      event.preventDefault();
+      first.focus();
+    }
+  });
+  list.addEventListener('keydown', (event) => {
+    if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
+    const all = rowButtons();
+    const at = all.indexOf(document.activeElement);
+    if (at < 0) return;
+    event.preventDefault();
+    if (event.key === 'ArrowDown') all[Math.min(at + 1, all.length - 1)].focus();
+    else if (at === 0) search.focus();
+    else all[at - 1].focus();
+  });
 
   // The advisor's name, kept while the page is open.
   const advisorInput = element('input', { id: 'Berater', type: 'text', autocomplete: 'name' });
@@ -160,7 +198,7 @@ export async function setUpFields(page) {
   targetInput.addEventListener('change', () => {
     target = shell.clampedTarget(targetInput.valueAsNumber);
     targetInput.value = target;
-    showField();
+    showFields();
   });
 
   function showField() {
@@ -169,7 +207,8 @@ export async function setUpFields(page) {
     const samples = shell.sampleRows(chosenField);
     // One gone (deleted, or by another tab) leaves the one the core chooses.
     if (!samples.some((row) => row.sampleId === chosenSample)) chosenSample = shell.sampleChosenOnOpening(chosenField) || null;
-    const name = rows.find((row) => row.fieldId === chosenField).name;
+    const name = shell.detailsOf(chosenField).name;
+    const about = shell.fieldAbout(chosenField);
     const sampleList = samples.length
       ? element('ul', { className: 'sample-list' }, samples.map((row) => {
         const pick = element('button', { type: 'button', className: 'sample-row', textContent: `${row.date} · ${row.panel} · ${row.figures}` });
@@ -194,6 +233,11 @@ export async function setUpFields(page) {
       element('h3', { textContent: name }),
       sampleList,
       sampleActions,
+      // The details below the samples, which the field is opened for most.
+      element('div', { className: 'field-details-shown' }, [
+        ...(about.length ? [element('ul', { id: 'Feld_Angaben', className: 'field-about' }, about.map((line) => element('li', { textContent: line })))] : []),
+        button('Feld_Bearbeiten', word('EditField'), () => askForDetails(chosenField)),
+      ]),
       chart,
       element('label', { className: 'target' }, [element('span', { textContent: word('Target') }), targetInput]),
       element('p', { id: 'Vorhersage', className: 'forecast', textContent: shell.forecastLine(chosenField, target) }),
@@ -264,6 +308,17 @@ export async function setUpFields(page) {
     if (undo.isConnected) undo.focus();
   }
 
+  // ---- a field's details ----
+  const { dialog: detailsDialog, ask: askForDetails } = fieldDetailsDialog(
+    { shell, word },
+    (edited) => {
+      status.replaceChildren(element('span', { textContent: edited.message }));
+      undo.remove();
+      keep(edited.records);
+      showFields(edited.fieldId);
+    },
+    () => byId('Feld_Bearbeiten')?.focus());
+
   // ---- the archive in ----
   const importer = archiveImport({
     shell, word, page, status, writer, store, isOpen: () => fieldsDialog.open, redraw: () => showFields(),
@@ -282,7 +337,7 @@ export async function setUpFields(page) {
   const { report, print } = reportPrinter({ shell, word });
   const printReport = () => print({ fieldId: chosenField, target, advisor: advisorInput.value.trim(), today: today() });
 
-  document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, seasonDialog, report);
+  document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, detailsDialog, seasonDialog, report);
   byId('F_Main').after(saveMessage);
 
   let focusAfterFields = null;

@@ -1,0 +1,98 @@
+// The dialog of a field's details: the eight boxes as the core shows them
+// (shell.detailsOf), handed back as typed (shell.editField). A refusal is
+// said in the dialog beside the boxes, which keep what was typed; the
+// dialog closes once the core took them. `saved` gets the act's
+// { records, message, fieldId }; `after` puts the focus back.
+import { element } from './elements.js';
+
+// The boxes: the core's key, its label's word, and the keyboard a phone
+// offers for it. A decimal pad for the area; the positions may be negative,
+// and not every phone's decimal pad has a minus, nor a numeric pad the
+// date's dots, so those keep the full keyboard.
+const boxes = [
+  { key: 'name', label: 'FieldName', id: 'Feld_Name', autocomplete: 'off' },
+  { key: 'variety', label: 'FieldVariety', id: 'Feld_Sorte', autocomplete: 'off' },
+  { key: 'maturity', label: 'FieldMaturity', id: 'Feld_Reifezahl', inputMode: 'numeric' },
+  { key: 'sown', label: 'FieldSown', id: 'Feld_Aussaat' },
+  { key: 'area', label: 'FieldArea', id: 'Feld_Flaeche', inputMode: 'decimal' },
+  { key: 'latitude', label: 'FieldLatitude', id: 'Feld_Breite' },
+  { key: 'longitude', label: 'FieldLongitude', id: 'Feld_Laenge' },
+  { key: 'notes', label: 'FieldNotes', id: 'Feld_Notizen', multiline: true },
+];
+
+export function fieldDetailsDialog({ shell, word }, saved, after) {
+  const inputs = new Map(boxes.map((box) => {
+    const input = box.multiline
+      ? element('textarea', { id: box.id, rows: 4 })
+      : element('input', { id: box.id, type: 'text', autocomplete: 'off', inputMode: box.inputMode ?? 'text', enterKeyHint: 'next' });
+    return [box.key, input];
+  }));
+  const problem = element('p', { id: 'Feld_Fehler', className: 'field-details-problem', hidden: true });
+  problem.setAttribute('role', 'alert');
+  const confirm = element('button', { id: 'Feld_Speichern', className: 'button', value: 'ok', textContent: word('Save') });
+  const cancel = element('button', { id: 'Feld_Abbrechen', className: 'button', type: 'button', textContent: word('Cancel') });
+  const form = element('form', { method: 'dialog', className: 'field-details' }, [
+    ...boxes.map((box) => element('div', { className: 'field-box' }, [
+      element('label', { htmlFor: box.id, textContent: word(box.label) }),
+      inputs.get(box.key),
+    ])),
+    problem,
+    element('div', { className: 'fields-actions' }, [confirm, cancel]),
+  ]);
+  const title = element('h2', { id: 'Feld_Dialog_Titel', textContent: word('EditField') });
+  const dialog = element('dialog', { id: 'Feld_Dialog', className: 'fields-dialog field-details-dialog' }, [
+    element('div', { className: 'fields-head' }, [title]),
+    form,
+  ]);
+  dialog.setAttribute('aria-labelledby', 'Feld_Dialog_Titel');
+
+  let fieldId = null;
+  function say(message) {
+    problem.textContent = message;
+    problem.hidden = !message;
+    for (const input of inputs.values()) {
+      if (message) input.setAttribute('aria-describedby', problem.id);
+      else input.removeAttribute('aria-describedby');
+    }
+  }
+  // Enter in a one-line box goes on to the next box, as its key hint says;
+  // Ctrl+Enter in the notes saves.
+  form.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' || event.isComposing) return;
+    const index = boxes.findIndex((box) => inputs.get(box.key) === event.target);
+    if (index < 0) return;
+    if (boxes[index].multiline && !event.ctrlKey) return;
+    event.preventDefault();
+    const next = boxes[index + 1];
+    if (next && !boxes[index].multiline) inputs.get(next.key).focus();
+    else form.requestSubmit(confirm);
+  });
+  // The dialog stays open until the core took the boxes.
+  form.addEventListener('submit', (event) => {
+    if (event.submitter !== confirm) return;
+    event.preventDefault();
+    const typed = Object.fromEntries([...inputs].map(([key, input]) => [key, input.value]));
+    const done = shell.editField(fieldId, typed);
+    if (done.error !== undefined) {
+      say(done.error);
+      return;
+    }
+    say('');
+    dialog.close('ok');
+    saved(done);
+  });
+  cancel.addEventListener('click', () => dialog.close('cancel'));
+  dialog.addEventListener('close', () => after());
+
+  function ask(id) {
+    const shown = shell.detailsOf(id);
+    if (shown === null) return;
+    fieldId = id;
+    for (const [key, input] of inputs) input.value = shown[key];
+    say('');
+    dialog.returnValue = '';
+    dialog.showModal();
+    inputs.get('name').focus();
+  }
+  return { dialog, ask };
+}

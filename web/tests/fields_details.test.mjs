@@ -1,0 +1,382 @@
+// The field list of an advisor with a thousand fields, and a field's
+// details: the search narrowing the list as it is typed, the three orders,
+// the day the target is reached in each row, field 500 reached in a few
+// taps on the phone (390 × 844, touch) and a few keys at 1280 × 900; the
+// details' dialog with its eight boxes, a refusal said beside them with
+// nothing typed lost, the details kept over a reload and carried into the
+// archive. Real taps, clicks and keys at the elements' places.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { phoneBrowser, phone, wide, shot } from './lib/phone.mjs';
+
+const env = phoneBrowser();
+const bounded = { timeout: 30_000 };
+
+// Until the element's text matches; bounded, and the text shown said when it does not.
+async function untilText(page, id, pattern) {
+  try {
+    await page.waitForFunction(([el, source]) => new RegExp(source).test(document.getElementById(el)?.textContent ?? ''), [id, pattern.source], bounded);
+  } catch (failure) {
+    assert.match(await page.evaluate((el) => document.getElementById(el)?.textContent, id), pattern, failure.message);
+  }
+}
+const untilClosed = (page, id) => page.waitForSelector(`#${id}`, { state: 'hidden', ...bounded });
+const rowNames = (page) => page.$$eval('#Felder_Liste .field-name', (els) => els.map((el) => el.textContent));
+const focusedId = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+const focusedField = (page) => page.evaluate(() => document.activeElement?.closest('.field-row')?.querySelector('.field-name')?.textContent ?? null);
+
+// The phone taps, the desktop clicks: both at the element's place.
+const touchPages = new WeakSet();
+const press = (page, selector) => (touchPages.has(page) ? page.tap(selector) : page.click(selector));
+async function open(device) {
+  const opened = await env.openPage(device);
+  if (device.hasTouch) touchPages.add(opened.page);
+  return opened;
+}
+
+// The fields' texts in the device's store, once one holds `text`; bounded.
+const untilStored = (page, text) => page.waitForFunction((wanted) => new Promise((resolve) => {
+  indexedDB.open('talvenor-felder').onsuccess = ({ target: { result: db } }) => {
+    const all = db.transaction('felder').objectStore('felder').getAll();
+    all.onsuccess = () => {
+      db.close();
+      resolve(all.result.some((record) => String(record).includes(wanted)));
+    };
+  };
+}), text, bounded);
+
+async function saveHarvestSample(page, name) {
+  await press(page, '#E1_frisch');
+  await page.keyboard.type('650');
+  await press(page, '#E1_trocken');
+  await page.keyboard.type('330');
+  await press(page, '#BB1_Berechnen');
+  await press(page, '#BB_Probe');
+  await page.waitForSelector('#Probe_Dialog[open]');
+  await press(page, '#Probe_Feld');
+  await page.keyboard.type(name);
+  await press(page, '#Probe_Speichern');
+  await untilText(page, 'Probe_Meldung', /gespeichert\.$/);
+}
+
+async function openFields(page) {
+  await press(page, '#BB_Felder');
+  await page.waitForSelector('#Felder[open]');
+}
+
+async function exportedArchive(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), press(page, '#Archiv_Export')]);
+  return JSON.parse(await readFile(await download.path(), 'utf8'));
+}
+
+// "Feld 1" to "Feld 1000", two samples each a week apart, the dry matter
+// rising by one of five steps; "Feld 777" sampled last, "Feld 321" the one
+// that reaches the target first. Each sample a copy, under its own id, field
+// and day, of one the page saved and exported itself (a sample's dry matter
+// is its session's, which the archive's reader checks), the ids from a fixed
+// generator.
+async function thousandFields(page) {
+  await saveHarvestSample(page, 'Vorlage');
+  for (const dry of ['333', '334', '335', '336', '337', '342']) {
+    await press(page, '#E1_trocken');
+    for (let i = 0; i < 3; ++i) await page.keyboard.press('Backspace');
+    await page.keyboard.type(dry);
+    await press(page, '#BB1_Berechnen');
+    await press(page, '#BB_Probe');
+    await page.waitForSelector('#Probe_Dialog[open]');
+    await press(page, '#Probe_Feld');
+    await page.keyboard.type('Vorlage');
+    await press(page, '#Probe_Speichern');
+    await untilClosed(page, 'Probe_Dialog');
+  }
+  await openFields(page);
+  await page.waitForFunction(() => document.querySelector('#Feld_Ansicht') && document.querySelectorAll('#Felder_Liste .field-row').length === 1, null, bounded);
+  const models = (await exportedArchive(page)).proben.sort((x, y) => x.tm_prozent - y.tm_prozent);
+  assert.equal(models.length, 7);
+  assert.ok(models[0].tm_prozent < models[1].tm_prozent && models[5].tm_prozent < models[6].tm_prozent);
+  const [first, ...later] = models;
+  const fastest = later.pop();
+  let state = 20270102;
+  const word = () => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state.toString(16).padStart(8, '0');
+  };
+  const uuid = () => {
+    const h = word() + word() + word() + word();
+    return `${h.slice(0, 8)}-${h.slice(8, 12)}-4${h.slice(13, 16)}-8${h.slice(17, 20)}-${h.slice(20, 32)}`;
+  };
+  const felder = Array.from({ length: 1000 }, (_, i) => ({ id: uuid(), name: `Feld ${i + 1}` }));
+  const proben = felder.flatMap((feld, i) => [
+    { ...first, id: uuid(), feld: feld.id, datum: '2026-09-01' },
+    { ...(i === 320 ? fastest : later[i % 5]), id: uuid(), feld: feld.id, datum: i === 776 ? '2026-09-12' : '2026-09-08' },
+  ]);
+  const archive = Buffer.from(JSON.stringify({ format: 'talvenor-archiv', version: 1, felder, proben }));
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), press(page, '#Archiv_Import')]);
+  await chooser.setFiles({ name: 'berater.json', mimeType: 'application/json', buffer: archive });
+  await untilText(page, 'Felder_Meldung', /übernommen\.$/);
+  await page.waitForFunction(() => document.querySelectorAll('#Felder_Liste .field-row').length === 1001, null, bounded);
+}
+
+describe('a thousand fields', () => {
+  test('on the phone: the search narrows the list as it is typed, and "Feld 500" is four taps and three keys away', async () => {
+    const { context, page } = await open(phone);
+    await thousandFields(page);
+    await press(page, '#Felder_Schliessen');
+
+    let touches = 0;
+    const tap = async (selector) => { await page.tap(selector); touches += 1; };
+    await tap('#BB_Felder');
+    await page.waitForSelector('#Felder[open]');
+    // The search above the list, on the first screen.
+    const box = await page.locator('#Felder_Suche').boundingBox();
+    assert.ok(box.y >= 0 && box.y + box.height <= 844, `the search at ${box.y}`);
+    assert.equal(await page.getAttribute('#Felder_Suche', 'enterkeyhint'), 'search');
+    await tap('#Felder_Suche');
+    await page.keyboard.type('50');
+    assert.deepEqual((await rowNames(page)).slice(0, 3), ['Feld 50', 'Feld 150', 'Feld 250']);
+    await page.keyboard.type('0');
+    assert.deepEqual(await rowNames(page), ['Feld 500']);
+    assert.match(await page.textContent('#Felder_Liste .field-target'), /^Ziel-TM am: (frühestens )?\d\d\.\d\d\.\d{4}$/);
+    await shot(page, 'felder-phone-Suche-Feld-500');
+    await tap('#Felder_Liste .field-row');
+    assert.equal(await page.textContent('#Feld_Ansicht h3'), 'Feld 500');
+    assert.equal(await page.getAttribute('#Felder_Liste .field-row', 'aria-pressed'), 'true');
+    assert.ok(touches <= 4, `${touches} taps`);
+
+    // A search that finds nothing says so in place of the list; the field
+    // chosen stays in view below.
+    await page.tap('#Felder_Suche');
+    await page.keyboard.type('x');
+    assert.equal(await page.textContent('#Felder_Leer'), 'Kein Feld passt zur Suche.');
+    assert.equal(await page.textContent('#Feld_Ansicht h3'), 'Feld 500');
+    await shot(page, 'felder-phone-Suche-ohne-Treffer');
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('Backspace');
+    assert.equal(await page.inputValue('#Felder_Suche'), '');
+    assert.equal((await rowNames(page)).length, 1001);
+    await context.close();
+  });
+
+  test('at 1280 × 900: Tab to the search, Enter chooses the first found, the arrows go through the list, and the orders by keys', async () => {
+    const { context, page } = await open(wide);
+    await thousandFields(page);
+    await press(page, '#Felder_Schliessen');
+    await press(page, '#BB_Felder');
+    await page.waitForSelector('#Felder[open]');
+    assert.equal(await focusedId(page), 'Felder_Schliessen');
+    await page.keyboard.press('Tab');
+    assert.equal(await focusedId(page), 'Felder_Suche');
+    await page.keyboard.type('feld 500');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.textContent('#Feld_Ansicht h3'), 'Feld 500');
+    assert.equal(await focusedField(page), 'Feld 500');
+    await shot(page, 'felder-wide-Feld-500');
+
+    // Arrow up from the first row goes back to the search; there arrow
+    // down goes to the first row, and on through the rows.
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await focusedId(page), 'Felder_Suche');
+    await page.keyboard.press('Backspace');
+    assert.deepEqual((await rowNames(page)).slice(0, 3), ['Feld 50', 'Feld 150', 'Feld 250']);
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await focusedField(page), 'Feld 150');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.textContent('#Feld_Ansicht h3'), 'Feld 150');
+
+    // The order: Tab from the search to its choice, an arrow key changes
+    // it. The search keeps to the thousand, without the page's own sample
+    // of today.
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await focusedId(page), 'Felder_Suche');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('feld');
+    await page.keyboard.press('Tab');
+    assert.equal(await focusedId(page), 'Felder_Ordnung');
+    const orders = await page.$$eval('#Felder_Ordnung option', (els) => els.map((el) => el.textContent));
+    assert.deepEqual(orders, ['Name', 'Letzte Probe', 'Ziel-TM erreicht']);
+    const cases = [
+      { order: 'lastSample', first: 'Feld 777' },
+      { order: 'targetDate', first: 'Feld 321' },
+    ];
+    for (const { order, first } of cases) {
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await page.inputValue('#Felder_Ordnung'), order);
+      assert.equal((await rowNames(page))[0], first, order);
+    }
+    await shot(page, 'felder-wide-nach-Ziel-TM');
+    await context.close();
+  });
+});
+
+describe('a field\'s details', () => {
+  const boxes = [
+    { id: 'Feld_Sorte', typed: 'LG 30.222', inputMode: 'text' },
+    { id: 'Feld_Reifezahl', typed: '2400', inputMode: 'numeric' },
+    { id: 'Feld_Aussaat', typed: '1.5.2026', inputMode: 'text' },
+    { id: 'Feld_Flaeche', typed: '12,5', inputMode: 'decimal' },
+    { id: 'Feld_Breite', typed: '52,1234', inputMode: 'text' },
+    { id: 'Feld_Laenge', typed: '9.8765', inputMode: 'text' },
+  ];
+  const about = ['Sorte: LG 30.222', 'Reifezahl: 240', 'Aussaat: 01.05.2026', 'Fläche: 12,5 ha'];
+
+  test('on the phone: typed by taps, a refusal said beside the boxes with nothing lost, kept over a reload and in the archive', async () => {
+    const { context, page } = await open(phone);
+    await saveHarvestSample(page, 'Nordschlag');
+    await openFields(page);
+    await page.tap('#Felder_Liste .field-row');
+    assert.equal(await page.$('#Feld_Angaben'), null, 'no details given yet');
+    await page.tap('#Feld_Bearbeiten');
+    await page.waitForSelector('#Feld_Dialog[open]');
+    assert.equal(await page.inputValue('#Feld_Name'), 'Nordschlag');
+    assert.equal(await page.$eval('#Feld_Notizen', (el) => el.tagName), 'TEXTAREA');
+    for (const { id, typed, inputMode } of boxes) {
+      assert.equal(await page.getAttribute(`#${id}`, 'inputmode'), inputMode, id);
+      await page.tap(`#${id}`);
+      await page.keyboard.type(typed);
+    }
+    await page.tap('#Feld_Notizen');
+    await page.keyboard.type('Südrand nass');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('Wildschaden');
+
+    // The maturity number has a digit too many: said beside the boxes, in
+    // German naming the box, and every box keeps what was typed.
+    await page.tap('#Feld_Speichern');
+    await untilText(page, 'Feld_Fehler', /„Reifezahl \(FAO\/S\)“/);
+    assert.ok(await page.isVisible('#Feld_Dialog[open]'));
+    for (const { id, typed } of boxes) assert.equal(await page.inputValue(`#${id}`), typed, id);
+    assert.equal(await page.inputValue('#Feld_Notizen'), 'Südrand nass\nWildschaden');
+    assert.equal(await page.getAttribute('#Feld_Reifezahl', 'aria-describedby'), 'Feld_Fehler');
+    await page.locator('#Feld_Fehler').scrollIntoViewIfNeeded();
+    await shot(page, 'felder-phone-Angaben-abgelehnt');
+
+    await page.tap('#Feld_Reifezahl');
+    await page.keyboard.press('End');
+    await page.keyboard.press('Backspace');
+    await page.tap('#Feld_Speichern');
+    await untilClosed(page, 'Feld_Dialog');
+    assert.equal(await page.textContent('#Felder_Meldung'), 'Angaben zum Feld „Nordschlag“ gespeichert.');
+    assert.equal(await focusedId(page), 'Feld_Bearbeiten');
+    const shown = await page.$$eval('#Feld_Angaben li', (els) => els.map((el) => el.textContent));
+    for (const line of about) assert.ok(shown.includes(line), `${line} in ${shown}`);
+    await shot(page, 'felder-phone-Angaben');
+
+    // Over a reload, from the device's store.
+    await untilStored(page, 'Wildschaden');
+    await page.reload();
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    await openFields(page);
+    await page.tap('#Felder_Liste .field-row');
+    assert.deepEqual(await page.$$eval('#Feld_Angaben li', (els) => els.map((el) => el.textContent)), shown);
+    await page.tap('#Feld_Bearbeiten');
+    await page.waitForSelector('#Feld_Dialog[open]');
+    assert.equal(await page.inputValue('#Feld_Reifezahl'), '240');
+    assert.equal(await page.inputValue('#Feld_Aussaat'), '01.05.2026');
+    assert.equal(await page.inputValue('#Feld_Notizen'), 'Südrand nass\nWildschaden');
+    await page.tap('#Feld_Abbrechen');
+    await untilClosed(page, 'Feld_Dialog');
+
+    const [field] = (await exportedArchive(page)).felder;
+    assert.deepEqual(
+      { sorte: field.sorte, reifezahl: field.reifezahl, saat: field.saat, flaeche_ha: field.flaeche_ha, breite: field.breite, laenge: field.laenge, notizen: field.notizen },
+      { sorte: 'LG 30.222', reifezahl: 240, saat: '2026-05-01', flaeche_ha: 12.5, breite: 52.1234, laenge: 9.8765, notizen: 'Südrand nass\nWildschaden' });
+    await context.close();
+  });
+
+  test('at 1280 × 900 by keys: Enter goes from box to box, Escape leaves the details as they were, Ctrl+Enter in the notes saves', async () => {
+    const { context, page } = await open(wide);
+    await saveHarvestSample(page, 'Nordschlag');
+    await openFields(page);
+    await page.click('#Felder_Liste .field-row');
+    await page.click('#Feld_Bearbeiten');
+    await page.waitForSelector('#Feld_Dialog[open]');
+    assert.equal(await focusedId(page), 'Feld_Name');
+    await page.keyboard.type(' Ost');
+    await page.keyboard.press('Enter');
+    assert.equal(await focusedId(page), 'Feld_Sorte');
+    await page.keyboard.type('Amaroc');
+    await page.keyboard.press('Escape');
+    await untilClosed(page, 'Feld_Dialog');
+    assert.equal(await focusedId(page), 'Feld_Bearbeiten');
+    assert.equal(await page.textContent('#Feld_Ansicht h3'), 'Nordschlag');
+
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#Feld_Dialog[open]');
+    assert.equal(await page.inputValue('#Feld_Sorte'), '', 'nothing kept of what was left');
+    await page.keyboard.press('End');
+    await page.keyboard.type(' Ost');
+    for (const id of ['Feld_Sorte', 'Feld_Reifezahl', 'Feld_Aussaat', 'Feld_Flaeche', 'Feld_Breite', 'Feld_Laenge', 'Feld_Notizen']) {
+      await page.keyboard.press('Enter');
+      assert.equal(await focusedId(page), id);
+    }
+    await page.keyboard.type('Erste Zeile');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('zweite');
+    assert.ok(await page.isVisible('#Feld_Dialog[open]'), 'Enter in the notes is a line break');
+    await shot(page, 'felder-wide-Angaben');
+    await page.keyboard.press('Control+Enter');
+    await untilClosed(page, 'Feld_Dialog');
+    assert.equal(await page.textContent('#Felder_Meldung'), 'Angaben zum Feld „Nordschlag Ost“ gespeichert.');
+    assert.equal(await page.textContent('#Feld_Ansicht h3'), 'Nordschlag Ost');
+    assert.deepEqual(await rowNames(page), ['Nordschlag Ost']);
+    assert.deepEqual(await page.$$eval('#Feld_Angaben li', (els) => els.map((el) => el.textContent)), ['Notizen: Erste Zeile', 'zweite']);
+
+    // A name another field has is refused beside the boxes, and the
+    // dialog keeps it.
+    await page.click('#Felder_Schliessen');
+    await page.click('#BB_Probe');
+    await page.waitForSelector('#Probe_Dialog[open]');
+    await page.click('#Probe_Feld');
+    await page.keyboard.type('Südhang');
+    await page.click('#Probe_Speichern');
+    await untilText(page, 'Probe_Meldung', /„Südhang“ gespeichert\.$/);
+    await openFields(page);
+    await page.click('#Felder_Liste .field-row >> text=Südhang');
+    await page.click('#Feld_Bearbeiten');
+    await page.waitForSelector('#Feld_Dialog[open]');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('Nordschlag Ost');
+    await page.click('#Feld_Speichern');
+    await untilText(page, 'Feld_Fehler', /„Nordschlag Ost“/);
+    assert.equal(await page.inputValue('#Feld_Name'), 'Nordschlag Ost');
+    await shot(page, 'felder-wide-Name-vergeben');
+    await context.close();
+  });
+});
+
+describe('axe-core over the list and the details', () => {
+  const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+  const violations = async (page) => {
+    if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: axePath });
+    const found = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] })).violations);
+    return found.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', ')}`);
+  };
+
+  test('no violations: the list searched, a search without a match, the details with a refusal beside them', async () => {
+    const { context, page } = await open({ ...phone, bypassCSP: true });
+    await saveHarvestSample(page, 'Nordschlag');
+    await openFields(page);
+    await page.tap('#Felder_Liste .field-row');
+    await page.tap('#Felder_Suche');
+    await page.keyboard.type('nord');
+    const states = [
+      ['the list searched', async () => {}],
+      ['no field matches', () => page.keyboard.type('x')],
+      ['a refusal', async () => {
+        await page.tap('#Feld_Bearbeiten');
+        await page.tap('#Feld_Flaeche');
+        await page.keyboard.type('-1');
+        await page.tap('#Feld_Speichern');
+        await untilText(page, 'Feld_Fehler', /„Fläche \(ha\)“/);
+      }],
+    ];
+    for (const [name, reach] of states) {
+      await reach();
+      assert.deepEqual(await violations(page), [], name);
+    }
+    await context.close();
+  });
+});
