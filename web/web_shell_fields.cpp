@@ -266,15 +266,10 @@ val WebShell::detailsOf(const std::string& fieldId) const
 
 val WebShell::fieldAbout(const std::string& fieldId) const
 {
-    // The report's lines without its last, the day and the advisor, which
-    // are the printout's and not the field's.
-    std::vector<std::string> about =
-        season_.report(fieldId, dryMatterTargets.initial, CivilDate{2000, 1, 1}, {}, settings_).about;
-    if (!about.empty())
-        about.pop_back();
     val lines = val::array();
-    for (const std::string& line : about)
-        lines.call<void>("push", line);
+    if (const Field* field = season_.records().field(fieldId))
+        for (const std::string& line : fieldDetailLines(*field, settings_))
+            lines.call<void>("push", line);
     return lines;
 }
 
