@@ -12,6 +12,7 @@ import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { launchChromium } from '../tests/lib/chromium.mjs';
 import { startServer } from '../tests/lib/server.mjs';
+import { seededUuids } from '../tests/lib/ids.mjs';
 
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 const runs = Number(process.env.RUNS || 5);
@@ -44,19 +45,11 @@ const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#
 const model = JSON.parse(await readFile(await download.path(), 'utf8')).proben[0];
 
 // Ids a fixed generator makes, so every run holds the same records.
-let state = 20261215;
-const word = () => {
-  state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-  return state.toString(16).padStart(8, '0');
-};
-const uuid = () => {
-  const h = word() + word() + word() + word();
-  return `${h.slice(0, 8)}-${h.slice(8, 12)}-4${h.slice(13, 16)}-8${h.slice(17, 20)}-${h.slice(20, 32)}`;
-};
+const uuid = seededUuids(20261215);
 const fields = Array.from({ length: fieldCount }, (_, i) => ({ id: uuid(), name: `Schlag ${String(i + 1).padStart(4, '0')}` }));
 const samples = Array.from({ length: sampleCount }, (_, i) => {
   const day = 1 + (i % 28);
-  return { ...model, id: uuid(), feld: fields[i % fieldCount].id, datum: `2026-09-${String(day).padStart(2, '0')}`, tm_prozent: 25 + (i % 100) / 10 };
+  return { ...model, id: uuid(), feld: fields[i % fieldCount].id, datum: `2026-09-${String(day).padStart(2, '0')}` };
 });
 const archive = Buffer.from(JSON.stringify({ format: 'talvenor-archiv', version: 1, felder: fields, proben: samples }));
 

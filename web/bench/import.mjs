@@ -17,6 +17,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium } from '../tests/lib/chromium.mjs';
 import { startServer } from '../tests/lib/server.mjs';
+import { seededUuids } from '../tests/lib/ids.mjs';
 
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 const fieldCount = Number(process.env.FIELDS || 1000);
@@ -46,15 +47,7 @@ const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#
 const model = JSON.parse(await readFile(await download.path(), 'utf8')).proben[0];
 
 // Ids a fixed generator makes, so every run holds the same records.
-let state = 20270102;
-const word = () => {
-  state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-  return state.toString(16).padStart(8, '0');
-};
-const uuid = () => {
-  const h = word() + word() + word() + word();
-  return `${h.slice(0, 8)}-${h.slice(8, 12)}-4${h.slice(13, 16)}-8${h.slice(17, 20)}-${h.slice(20, 32)}`;
-};
+const uuid = seededUuids(20270102);
 const fields = Array.from({ length: fieldCount }, (_, i) => ({ id: uuid(), name: `Schlag ${String(i + 1).padStart(4, '0')}` }));
 // Written in parts: one string of it all would pass the engine's limit.
 const folder = await mkdtemp(join(tmpdir(), 'talvenor-import-bench-'));

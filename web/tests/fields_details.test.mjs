@@ -10,6 +10,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { phoneBrowser, phone, wide, shot } from './lib/phone.mjs';
+import { seededUuids } from './lib/ids.mjs';
 
 const env = phoneBrowser();
 const bounded = { timeout: 30_000 };
@@ -98,15 +99,8 @@ async function thousandFields(page) {
   assert.ok(models[0].tm_prozent < models[1].tm_prozent && models[5].tm_prozent < models[6].tm_prozent);
   const [first, ...later] = models;
   const fastest = later.pop();
-  let state = 20270102;
-  const word = () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state.toString(16).padStart(8, '0');
-  };
-  const uuid = () => {
-    const h = word() + word() + word() + word();
-    return `${h.slice(0, 8)}-${h.slice(8, 12)}-4${h.slice(13, 16)}-8${h.slice(17, 20)}-${h.slice(20, 32)}`;
-  };
+  // Ids a fixed generator makes, so every run holds the same records.
+  const uuid = seededUuids(20270102);
   const felder = Array.from({ length: 1000 }, (_, i) => ({ id: uuid(), name: `Feld ${i + 1}` }));
   const proben = felder.flatMap((feld, i) => [
     { ...first, id: uuid(), feld: feld.id, datum: '2026-09-01' },

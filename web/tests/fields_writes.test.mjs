@@ -12,6 +12,7 @@ import { mkdtemp, readFile, rm, truncate, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { phoneBrowser, phone, shot } from './lib/phone.mjs';
+import { seededUuids } from './lib/ids.mjs';
 
 const env = phoneBrowser();
 const bounded = { timeout: 30_000 };
@@ -113,15 +114,8 @@ async function largeArchive(page, fields, samples) {
   await openFields(page);
   const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#Archiv_Export')]);
   const model = JSON.parse(await readFile(await download.path(), 'utf8')).proben[0];
-  let state = 20270102;
-  const word = () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state.toString(16).padStart(8, '0');
-  };
-  const uuid = () => {
-    const h = word() + word() + word() + word();
-    return `${h.slice(0, 8)}-${h.slice(8, 12)}-4${h.slice(13, 16)}-8${h.slice(17, 20)}-${h.slice(20, 32)}`;
-  };
+  // Ids a fixed generator makes, so every run holds the same records.
+  const uuid = seededUuids(20270102);
   const felder = Array.from({ length: fields }, (_, i) => ({ id: uuid(), name: `Schlag ${i + 1}` }));
   const proben = Array.from({ length: samples }, (_, i) => ({
     ...model, id: uuid(), feld: felder[i % fields].id, datum: `2026-09-${String(1 + (i % 28)).padStart(2, '0')}`,
