@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QFileDialog>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -191,12 +192,25 @@ private slots:
         answer.setInterval(10);
         connect(&answer, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || (!met.isEmpty() && met.constLast().startsWith(modal->metaObject()->className())))
+            if (!modal)
                 return;
-            met << QString::fromLatin1(modal->metaObject()->className()) + " over " +
-                       (modal->parentWidget() ? modal->parentWidget()->objectName() : QStringLiteral("none"));
-            if (auto* open = qobject_cast<QFileDialog*>(modal)) {
-                open->selectFile(data.filePath("pipe.json"));
+            const bool seen = !met.isEmpty() && met.constLast().startsWith(modal->metaObject()->className());
+            // A file dialog is answered at each tick while it stands, and met
+            // once: its answer may pass unheard.
+            auto* open = qobject_cast<QFileDialog*>(modal);
+            if (seen && !open)
+                return;
+            if (!seen)
+                met << QString::fromLatin1(modal->metaObject()->className()) + " over " +
+                           (modal->parentWidget() ? modal->parentWidget()->objectName() : QStringLiteral("none"));
+            if (open) {
+                // Typed as a person would: selectFile leaves the name box as
+                // it is once that box has the focus, which it may have by the
+                // first tick on a loaded machine, and the dialog then takes
+                // its folder for the answer and stays.
+                auto* name = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(data.filePath("pipe.json"));
                 QMetaObject::invokeMethod(open, "accept");
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 box->accept();
