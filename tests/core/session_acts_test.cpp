@@ -191,12 +191,12 @@ TEST(SessionMargins, TheLineBelowTheYieldIsACaptionOfTheActsThatChangeIt)
 
 TEST(SessionMargins, MarginLinesAreNamedByTheCoreForTheirPanels)
 {
-    for (const MarginLineSpec& spec : marginLines) {
-        EXPECT_EQ(marginLineOf(spec.panel), &spec);
-        EXPECT_EQ(findMarginLine(spec.name), &spec);
-        EXPECT_EQ(findControl(spec.name), nullptr) << "no control: nothing typed, saved or exported";
-        ASSERT_NE(findControl(spec.result), nullptr);
-        EXPECT_EQ(findControl(spec.result)->panel, spec.panel);
+    for (const MarginLineSpec& line : marginLines) {
+        EXPECT_EQ(marginLineOf(line.panel), &line);
+        EXPECT_EQ(findMarginLine(line.name), &line);
+        EXPECT_EQ(findControl(line.name), nullptr) << "no control: nothing typed, saved or exported";
+        ASSERT_NE(findControl(line.result), nullptr);
+        EXPECT_EQ(findControl(line.result)->panel, line.panel);
     }
     EXPECT_EQ(marginLineOf(Panel::Kornertrag), nullptr);
     EXPECT_EQ(findMarginLine("P2_Ergebnis"), nullptr);
