@@ -5,7 +5,7 @@
 // writing, each with the frames the page drew meanwhile and the longest gap
 // between two; how late a 50 ms timer came at worst; how many status texts
 // showed the progress; and the memory: the page's JavaScript heap (CDP
-// Performance.getMetrics) and the resident memory of this browser's
+// Performance.getMetrics) and the memory of this browser's
 // renderer processes (the worker's included), both at their peak. The
 // records are copies of one sample the page saved and exported itself. A
 // benchmark, not a test: the machine's load moves every figure. FIELDS and
@@ -62,8 +62,8 @@ const archive = Buffer.concat(parts.map((part) => Buffer.from(part)));
 parts.length = 0;
 await writeFile(file, archive);
 
-// The resident memory of this browser's renderer processes (those below
-// this script's process), sampled every 250 ms.
+// The memory of this browser's renderer processes (those below this
+// script's process), sampled every 250 ms.
 const rendererRss = () => {
   const parent = new Map();
   const renderer = new Set();
@@ -77,23 +77,32 @@ const rendererRss = () => {
     for (let p = pid; p && p !== '0' && p !== '1'; p = parent.get(p)) if (p === String(process.pid)) return true;
     return false;
   };
-  let total = 0;
+  const total = { rss: 0, pss: 0, own: 0, largest: 0, processes: 0 };
   for (const pid of renderer) {
     if (!ours(pid)) continue;
     try {
-      const rss = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-      if (rss) total += Number(rss[1]) * 1024;
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const kib = (key) => Number(new RegExp(`^${key}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0) * 1024;
+      total.rss += kib('Rss');
+      total.pss += kib('Pss');
+      total.own += kib('Private_Clean') + kib('Private_Dirty');
+      total.processes += 1;
+      total.largest = Math.max(total.largest, kib('Private_Clean') + kib('Private_Dirty'));
     } catch { /* gone meanwhile */ }
   }
   return total;
 };
 const cdp = await context.newCDPSession(page);
 await cdp.send('Performance.enable');
-let peakRss = 0;
-let peakHeap = 0;
+// Each measure's peak on its own: the resident memory counts the pages the
+// renderers share (chromium's own code) once per process, the proportional
+// one shares them out, the private one is what no other process holds.
+const peakOf = (a, b) => Object.fromEntries(Object.keys(a).map((key) => [key, Math.max(a[key], b[key])]));
 const baseRss = rendererRss();
+let peakRss = baseRss;
+let peakHeap = 0;
 const sampler = setInterval(async () => {
-  peakRss = Math.max(peakRss, rendererRss());
+  peakRss = peakOf(peakRss, rendererRss());
   const { metrics } = await cdp.send('Performance.getMetrics').catch(() => ({ metrics: [] }));
   peakHeap = Math.max(peakHeap, metrics.find((m) => m.name === 'JSHeapTotalSize')?.value ?? 0);
 }, 250);
@@ -119,6 +128,10 @@ if (await page.evaluate(() => document.getElementById('Fehler').open)) {
   process.exit(1);
 }
 clearInterval(sampler);
+// What the page holds once the import is over and its garbage collected.
+await cdp.send('HeapProfiler.collectGarbage');
+await page.waitForTimeout(1000);
+const afterRss = rendererRss();
 const figures = await page.evaluate(() => {
   cancelAnimationFrame(window.bench.frameId);
   clearInterval(window.bench.timer);
@@ -142,7 +155,10 @@ console.log(`reading and checking it (in the worker): ${((reading[0] - readStart
 console.log(`merging and writing it in batches: ${((end - reading[0]) / 1000).toFixed(1)} s, ${writing.length} frames drawn, the longest gap between frames ${Math.max(0, ...writeGaps).toFixed(0)} ms`);
 console.log(`the longest gap between frames over all: ${Math.max(0, ...gaps).toFixed(0)} ms; a 50 ms timer at most ${Math.max(0, ...figures.late).toFixed(0)} ms late`);
 console.log(`status texts shown: ${new Set(figures.texts.map(([, text]) => text)).size}`);
-console.log(`peak JavaScript heap: ${mb(peakHeap)}; renderer processes' resident memory: ${mb(baseRss)} before, ${mb(peakRss)} at the peak`);
+console.log(`peak JavaScript heap: ${mb(peakHeap)}; this browser's ${peakRss.processes} renderer processes, before → at the peak: `
+  + `resident ${mb(baseRss.rss)} → ${mb(peakRss.rss)}, proportional ${mb(baseRss.pss)} → ${mb(peakRss.pss)}, private ${mb(baseRss.own)} → ${mb(peakRss.own)}, `
+  + `the largest one's private ${mb(baseRss.largest)} → ${mb(peakRss.largest)}`);
+console.log(`held after the import: resident ${mb(afterRss.rss)}, proportional ${mb(afterRss.pss)}, private ${mb(afterRss.own)}, the largest one's private ${mb(afterRss.largest)}`);
 await rm(folder, { recursive: true, force: true });
 await browser.close();
 await server.stop();
