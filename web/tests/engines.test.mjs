@@ -2,7 +2,8 @@
 // Firefox ESR and WebKitGTK (the engine of Safari). Each one fetches every
 // file once on a first visit (read from the server's log), gives the worked
 // examples' captions and the export's bytes, opens and closes the error
-// dialog, and reloads and calculates with the server gone. The DevTools
+// dialog, reloads and calculates with the server gone, and saves samples
+// into fields, lists and finds them, there too. The DevTools
 // details (downloads, the phone layout, keys) are page.test.mjs's, in
 // chromium.
 import { after, before, describe, test } from 'node:test';
@@ -114,6 +115,36 @@ for (const [name, start] of Object.entries(engines)) {
       await browser.type('E1_trocken', '460');
       await browser.click('BB1_Berechnen');
       assert.equal(await browser.run(text, 'P1_Ergebnis3'), '32,5');
+    });
+
+    // Offline still, as a grower at the field's edge: the fields' scripts
+    // and the store come from the worker and the engine's IndexedDB.
+    test('samples saved into two new fields are listed, found by the search and kept over a reload', async () => {
+      const saved = (name) => new RegExp(`^Probe vom \\d\\d\\.\\d\\d\\.\\d{4} im Feld „${name}“ gespeichert\\.$`);
+      for (const name of ['Nordschlag', 'Südhang']) {
+        await browser.click('BB_Probe');
+        await until(() => browser.run(() => document.getElementById('Probe_Dialog')?.open === true), 'the dialog for the field');
+        await browser.type('Probe_Feld', name);
+        await browser.click('Probe_Speichern');
+        await until(async () => saved(name).test(await browser.run(text, 'Probe_Meldung')), `the sample saved into ${name}`);
+      }
+      const rows = () => [...document.querySelectorAll('#Felder_Liste .field-name')].map((el) => el.textContent);
+      const openFields = async () => {
+        await browser.click('BB_Felder');
+        await until(() => browser.run(() => document.getElementById('Felder')?.open === true), 'the fields\' view');
+      };
+      await openFields();
+      assert.deepEqual(await browser.run(rows), ['Nordschlag', 'Südhang']);
+      await browser.type('Felder_Suche', 'NORD');
+      await until(async () => (await browser.run(rows)).length === 1, 'the search narrowing the list');
+      assert.deepEqual(await browser.run(rows), ['Nordschlag']);
+      await browser.press('Enter');
+      await until(() => browser.run(() => document.querySelector('#Feld_Ansicht h3')?.textContent === 'Nordschlag'), 'the field chosen');
+      const chosen = () => [...document.querySelectorAll('#Feld_Ansicht .sample-row')].map((el) => el.getAttribute('aria-pressed'));
+      assert.deepEqual(await browser.run(chosen), ['true'], 'its one sample, chosen');
+      await browser.reload();
+      await openFields();
+      assert.deepEqual(await browser.run(rows), ['Nordschlag', 'Südhang']);
     });
   });
 }

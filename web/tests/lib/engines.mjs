@@ -206,7 +206,7 @@ async function webkitEngine() {
     },
     typeKeys: (text) => call('POST', session('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions: keys(text) }] }),
     press: (key) => {
-      const codes = { Tab: '\uE004', End: '\uE010', Home: '\uE011' };
+      const codes = { Tab: '\uE004', Enter: '\uE007', End: '\uE010', Home: '\uE011' };
       const shift = '\uE008';
       const actions = key === 'Shift+Tab'
         ? [{ type: 'keyDown', value: shift }, ...keys(codes.Tab), { type: 'keyUp', value: shift }]
