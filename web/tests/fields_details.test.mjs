@@ -5,12 +5,14 @@
 // details' dialog with its eight boxes, a refusal said beside them with
 // nothing typed lost, the details kept over a reload and carried into the
 // archive. Real taps, clicks and keys at the elements' places.
-import { describe, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { phoneBrowser, phone, wide, shot } from './lib/phone.mjs';
 import { seededUuids } from './lib/ids.mjs';
+import { startServer } from './lib/server.mjs';
+import { engines, until } from './lib/engines.mjs';
 
 const env = phoneBrowser();
 const bounded = { timeout: 30_000 };
@@ -497,6 +499,65 @@ describe('a refused detail', () => {
     await context.close();
   });
 });
+
+// The same in the three engines a phone or a desktop may bring, by their
+// own pointer and keys: the area refused, said below its box, which has
+// the focus and is marked.
+for (const [name, start] of Object.entries(engines)) {
+  describe(`a refused detail in ${name}`, () => {
+    let server;
+    let browser;
+    before(async () => {
+      server = await startServer();
+      browser = await start();
+    });
+    after(async () => {
+      await browser?.quit();
+      await server?.stop();
+    });
+    const shown = (id) => browser.run((el) => {
+      const found = document.getElementById(el);
+      return Boolean(found && (found.open ?? !found.hidden) && found.getClientRects().length);
+    }, id);
+
+    test('the area refused: said below its box, which has the focus, marked and described by it', async () => {
+      await browser.open(`${server.origin}/`);
+      await browser.tap('E1_frisch');
+      await browser.typeKeys('650');
+      await browser.tap('E1_trocken');
+      await browser.typeKeys('330');
+      await browser.tap('BB1_Berechnen');
+      await browser.tap('BB_Probe');
+      await until(() => shown('Probe_Dialog'), 'the sample dialog');
+      await browser.tap('Probe_Feld');
+      await browser.typeKeys('Nordschlag');
+      await browser.tap('Probe_Speichern');
+      await until(() => browser.run(() => /gespeichert\.$/.test(document.getElementById('Probe_Meldung')?.textContent ?? '')), 'the sample saved');
+      await browser.tap('BB_Felder');
+      await until(() => shown('Felder'), 'the fields');
+      const row = await until(() => browser.run(() => {
+        const el = document.querySelector('#Felder_Liste .field-row');
+        if (!el) return null;
+        el.scrollIntoView({ block: 'center', behavior: 'instant' });
+        const { left, top, right, bottom } = el.getBoundingClientRect();
+        return [Math.round((left + right) / 2), Math.round((top + bottom) / 2)];
+      }), 'the field\'s row');
+      await browser.tapAt(...row);
+      await until(() => shown('Feld_Bearbeiten'), 'the field\'s view');
+      await browser.tap('Feld_Bearbeiten');
+      await until(() => shown('Feld_Dialog'), 'the details\' dialog');
+      await browser.tap('Feld_Flaeche');
+      await browser.typeKeys('abc');
+      await browser.tap('Feld_Speichern');
+      await until(() => shown('Feld_Flaeche_Fehler'), 'the refusal below the area');
+      const state = await browser.run(refusalState);
+      assertSaidBelow(state, 'Feld_Flaeche', '„Fläche (ha)“: „abc“ ist keine Zahl.', name);
+      assert.deepEqual(state.chosen, [0, 3, 3], name);
+      assert.equal(await browser.run(() => document.getElementById('Feld_Flaeche').value), 'abc');
+      assert.equal(await shown('Feld_Fehler'), false);
+    });
+  });
+}
 
 describe('axe-core over the list and the details', () => {
   const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
