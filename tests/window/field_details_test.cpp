@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace talvenor;
 using namespace talvenor::testing;
@@ -288,6 +289,49 @@ private slots:
         QTRY_VERIFY(!w.window->findChild<FieldDetailsDialog*>());
         QCOMPARE(w.stored().areaHectares, 7.0);
         QVERIFY(w.reporter.messages.isEmpty());
+    }
+
+    // A refusal about no one box (the file's, say) is said below all the
+    // boxes, none marked; one about a box the next try moves there.
+    void aRefusalAboutNoBoxIsSaidBelowThemAll()
+    {
+        std::vector<Failure> answers = {{"Die Datei ist schreibgeschützt.", ""}, {"Zu viel.", "area"}};
+        FieldDetailsDialog d(FieldBoxes{.name = "Nord"}, [&](const FieldBoxes&) -> std::optional<Failure> {
+            if (answers.empty())
+                return std::nullopt;
+            const Failure next = answers.front();
+            answers.erase(answers.begin());
+            return next;
+        });
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* all = d.findChild<QLabel*>("FD_Fehler");
+        auto* area = d.findChild<QLineEdit*>("FD_Flaeche");
+        const QList<QLineEdit*> lines = d.findChildren<QLineEdit*>();
+        const auto marked = [&] {
+            QStringList names;
+            for (QLabel* label : d.findChildren<QLabel*>())
+                if (label->objectName().endsWith("_Fehler") && label != all && label->isVisible())
+                    names << label->objectName();
+            for (QLineEdit* line : lines)
+                if (!line->accessibleDescription().isEmpty())
+                    names << line->objectName();
+            return names;
+        };
+        QTest::keyClick(d.findChild<QLineEdit*>("FD_Name"), Qt::Key_Return);
+        QVERIFY(d.isVisible());
+        QVERIFY(all->isVisible());
+        QCOMPARE(all->text(), QStringLiteral("Die Datei ist schreibgeschützt."));
+        QCOMPARE(marked(), QStringList());
+
+        QTest::keyClick(d.findChild<QLineEdit*>("FD_Name"), Qt::Key_Return);
+        QVERIFY(!all->isVisible());
+        QCOMPARE(marked(), (QStringList{"FD_Flaeche_Fehler", "FD_Flaeche"}));
+        QTRY_COMPARE(QApplication::focusWidget(), area);
+
+        QTest::keyClick(area, Qt::Key_Return);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
     }
 
     // By the keyboard alone: Tab from the list to "Feld bearbeiten", Space;
