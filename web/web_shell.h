@@ -173,7 +173,8 @@ public:
     // are given: ["Sorte: LG 30.222", …].
     val fieldAbout(const std::string& fieldId) const;
     // The boxes' texts (such an object) taken as the field's details:
-    // { records, message, fieldId } or { error } naming the box.
+    // { records, message, fieldId } or { error, box }: the German refusal,
+    // naming the box, and that box's key ("" where it is about none).
     val editField(const std::string& fieldId, val boxes);
 
     val sampleRows(const std::string& fieldId) const;

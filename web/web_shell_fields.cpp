@@ -276,8 +276,12 @@ val WebShell::fieldAbout(const std::string& fieldId) const
 val WebShell::editField(const std::string& fieldId, val boxes)
 {
     const SeasonEffects e = season_.editField(fieldId, boxesOf(boxes));
-    if (e.refusal)
-        return refusal(*e.refusal);
+    if (e.refusal) {
+        val v = refusal(*e.refusal);
+        // The box it is about, by the key of `boxes`; "" where none.
+        v.set("box", e.refusedBox ? std::string(fieldBoxKey(*e.refusedBox)) : std::string());
+        return v;
+    }
     val v = val::object();
     v.set("records", toWrite(e.writes));
     v.set("message", e.message);

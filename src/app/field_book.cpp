@@ -117,7 +117,8 @@ SeasonEffects FieldBook::act(Act&& change)
             season_.reset();
             store_.reset();
         }
-        throw Failure{*effects.refusal};
+        throw Failure{*effects.refusal,
+                      effects.refusedBox ? std::string(fieldBoxKey(*effects.refusedBox)) : std::string()};
     }
     const SeasonWrites& w = effects.writes;
     try {

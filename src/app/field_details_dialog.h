@@ -1,10 +1,13 @@
 #pragma once
 
+#include "numbers/failure.h"
 #include "records/field_details.h"
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -16,19 +19,24 @@ namespace talvenor {
 
 // A field's details in their eight boxes. OK hands what is typed to `save`,
 // which answers with a refusal (German, naming the box) or none: refused,
-// the dialog stays open with everything as typed and says why below the
-// boxes; saved, it closes.
+// the dialog stays open with everything as typed; a refusal about one box
+// (its key in Failure::field, as fieldBoxKey gives it) is said just below
+// that box, which is marked, described by it and given the focus with its
+// text chosen; any other below all the boxes. Saved, it closes.
 class FieldDetailsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    using Save = std::function<std::optional<std::string>(const FieldBoxes& boxes)>;
+    using Save = std::function<std::optional<Failure>(const FieldBoxes& boxes)>;
     FieldDetailsDialog(const FieldBoxes& boxes, Save save, QWidget* parent = nullptr);
 
     FieldBoxes boxes() const;
     void accept() override;
 
 private:
+    void unmark();
+    void mark(FieldBox box, const QString& message);
+
     Save save_;
     QLineEdit* name_;
     QLineEdit* variety_;
@@ -38,6 +46,13 @@ private:
     QLineEdit* latitude_;
     QLineEdit* longitude_;
     QPlainTextEdit* notes_;
+    // Each box with the line below it that says why it was refused, in
+    // FieldBox's order.
+    struct Marked {
+        QWidget* box;
+        QLabel* problem;
+    };
+    std::array<Marked, std::size(fieldBoxesInOrder)> marked_ = {};
     QLabel* refusal_;
 };
 

@@ -545,14 +545,14 @@ void FieldsWindow::editChosen()
         return;
     auto* dialog = new FieldDetailsDialog(
         *boxes,
-        [this, field](const FieldBoxes& typed) -> std::optional<std::string> {
+        [this, field](const FieldBoxes& typed) -> std::optional<Failure> {
             try {
                 const SeasonEffects edited = book_.editField(field, typed);
                 refresh();
                 notice(edited.message, edited.offerUndo);
                 return std::nullopt;
             } catch (const Failure& failure) {
-                return failure.message;
+                return failure;
             }
         },
         this);

@@ -267,15 +267,26 @@ SeasonEffects Season::editField(const std::string& fieldId, const FieldBoxes& bo
         if (!before)
             throw Failure{std::string(fieldText(FieldText::NoSuchField))};
         auto read = fieldFromBoxes(boxes, *before);
-        if (const auto* why = std::get_if<std::string>(&read))
-            throw Failure{*why};
+        if (auto* why = std::get_if<BoxRefusal>(&read)) {
+            SeasonEffects e = refused(why->message);
+            e.refusedBox = why->box;
+            return e;
+        }
         Field field = std::get<Field>(std::move(read));
         field.id = fieldId;
         SeasonEffects e;
         e.fieldId = fieldId;
         if (field == *before)
             return e;  // nothing to write: the boxes say what is stored
-        records_.updateField(field);
+        try {
+            records_.updateField(field);
+        } catch (const Failure& f) {
+            // The boxes' own checks passed: what the records refuse is the
+            // name, another field's.
+            e = refused(f.message);
+            e.refusedBox = FieldBox::Name;
+            return e;
+        }
         e.writes.fields.push_back(*records_.field(fieldId));
         e.message = fieldDetailsSavedMessage(field.name);
         endUndoOffer();

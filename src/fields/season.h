@@ -49,6 +49,8 @@ StoredIds idsOf(const SeasonWrites& writes);
 
 struct SeasonEffects {
     std::optional<std::string> refusal = {};  // German; nothing changed then
+    // The box of a field's details the refusal is about, where it is one.
+    std::optional<FieldBox> refusedBox = {};
     SeasonWrites writes = {};
     std::string fieldId = {};  // the field to show chosen after the act
     std::string sampleId = {};  // the sample to show chosen after the act
@@ -119,7 +121,8 @@ public:
     std::optional<FieldBoxes> detailsOf(const std::string& fieldId) const;
     // The boxes' texts taken as the field's details (fieldFromBoxes: a box
     // left as detailsOf showed it keeps the stored value exactly): the field
-    // to write and chosen, or a refusal naming the box, nothing changed.
+    // to write and chosen, or a refusal naming the box in its text and in
+    // refusedBox, nothing changed.
     SeasonEffects editField(const std::string& fieldId, const FieldBoxes& boxes);
     // The sample deleted last, back and chosen; "Rückgängig" stays while
     // more deleted since the offer began wait.

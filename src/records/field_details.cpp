@@ -279,35 +279,89 @@ std::optional<std::string> typedNameProblem(std::string_view name)
     return std::nullopt;
 }
 
-std::optional<std::string> fieldDetailsProblem(const Field& field, const Field* stored)
+namespace {
+
+FieldBox boxOf(FieldDetail detail)
+{
+    switch (detail) {
+    case FieldDetail::Area:
+        return FieldBox::Area;
+    case FieldDetail::Latitude:
+        return FieldBox::Latitude;
+    case FieldDetail::Longitude:
+        return FieldBox::Longitude;
+    case FieldDetail::Maturity:
+        return FieldBox::Maturity;
+    }
+    return FieldBox::Name;
+}
+
+// fieldDetailsProblem with the box it is about, the boxes in their order.
+std::optional<BoxRefusal> detailsRefusal(const Field& field, const Field* stored)
 {
     // A text that is still the stored one passed the reader it came through,
     // which takes what earlier versions wrote; refusing it here would refuse
     // every later edit of the field for a character no box shows.
     const auto kept = [&](const std::string Field::*text) { return stored && field.*text == stored->*text; };
     if (!kept(&Field::name))
-        if (const auto problem = typedNameProblem(field.name))
-            return problem;
-    const struct {
-        const std::string Field::*text;
-        FieldText box;
-        bool lineBreaks;
-    } texts[] = {{&Field::variety, FieldText::FieldVariety, false}, {&Field::notes, FieldText::FieldNotes, true}};
-    for (const auto& t : texts) {
-        const std::string& value = field.*t.text;
-        if (!validUtf8(value) || value.find('\0') != std::string::npos)
-            return about(FieldText::DetailInvalid, t.box);
-        if (kept(t.text) || !hasControlCharacter(value, t.lineBreaks))
-            continue;
-        return about(t.lineBreaks ? FieldText::DetailControlButBreaks : FieldText::DetailControl, t.box);
-    }
+        if (auto problem = typedNameProblem(field.name))
+            return BoxRefusal{FieldBox::Name, std::move(*problem)};
     if (!validUtf8(field.name) || field.name.find('\0') != std::string::npos)
-        return std::string(fieldText(FieldText::FieldNameInvalid));
+        return BoxRefusal{FieldBox::Name, std::string(fieldText(FieldText::FieldNameInvalid))};
+    const auto textRefusal = [&](const std::string Field::*text, FieldText label,
+                                 bool lineBreaks) -> std::optional<std::string> {
+        const std::string& value = field.*text;
+        if (!validUtf8(value) || value.find('\0') != std::string::npos)
+            return about(FieldText::DetailInvalid, label);
+        if (kept(text) || !hasControlCharacter(value, lineBreaks))
+            return std::nullopt;
+        return about(lineBreaks ? FieldText::DetailControlButBreaks : FieldText::DetailControl, label);
+    };
+    if (auto problem = textRefusal(&Field::variety, FieldText::FieldVariety, false))
+        return BoxRefusal{FieldBox::Variety, std::move(*problem)};
+    std::optional<BoxRefusal> first;
     if (field.sown && !exists(*field.sown))
-        return about(FieldText::DetailNotADate, FieldText::FieldSown);
+        first = BoxRefusal{FieldBox::Sown, about(FieldText::DetailNotADate, FieldText::FieldSown)};
     for (const DetailRange& r : ranges)
-        if (const auto x = detailValue(field, r.detail); x && !detailAllows(r, *x))
-            return rangeMessage(r);
+        if (const auto x = detailValue(field, r.detail);
+            x && !detailAllows(r, *x) && (!first || boxOf(r.detail) < first->box))
+            first = BoxRefusal{boxOf(r.detail), rangeMessage(r)};
+    if (first)
+        return first;
+    if (auto problem = textRefusal(&Field::notes, FieldText::FieldNotes, true))
+        return BoxRefusal{FieldBox::Notes, std::move(*problem)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view fieldBoxKey(FieldBox box)
+{
+    switch (box) {
+    case FieldBox::Name:
+        return "name";
+    case FieldBox::Variety:
+        return "variety";
+    case FieldBox::Maturity:
+        return "maturity";
+    case FieldBox::Sown:
+        return "sown";
+    case FieldBox::Area:
+        return "area";
+    case FieldBox::Latitude:
+        return "latitude";
+    case FieldBox::Longitude:
+        return "longitude";
+    case FieldBox::Notes:
+        return "notes";
+    }
+    return {};
+}
+
+std::optional<std::string> fieldDetailsProblem(const Field& field, const Field* stored)
+{
+    if (auto refusal = detailsRefusal(field, stored))
+        return std::move(refusal->message);
     return std::nullopt;
 }
 
@@ -330,7 +384,7 @@ FieldBoxes fieldBoxes(const Field& field)
     return b;
 }
 
-std::variant<Field, std::string> fieldFromBoxes(const FieldBoxes& boxes, const Field& before)
+std::variant<Field, BoxRefusal> fieldFromBoxes(const FieldBoxes& boxes, const Field& before)
 {
     const FieldBoxes shown = fieldBoxes(before);
     Field field = before;
@@ -343,15 +397,25 @@ std::variant<Field, std::string> fieldFromBoxes(const FieldBoxes& boxes, const F
         field.variety = std::string(trimmed(boxes.variety));
     field.notes = boxes.notes;
 
+    // Every box is read, and the first one wrong in the dialog's order is
+    // the one refused, whichever check finds it: the focus goes to the
+    // topmost box a user must mend.
+    std::optional<BoxRefusal> first;
+    const auto refuse = [&](FieldBox box, std::string message) {
+        if (!first || box < first->box)
+            first = BoxRefusal{box, std::move(message)};
+    };
+
     const std::string_view maturity = trimmed(boxes.maturity);
     field.maturity.reset();
     if (!maturity.empty()) {
-        const auto m = typedWhole(maturity);
-        if (!m)
-            return about(FieldText::DetailNotWhole, FieldText::FieldMaturity, quotedText(maturity));
-        if (!detailAllows(detailRange(FieldDetail::Maturity), static_cast<double>(*m)))
-            return rangeMessage(detailRange(FieldDetail::Maturity));
-        field.maturity = static_cast<std::int32_t>(*m);
+        if (const auto m = typedWhole(maturity); !m)
+            refuse(FieldBox::Maturity,
+                   about(FieldText::DetailNotWhole, FieldText::FieldMaturity, quotedText(maturity)));
+        else if (!detailAllows(detailRange(FieldDetail::Maturity), static_cast<double>(*m)))
+            refuse(FieldBox::Maturity, rangeMessage(detailRange(FieldDetail::Maturity)));
+        else
+            field.maturity = static_cast<std::int32_t>(*m);
     }
 
     const std::string_view sown = trimmed(boxes.sown);
@@ -359,7 +423,7 @@ std::variant<Field, std::string> fieldFromBoxes(const FieldBoxes& boxes, const F
     if (!sown.empty()) {
         field.sown = typedDate(sown);
         if (!field.sown)
-            return about(FieldText::DetailNotTypedDate, FieldText::FieldSown, quotedText(sown));
+            refuse(FieldBox::Sown, about(FieldText::DetailNotTypedDate, FieldText::FieldSown, quotedText(sown)));
     }
 
     const struct {
@@ -383,17 +447,23 @@ std::variant<Field, std::string> fieldFromBoxes(const FieldBoxes& boxes, const F
             n.value = n.kept;
             continue;
         }
-        n.value = typedDecimal(text, n.detail != FieldDetail::Area);
-        if (!n.value) {
+        const auto typed = typedDecimal(text, n.detail != FieldDetail::Area);
+        if (!typed) {
             const bool point = n.detail == FieldDetail::Area && text.find('.') != std::string_view::npos;
-            return about(point ? FieldText::DetailNotNumberPoint : FieldText::DetailNotNumber, r.box, quotedText(text));
+            refuse(boxOf(n.detail), about(point ? FieldText::DetailNotNumberPoint : FieldText::DetailNotNumber, r.box,
+                                          quotedText(text)));
+        } else if (!detailAllows(r, *typed)) {
+            refuse(boxOf(n.detail), rangeMessage(r));
+        } else {
+            n.value = typed;
         }
-        if (!detailAllows(r, *n.value))
-            return rangeMessage(r);
     }
-    // Before with no id is a new field's defaults, nothing stored.
-    if (const auto problem = fieldDetailsProblem(field, before.id.empty() ? nullptr : &before))
-        return *problem;
+    // Before with no id is a new field's defaults, nothing stored. A box
+    // refused above holds no value here, so what this finds is another's.
+    if (auto problem = detailsRefusal(field, before.id.empty() ? nullptr : &before))
+        refuse(problem->box, std::move(problem->message));
+    if (first)
+        return *std::move(first);
     return field;
 }
 

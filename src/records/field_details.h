@@ -42,6 +42,24 @@ const DetailRange& detailRange(FieldDetail detail);
 bool detailAllows(const DetailRange& range, double x);
 std::optional<double> detailValue(const Field& field, FieldDetail detail);
 
+// The boxes of a field's details, one for each member of FieldBoxes. A
+// refusal of typed details names the one it is about, so that a shell marks
+// that box, says why beside it and puts the focus there.
+enum class FieldBox { Name, Variety, Maturity, Sown, Area, Latitude, Longitude, Notes };
+inline constexpr FieldBox fieldBoxesInOrder[] = {FieldBox::Name,      FieldBox::Variety, FieldBox::Maturity,
+                                                 FieldBox::Sown,      FieldBox::Area,    FieldBox::Latitude,
+                                                 FieldBox::Longitude, FieldBox::Notes};
+// The box's key as the page names it, FieldBoxes' member: "maturity".
+std::string_view fieldBoxKey(FieldBox box);
+
+// Typed details refused: the German message, naming the box in words, and
+// the box itself.
+struct BoxRefusal {
+    FieldBox box;
+    std::string message;
+    bool operator==(const BoxRefusal&) const = default;
+};
+
 // The texts of the boxes of a field's details. An empty box is a detail not
 // given; the name must be given.
 struct FieldBoxes {
@@ -67,13 +85,14 @@ FieldBoxes fieldBoxes(const Field& field);
 // given with more digits than a box shows; a text box that still shows
 // before's text keeps it untrimmed, others are trimmed of spaces, tabs, line
 // breaks and no-break spaces. The name's uniqueness is the records' to check.
+// The boxes are read in their order: a refusal is about the first box wrong.
 //
 // Numbers take a decimal comma; latitude and longitude take a decimal point
 // too, as maps write them (a point can be no thousands separator there, as
 // no position is a thousand degrees), the area does not ("1.200" may mean
 // 1200 ha). No thousands separators; at most 15 digits. The date is day,
 // month and a four-digit year, "1.5.2026" or "01.05.2026".
-std::variant<Field, std::string> fieldFromBoxes(const FieldBoxes& boxes, const Field& before = {});
+std::variant<Field, BoxRefusal> fieldFromBoxes(const FieldBoxes& boxes, const Field& before = {});
 
 // Why a field's details are not ones a user may give, naming the box; none
 // where they are sound. The name must be not blank (spaces, tabs, line

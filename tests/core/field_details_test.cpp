@@ -21,6 +21,11 @@ RandomWords seeded(std::uint64_t seed)
 
 }  // namespace
 
+void PrintTo(const BoxRefusal& r, std::ostream* out)
+{
+    *out << fieldBoxKey(r.box) << ": " << r.message;
+}
+
 void PrintTo(const FieldBoxes& b, std::ostream* out)
 {
     *out << "{" << b.name << " | " << b.variety << " | " << b.maturity << " | " << b.sown << " | " << b.area << " | "
@@ -32,6 +37,17 @@ namespace {
 FieldBoxes named(std::string name)
 {
     return {.name = std::move(name)};
+}
+
+BoxRefusal refused(FieldBox box, std::string message)
+{
+    return {box, std::move(message)};
+}
+
+std::string shown(const std::variant<Field, BoxRefusal>& got)
+{
+    const auto* refusal = std::get_if<BoxRefusal>(&got);
+    return refusal ? std::string(fieldBoxKey(refusal->box)) + ": " + refusal->message : "taken";
 }
 
 // The boxes as a user fills them in, and the field or the message they give.
@@ -53,7 +69,7 @@ TEST(FieldBoxes, GiveTheFieldOrNameTheBoxAndWhatIsWrong)
     const struct {
         const char* what;
         FieldBoxes boxes;
-        std::variant<Field, std::string> expected;
+        std::variant<Field, BoxRefusal> expected;
     } cases[] = {
         {"only the name", named("Nordschlag"), Field{.name = "Nordschlag"}},
         {"every box",
@@ -63,64 +79,72 @@ TEST(FieldBoxes, GiveTheFieldOrNameTheBoxAndWhatIsWrong)
          {" Nordschlag ", " LG 31.207 ", " 240 ", " 1.5.2026 ", " 12,5 ", "52.1234", "-9.8765",
           "Südrand nass\nZeile 2"},
          full},
-        {"blank name", named("  "), "Das Feld braucht einen Namen."},
-        {"name with a tab", named("Nord\tschlag"), "Der Name des Felds darf keine Steuerzeichen enthalten."},
+        {"blank name", named("  "), refused(FieldBox::Name, "Das Feld braucht einen Namen.")},
+        {"name with a tab", named("Nord\tschlag"),
+         refused(FieldBox::Name, "Der Name des Felds darf keine Steuerzeichen enthalten.")},
         {"variety with a tab", with([](FieldBoxes& b) { b.variety = "LG\t31"; }),
-         "„Sorte“ darf keine Steuerzeichen enthalten."},
+         refused(FieldBox::Variety, "„Sorte“ darf keine Steuerzeichen enthalten.")},
         {"notes with a bell", with([](FieldBoxes& b) { b.notes = "nass\a"; }),
-         "„Notizen“ darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten."},
+         refused(FieldBox::Notes,
+                 "„Notizen“ darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten.")},
         {"lowest maturity", with([](FieldBoxes& b) { b.maturity = "100"; }),
          Field{.name = "Nordschlag", .maturity = 100}},
         {"highest maturity", with([](FieldBoxes& b) { b.maturity = "999"; }),
          Field{.name = "Nordschlag", .maturity = 999}},
         {"maturity too low", with([](FieldBoxes& b) { b.maturity = "99"; }),
-         "„Reifezahl (FAO/S)“ muss eine ganze Zahl von 100 bis 999 sein."},
+         refused(FieldBox::Maturity, "„Reifezahl (FAO/S)“ muss eine ganze Zahl von 100 bis 999 sein.")},
         {"maturity too high", with([](FieldBoxes& b) { b.maturity = "2400"; }),
-         "„Reifezahl (FAO/S)“ muss eine ganze Zahl von 100 bis 999 sein."},
+         refused(FieldBox::Maturity, "„Reifezahl (FAO/S)“ muss eine ganze Zahl von 100 bis 999 sein.")},
         {"maturity with a comma", with([](FieldBoxes& b) { b.maturity = "240,5"; }),
-         "„Reifezahl (FAO/S)“: „240,5“ ist keine ganze Zahl."},
+         refused(FieldBox::Maturity, "„Reifezahl (FAO/S)“: „240,5“ ist keine ganze Zahl.")},
         {"maturity with its letter", with([](FieldBoxes& b) { b.maturity = "S 240"; }),
-         "„Reifezahl (FAO/S)“: „S 240“ ist keine ganze Zahl."},
+         refused(FieldBox::Maturity, "„Reifezahl (FAO/S)“: „S 240“ ist keine ganze Zahl.")},
         {"maturity of many digits", with([](FieldBoxes& b) { b.maturity = "99999999999999999999"; }),
-         "„Reifezahl (FAO/S)“: „99999999999999999999“ ist keine ganze Zahl."},
+         refused(FieldBox::Maturity, "„Reifezahl (FAO/S)“: „99999999999999999999“ ist keine ganze Zahl.")},
         {"a day that does not exist", with([](FieldBoxes& b) { b.sown = "29.02.2026"; }),
-         "„Aussaat“: „29.02.2026“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben."},
+         refused(FieldBox::Sown,
+                 "„Aussaat“: „29.02.2026“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben.")},
         {"a leap day", with([](FieldBoxes& b) { b.sown = "29.2.2028"; }),
          Field{.name = "Nordschlag", .sown = CivilDate{2028, 2, 29}}},
         {"an ISO date", with([](FieldBoxes& b) { b.sown = "2026-05-01"; }),
-         "„Aussaat“: „2026-05-01“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben."},
+         refused(FieldBox::Sown,
+                 "„Aussaat“: „2026-05-01“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben.")},
         {"a two-digit year", with([](FieldBoxes& b) { b.sown = "01.05.26"; }),
-         "„Aussaat“: „01.05.26“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben."},
+         refused(FieldBox::Sown,
+                 "„Aussaat“: „01.05.26“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben.")},
         {"an area with a point", with([](FieldBoxes& b) { b.area = "12.5"; }),
-         "„Fläche (ha)“: „12.5“ ist keine Zahl; bitte das Komma als Dezimalzeichen schreiben, wie 12,5."},
+         refused(FieldBox::Area,
+                 "„Fläche (ha)“: „12.5“ ist keine Zahl; bitte das Komma als Dezimalzeichen schreiben, wie 12,5.")},
         {"an area grouped", with([](FieldBoxes& b) { b.area = "1.200"; }),
-         "„Fläche (ha)“: „1.200“ ist keine Zahl; bitte das Komma als Dezimalzeichen schreiben, wie 12,5."},
+         refused(FieldBox::Area,
+                 "„Fläche (ha)“: „1.200“ ist keine Zahl; bitte das Komma als Dezimalzeichen schreiben, wie 12,5.")},
         {"no area", with([](FieldBoxes& b) { b.area = "0"; }),
-         "„Fläche (ha)“ muss mehr als 0 und höchstens 100000 sein."},
+         refused(FieldBox::Area, "„Fläche (ha)“ muss mehr als 0 und höchstens 100000 sein.")},
         {"a negative area", with([](FieldBoxes& b) { b.area = "-3"; }),
-         "„Fläche (ha)“ muss mehr als 0 und höchstens 100000 sein."},
+         refused(FieldBox::Area, "„Fläche (ha)“ muss mehr als 0 und höchstens 100000 sein.")},
         {"the largest area", with([](FieldBoxes& b) { b.area = "100000"; }),
          Field{.name = "Nordschlag", .areaHectares = 100000}},
         {"an area too large", with([](FieldBoxes& b) { b.area = "100000,01"; }),
-         "„Fläche (ha)“ muss mehr als 0 und höchstens 100000 sein."},
+         refused(FieldBox::Area, "„Fläche (ha)“ muss mehr als 0 und höchstens 100000 sein.")},
         {"the smallest area shown", with([](FieldBoxes& b) { b.area = "0,001"; }),
          Field{.name = "Nordschlag", .areaHectares = 0.001}},
         {"a latitude past the pole", with([](FieldBoxes& b) { b.latitude = "90,5"; }),
-         "„Breite (°)“ muss zwischen -90 und 90 liegen."},
+         refused(FieldBox::Latitude, "„Breite (°)“ muss zwischen -90 und 90 liegen.")},
         {"the poles and the date line", with([](FieldBoxes& b) {
              b.latitude = "-90";
              b.longitude = "180";
          }),
          Field{.name = "Nordschlag", .latitude = -90, .longitude = 180}},
         {"a longitude past the date line", with([](FieldBoxes& b) { b.longitude = "-180,0001"; }),
-         "„Länge (°)“ muss zwischen -180 und 180 liegen."},
+         refused(FieldBox::Longitude, "„Länge (°)“ muss zwischen -180 und 180 liegen.")},
         {"a letter in a number", with([](FieldBoxes& b) { b.latitude = "52,1x"; }),
-         "„Breite (°)“: „52,1x“ ist keine Zahl."},
+         refused(FieldBox::Latitude, "„Breite (°)“: „52,1x“ ist keine Zahl.")},
         {"two decimal marks", with([](FieldBoxes& b) { b.latitude = "52,1.2"; }),
-         "„Breite (°)“: „52,1.2“ ist keine Zahl."},
-        {"a sign alone", with([](FieldBoxes& b) { b.longitude = "-"; }), "„Länge (°)“: „-“ ist keine Zahl."},
+         refused(FieldBox::Latitude, "„Breite (°)“: „52,1.2“ ist keine Zahl.")},
+        {"a sign alone", with([](FieldBoxes& b) { b.longitude = "-"; }),
+         refused(FieldBox::Longitude, "„Länge (°)“: „-“ ist keine Zahl.")},
         {"sixteen digits", with([](FieldBoxes& b) { b.latitude = "52,12345678901234"; }),
-         "„Breite (°)“: „52,12345678901234“ ist keine Zahl."},
+         refused(FieldBox::Latitude, "„Breite (°)“: „52,12345678901234“ ist keine Zahl.")},
         {"fifteen digits", with([](FieldBoxes& b) { b.latitude = "52,1234567890123"; }),
          Field{.name = "Nordschlag", .latitude = 52.1234567890123}},
         {"no-break spaces around",
@@ -129,22 +153,39 @@ TEST(FieldBoxes, GiveTheFieldOrNameTheBoxAndWhatIsWrong)
         {"a narrow no-break space before the number", with([](FieldBoxes& b) { b.longitude = "\u202F-9,8765"; }),
          Field{.name = "Nordschlag", .longitude = -9.8765}},
         {"no-break spaces within", with([](FieldBoxes& b) { b.area = "1\u00A0200"; }),
-         "„Fläche (ha)“: „1\u00A0200“ ist keine Zahl."},
-        {"a name of no-break spaces", named("\u00A0\u202F\u00A0"), "Das Feld braucht einen Namen."},
-        {"a name that is no UTF-8", named("N\xFF"), "Der Name des Felds enthält ungültige Zeichen."},
+         refused(FieldBox::Area, "„Fläche (ha)“: „1\u00A0200“ ist keine Zahl.")},
+        {"a name of no-break spaces", named("\u00A0\u202F\u00A0"),
+         refused(FieldBox::Name, "Das Feld braucht einen Namen.")},
+        {"a name that is no UTF-8", named("N\xFF"),
+         refused(FieldBox::Name, "Der Name des Felds enthält ungültige Zeichen.")},
         {"a variety that is no UTF-8", with([](FieldBoxes& b) { b.variety = "LG \xC3"; }),
-         "„Sorte“ enthält ungültige Zeichen."},
+         refused(FieldBox::Variety, "„Sorte“ enthält ungültige Zeichen.")},
         {"notes that are no UTF-8", with([](FieldBoxes& b) { b.notes = "nass\xED\xA0\x80"; }),
-         "„Notizen“ enthält ungültige Zeichen."},
+         refused(FieldBox::Notes, "„Notizen“ enthält ungültige Zeichen.")},
+        // Several boxes wrong: the topmost, whichever check finds it.
+        {"the name and the maturity", {" ", "", "2400"}, refused(FieldBox::Name, "Das Feld braucht einen Namen.")},
+        {"the maturity, the date and the area",
+         {"Nord", "", "2400", "31.02.2026", "abc"},
+         refused(FieldBox::Maturity, "„Reifezahl (FAO/S)“ muss eine ganze Zahl von 100 bis 999 sein.")},
+        {"the date and the area",
+         {"Nord", "", "", "31.02.2026", "0"},
+         refused(FieldBox::Sown,
+                 "„Aussaat“: „31.02.2026“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben.")},
+        {"the longitude and the notes",
+         {"Nord", "", "", "", "", "", "181", "nass\a"},
+         refused(FieldBox::Longitude, "„Länge (°)“ muss zwischen -180 und 180 liegen.")},
+        {"the variety and the latitude",
+         {"Nord", "LG\t31", "", "", "", "x"},
+         refused(FieldBox::Variety, "„Sorte“ darf keine Steuerzeichen enthalten.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto got = fieldFromBoxes(c.boxes);
-        if (const auto* message = std::get_if<std::string>(&c.expected)) {
-            ASSERT_TRUE(std::holds_alternative<std::string>(got)) << "no refusal";
-            EXPECT_EQ(std::get<std::string>(got), *message);
+        if (const auto* refusal = std::get_if<BoxRefusal>(&c.expected)) {
+            ASSERT_TRUE(std::holds_alternative<BoxRefusal>(got)) << "no refusal";
+            EXPECT_EQ(std::get<BoxRefusal>(got), *refusal) << shown(got);
         } else {
-            ASSERT_TRUE(std::holds_alternative<Field>(got)) << std::get<std::string>(got);
+            ASSERT_TRUE(std::holds_alternative<Field>(got)) << shown(got);
             EXPECT_EQ(std::get<Field>(got), std::get<Field>(c.expected));
         }
     }
@@ -157,7 +198,7 @@ TEST(FieldBoxes, TakeMinusZeroAsZero)
     for (const char* typed : {"-0", "-0,0", "-0,000", "-,0", "-0."}) {
         SCOPED_TRACE(typed);
         const auto got = fieldFromBoxes({.name = "N", .latitude = typed, .longitude = typed});
-        ASSERT_TRUE(std::holds_alternative<Field>(got)) << std::get<std::string>(got);
+        ASSERT_TRUE(std::holds_alternative<Field>(got)) << shown(got);
         const Field& f = std::get<Field>(got);
         ASSERT_TRUE(f.latitude && f.longitude);
         EXPECT_FALSE(std::signbit(*f.latitude));
@@ -183,7 +224,7 @@ TEST(FieldBoxes, KeepAStoredTextUntilItsBoxIsChanged)
     FieldBoxes boxes = fieldBoxes(stored);
     boxes.area = "3";
     const auto edited = fieldFromBoxes(boxes, stored);
-    ASSERT_TRUE(std::holds_alternative<Field>(edited)) << std::get<std::string>(edited);
+    ASSERT_TRUE(std::holds_alternative<Field>(edited)) << shown(edited);
     Field expected = stored;
     expected.areaHectares = 3;
     EXPECT_EQ(std::get<Field>(edited), expected);
@@ -193,36 +234,39 @@ TEST(FieldBoxes, KeepAStoredTextUntilItsBoxIsChanged)
     const struct {
         const char* what;
         void (*change)(FieldBoxes&);
-        std::variant<Field, std::string> expected;
+        std::variant<Field, BoxRefusal> expected;
     } cases[] = {
         {"the name typed anew", [](FieldBoxes& b) { b.name = " Süd "; },
          Field{.id = spaced, .name = "Süd", .variety = " LG\t31", .notes = "alt\u0085"}},
-        {"the name made the other's", [](FieldBoxes& b) { b.name = "Nord"; }, "Ein Feld namens „Nord“ gibt es schon."},
+        {"the name made the other's", [](FieldBoxes& b) { b.name = "Nord"; },
+         refused(FieldBox::Name, "Ein Feld namens „Nord“ gibt es schon.")},
         {"the variety typed anew", [](FieldBoxes& b) { b.variety = " LG 31 "; },
          Field{.id = spaced, .name = "Nord ", .variety = "LG 31", .notes = "alt\u0085"}},
         {"the variety changed but keeping its tab", [](FieldBoxes& b) { b.variety = " LG\t32"; },
-         "„Sorte“ darf keine Steuerzeichen enthalten."},
+         refused(FieldBox::Variety, "„Sorte“ darf keine Steuerzeichen enthalten.")},
         {"the notes changed but keeping their control", [](FieldBoxes& b) { b.notes = "alt\u0085 und neu"; },
-         "„Notizen“ darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten."},
+         refused(FieldBox::Notes,
+                 "„Notizen“ darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FieldBoxes changed = fieldBoxes(expected);
         c.change(changed);
-        std::variant<Field, std::string> got = fieldFromBoxes(changed, expected);
+        std::variant<Field, BoxRefusal> got = fieldFromBoxes(changed, expected);
         if (const Field* f = std::get_if<Field>(&got)) {
             Records copy = records;
             try {
                 copy.updateField(*f);
             } catch (const Failure& failure) {
-                got = failure.message;
+                // The only check left to the records is the name's.
+                got = BoxRefusal{FieldBox::Name, failure.message};
             }
         }
-        if (const auto* message = std::get_if<std::string>(&c.expected)) {
-            ASSERT_TRUE(std::holds_alternative<std::string>(got)) << "no refusal";
-            EXPECT_EQ(std::get<std::string>(got), *message);
+        if (const auto* refusal = std::get_if<BoxRefusal>(&c.expected)) {
+            ASSERT_TRUE(std::holds_alternative<BoxRefusal>(got)) << "no refusal";
+            EXPECT_EQ(std::get<BoxRefusal>(got), *refusal) << shown(got);
         } else {
-            ASSERT_TRUE(std::holds_alternative<Field>(got)) << std::get<std::string>(got);
+            ASSERT_TRUE(std::holds_alternative<Field>(got)) << shown(got);
             Field want = std::get<Field>(c.expected);
             want.areaHectares = 3;
             EXPECT_EQ(std::get<Field>(got), want);
@@ -377,7 +421,7 @@ TEST(FieldBoxes, ShowWhatWasTypedAsItWasTyped)
         ASSERT_EQ(fieldBoxes(Field{.name = "N", .longitude = x}).longitude, typed);
         if (std::fabs(x) <= 180) {
             const auto read = fieldFromBoxes({.name = "N", .longitude = typed});
-            ASSERT_TRUE(std::holds_alternative<Field>(read)) << std::get<std::string>(read);
+            ASSERT_TRUE(std::holds_alternative<Field>(read)) << shown(read);
             ASSERT_EQ(std::get<Field>(read).longitude, x);
         }
     }

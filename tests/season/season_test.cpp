@@ -488,5 +488,56 @@ TEST_F(SeasonTest, AFieldsDetailsAreEditedThroughItsBoxes)
     EXPECT_EQ(season.editField("no-such-id", boxes).refusal, std::optional<std::string>("Das Feld gibt es nicht."));
 }
 
+// Each box refused: the refusal names it, in words and as the box a shell
+// marks, and nothing is changed or written.
+TEST_F(SeasonTest, ARefusedDetailNamesItsBox)
+{
+    const std::string id = season.records().sample(saved("Nordschlag", {2026, 9, 1}))->fieldId;
+    season.records().sample(saved("Südhang", {2026, 9, 1}));
+    {
+        FieldBoxes typed = *season.detailsOf(id);
+        typed.variety = "LG 31";
+        typed.area = "12,5";
+        ASSERT_FALSE(season.editField(id, typed).refusal);
+    }
+    const Field before = *season.records().field(id);
+    const struct {
+        FieldBox box;
+        std::string FieldBoxes::*text;
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {FieldBox::Name, &FieldBoxes::name, "", "Das Feld braucht einen Namen."},
+        {FieldBox::Name, &FieldBoxes::name, "Südhang", "Ein Feld namens „Südhang“ gibt es schon."},
+        {FieldBox::Variety, &FieldBoxes::variety, "LG\t32", "„Sorte“ darf keine Steuerzeichen enthalten."},
+        {FieldBox::Maturity, &FieldBoxes::maturity, "1200",
+         "„Reifezahl (FAO/S)“ muss eine ganze Zahl von 100 bis 999 sein."},
+        {FieldBox::Sown, &FieldBoxes::sown, "31.02.2026",
+         "„Aussaat“: „31.02.2026“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben."},
+        {FieldBox::Area, &FieldBoxes::area, "abc", "„Fläche (ha)“: „abc“ ist keine Zahl."},
+        {FieldBox::Latitude, &FieldBoxes::latitude, "91", "„Breite (°)“ muss zwischen -90 und 90 liegen."},
+        {FieldBox::Longitude, &FieldBoxes::longitude, "8,x", "„Länge (°)“: „8,x“ ist keine Zahl."},
+        {FieldBox::Notes, &FieldBoxes::notes, "nass\a",
+         "„Notizen“ darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::uint64_t revision = season.revision();
+        FieldBoxes typed = *season.detailsOf(id);
+        typed.*c.text = c.typed;
+        const SeasonEffects e = season.editField(id, typed);
+        ASSERT_TRUE(e.refusal);
+        EXPECT_EQ(*e.refusal, c.refusal);
+        EXPECT_EQ(e.refusedBox, c.box);
+        EXPECT_TRUE(e.writes.empty());
+        EXPECT_EQ(e.message, "");
+        EXPECT_EQ(season.revision(), revision);
+        EXPECT_EQ(*season.records().field(id), before);
+    }
+    // A refusal not about one box names none.
+    EXPECT_EQ(season.editField("no-such-id", *season.detailsOf(id)).refusedBox, std::nullopt);
+    EXPECT_FALSE(season.editField(id, *season.detailsOf(id)).refusedBox);
+}
+
 }  // namespace
 }  // namespace talvenor

@@ -1,7 +1,10 @@
 // The dialog of a field's details: the eight boxes as the core shows them
-// (shell.detailsOf), handed back as typed (shell.editField). A refusal is
-// said in the dialog beside the boxes, which keep what was typed; the
-// dialog closes once the core took them. `saved` gets the act's
+// (shell.detailsOf), handed back as typed (shell.editField). The boxes keep
+// what was typed when the core refuses them; a refusal about one box (the
+// core names it, { error, box }) is said just below that box, which is
+// marked invalid, described by it and given the focus with its text chosen,
+// so that a phone scrolls it into view; one about none below all the boxes.
+// The dialog closes once the core took them. `saved` gets the act's
 // { records, message, fieldId }; `after` puts the focus back.
 import { element } from './elements.js';
 
@@ -27,14 +30,21 @@ export function fieldDetailsDialog({ shell, word }, saved, after) {
       : element('input', { id: box.id, type: 'text', autocomplete: 'off', inputMode: box.inputMode ?? 'text', enterKeyHint: 'next' });
     return [box.key, input];
   }));
-  const problem = element('p', { id: 'Feld_Fehler', className: 'field-details-problem', hidden: true });
-  problem.setAttribute('role', 'alert');
+  // What a screen reader reads out as it is said.
+  const problemLine = (id, className) => {
+    const line = element('p', { id, className, hidden: true });
+    line.setAttribute('role', 'alert');
+    return line;
+  };
+  const problems = new Map(boxes.map((box) => [box.key, problemLine(`${box.id}_Fehler`, 'field-box-problem')]));
+  const problem = problemLine('Feld_Fehler', 'field-details-problem');
   const confirm = element('button', { id: 'Feld_Speichern', className: 'button', value: 'ok', textContent: word('Save') });
   const cancel = element('button', { id: 'Feld_Abbrechen', className: 'button', type: 'button', textContent: word('Cancel') });
   const form = element('form', { method: 'dialog', className: 'field-details' }, [
     ...boxes.map((box) => element('div', { className: 'field-box' }, [
       element('label', { htmlFor: box.id, textContent: word(box.label) }),
       inputs.get(box.key),
+      problems.get(box.key),
     ])),
     problem,
     element('div', { className: 'fields-actions' }, [confirm, cancel]),
@@ -47,16 +57,41 @@ export function fieldDetailsDialog({ shell, word }, saved, after) {
   dialog.setAttribute('aria-labelledby', 'Feld_Dialog_Titel');
 
   let fieldId = null;
-  function say(message) {
-    problem.textContent = message;
-    problem.hidden = !message;
+  // Every mark of the last try gone.
+  function unmark() {
+    for (const line of [problem, ...problems.values()]) {
+      line.textContent = '';
+      line.hidden = true;
+    }
     for (const input of inputs.values()) {
-      if (message) input.setAttribute('aria-describedby', problem.id);
-      else input.removeAttribute('aria-describedby');
+      input.removeAttribute('aria-invalid');
+      input.removeAttribute('aria-describedby');
+      if (input.enterKeyHint) input.enterKeyHint = 'next';
     }
   }
-  // Enter in a one-line box goes on to the next box, as its key hint says;
-  // Ctrl+Enter in the notes saves.
+  function say(message, key) {
+    unmark();
+    const input = inputs.get(key);
+    if (!input) {
+      problem.hidden = false;
+      problem.textContent = message;
+      for (const each of inputs.values()) each.setAttribute('aria-describedby', problem.id);
+      return;
+    }
+    const line = problems.get(key);
+    line.hidden = false;
+    line.textContent = message;
+    input.setAttribute('aria-invalid', 'true');
+    input.setAttribute('aria-describedby', line.id);
+    if (input.enterKeyHint) input.enterKeyHint = 'done';
+    input.focus();
+    input.select();
+    // The box's label and the line below it in sight with the box.
+    input.closest('.field-box').scrollIntoView({ block: 'nearest' });
+  }
+  // Enter in a one-line box goes on to the next box, as its key hint says,
+  // but in the box just refused, being mended, it tries again (its key
+  // hint "done" then); Ctrl+Enter in the notes saves.
   form.addEventListener('keydown', (event) => {
     if (event.key !== 'Enter' || event.isComposing) return;
     const index = boxes.findIndex((box) => inputs.get(box.key) === event.target);
@@ -64,7 +99,7 @@ export function fieldDetailsDialog({ shell, word }, saved, after) {
     if (boxes[index].multiline && !event.ctrlKey) return;
     event.preventDefault();
     const next = boxes[index + 1];
-    if (next && !boxes[index].multiline) inputs.get(next.key).focus();
+    if (next && !boxes[index].multiline && !event.target.hasAttribute('aria-invalid')) inputs.get(next.key).focus();
     else form.requestSubmit(confirm);
   });
   // The dialog stays open until the core took the boxes.
@@ -74,10 +109,10 @@ export function fieldDetailsDialog({ shell, word }, saved, after) {
     const typed = Object.fromEntries([...inputs].map(([key, input]) => [key, input.value]));
     const done = shell.editField(fieldId, typed);
     if (done.error !== undefined) {
-      say(done.error);
+      say(done.error, done.box);
       return;
     }
-    say('');
+    unmark();
     dialog.close('ok');
     saved(done);
   });
@@ -89,7 +124,7 @@ export function fieldDetailsDialog({ shell, word }, saved, after) {
     if (shown === null) return;
     fieldId = id;
     for (const [key, input] of inputs) input.value = shown[key];
-    say('');
+    unmark();
     dialog.returnValue = '';
     dialog.showModal();
     inputs.get('name').focus();

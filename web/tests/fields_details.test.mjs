@@ -5,12 +5,14 @@
 // details' dialog with its eight boxes, a refusal said beside them with
 // nothing typed lost, the details kept over a reload and carried into the
 // archive. Real taps, clicks and keys at the elements' places.
-import { describe, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { phoneBrowser, phone, wide, shot } from './lib/phone.mjs';
 import { seededUuids } from './lib/ids.mjs';
+import { startServer } from './lib/server.mjs';
+import { engines, until } from './lib/engines.mjs';
 
 const env = phoneBrowser();
 const bounded = { timeout: 30_000 };
@@ -236,15 +238,15 @@ describe('a field\'s details', () => {
     await page.keyboard.press('Enter');
     await page.keyboard.type('Wildschaden');
 
-    // The maturity number has a digit too many: said beside the boxes, in
+    // The maturity number has a digit too many: said below its box, in
     // German naming the box, and every box keeps what was typed.
     await page.tap('#Feld_Speichern');
-    await untilText(page, 'Feld_Fehler', /„Reifezahl \(FAO\/S\)“/);
+    await untilText(page, 'Feld_Reifezahl_Fehler', /„Reifezahl \(FAO\/S\)“/);
     assert.ok(await page.isVisible('#Feld_Dialog[open]'));
     for (const { id, typed } of boxes) assert.equal(await page.inputValue(`#${id}`), typed, id);
     assert.equal(await page.inputValue('#Feld_Notizen'), 'Südrand nass\nWildschaden');
-    assert.equal(await page.getAttribute('#Feld_Reifezahl', 'aria-describedby'), 'Feld_Fehler');
-    await page.locator('#Feld_Fehler').scrollIntoViewIfNeeded();
+    assert.equal(await page.getAttribute('#Feld_Reifezahl', 'aria-describedby'), 'Feld_Reifezahl_Fehler');
+    assert.equal(await focusedId(page), 'Feld_Reifezahl');
     await shot(page, 'felder-phone-Angaben-abgelehnt');
 
     await page.tap('#Feld_Reifezahl');
@@ -318,7 +320,7 @@ describe('a field\'s details', () => {
     assert.deepEqual(await rowNames(page), ['Nordschlag Ost']);
     assert.deepEqual(await page.$$eval('#Feld_Angaben li', (els) => els.map((el) => el.textContent)), ['Notizen: Erste Zeile', 'zweite']);
 
-    // A name another field has is refused beside the boxes, and the
+    // A name another field has is refused below the name's box, and the
     // dialog keeps it.
     await page.click('#Felder_Schliessen');
     await page.click('#BB_Probe');
@@ -334,12 +336,228 @@ describe('a field\'s details', () => {
     await page.keyboard.press('Control+A');
     await page.keyboard.type('Nordschlag Ost');
     await page.click('#Feld_Speichern');
-    await untilText(page, 'Feld_Fehler', /„Nordschlag Ost“/);
+    await untilText(page, 'Feld_Name_Fehler', /„Nordschlag Ost“/);
     assert.equal(await page.inputValue('#Feld_Name'), 'Nordschlag Ost');
+    assert.equal(await focusedId(page), 'Feld_Name');
     await shot(page, 'felder-wide-Name-vergeben');
     await context.close();
   });
 });
+
+// Where the dialog's refusal stands, as a screen reader and a thumb meet it:
+// which box is marked and described by which line, the focus and its
+// selection, and the places of the focused box and its line.
+const refusalState = () => {
+  const dialog = document.getElementById('Feld_Dialog');
+  const focused = document.activeElement;
+  const rect = (el) => {
+    const { left, top, right, bottom } = el.getBoundingClientRect();
+    return { left, top, right, bottom };
+  };
+  const line = focused && document.getElementById(`${focused.id}_Fehler`);
+  return {
+    focused: focused?.id ?? '',
+    chosen: focused ? [focused.selectionStart, focused.selectionEnd, focused.value.length] : [],
+    invalid: [...dialog.querySelectorAll('[aria-invalid]')].map((el) => `${el.id}=${el.getAttribute('aria-invalid')}`),
+    describedBy: [...dialog.querySelectorAll('[aria-describedby]')].map((el) => `${el.id}>${el.getAttribute('aria-describedby')}`),
+    said: [...dialog.querySelectorAll('[role="alert"]')].filter((el) => !el.hidden).map((el) => `${el.id}: ${el.textContent}`),
+    enterKeyHint: focused?.enterKeyHint ?? '',
+    box: focused ? rect(focused) : null,
+    line: line ? rect(line) : null,
+    dialog: rect(dialog),
+    seen: { top: 0, bottom: window.visualViewport?.height ?? window.innerHeight },
+  };
+};
+
+// The refused box and the line below it, both seen: within the dialog's
+// view and the screen's.
+function assertSaidBelow(state, id, message, at) {
+  assert.equal(state.focused, id, at);
+  assert.deepEqual(state.invalid, [`${id}=true`], at);
+  assert.deepEqual(state.describedBy, [`${id}>${id}_Fehler`], at);
+  assert.deepEqual(state.said, [`${id}_Fehler: ${message}`], at);
+  const { box, line, dialog, seen } = state;
+  assert.ok(line.top >= box.bottom - 1 && line.top - box.bottom < 16, `${at}: the line at ${line.top}, the box ending at ${box.bottom}`);
+  assert.ok(Math.abs(line.left - box.left) < 1, `${at}: the line at ${line.left}, the box at ${box.left}`);
+  for (const [what, r] of [['box', box], ['line', line]]) {
+    assert.ok(r.top >= Math.max(dialog.top, seen.top) - 1 && r.bottom <= Math.min(dialog.bottom, seen.bottom) + 1,
+      `${at}: the ${what} at ${r.top}–${r.bottom}, the dialog ${dialog.top}–${dialog.bottom}`);
+  }
+}
+
+describe('a refused detail', () => {
+  // A refused text in each box, typed by keys or, where no key types it, a
+  // control character, brought by the keyboard's text input as a paste is.
+  const refusals = [
+    { id: 'Feld_Name', typed: '', message: 'Das Feld braucht einen Namen.' },
+    { id: 'Feld_Sorte', inserted: 'LG\u0007', message: '„Sorte“ darf keine Steuerzeichen enthalten.' },
+    { id: 'Feld_Reifezahl', typed: '1200', message: '„Reifezahl (FAO/S)“ muss eine ganze Zahl von 100 bis 999 sein.' },
+    { id: 'Feld_Aussaat', typed: '31.02.2026', message: '„Aussaat“: „31.02.2026“ ist kein Datum; bitte Tag, Monat und Jahr wie 01.05.2026 eingeben.' },
+    { id: 'Feld_Flaeche', typed: 'abc', message: '„Fläche (ha)“: „abc“ ist keine Zahl.' },
+    { id: 'Feld_Breite', typed: '91', message: '„Breite (°)“ muss zwischen -90 und 90 liegen.' },
+    { id: 'Feld_Laenge', typed: '8,x', message: '„Länge (°)“: „8,x“ ist keine Zahl.' },
+    { id: 'Feld_Notizen', inserted: 'nass\u0007', message: '„Notizen“ darf außer Tabulatoren und Zeilenumbrüchen keine Steuerzeichen enthalten.' },
+  ];
+
+  test('on the phone: each box refused is marked, said below and given the focus with its text chosen, in sight; nothing is stored', async () => {
+    const { context, page } = await open(phone);
+    await saveHarvestSample(page, 'Nordschlag');
+    await openFields(page);
+    await page.tap('#Felder_Liste .field-row');
+    for (const { id, typed, inserted, message } of refusals) {
+      await page.tap('#Feld_Bearbeiten');
+      await page.waitForSelector('#Feld_Dialog[open]');
+      const shown = await page.inputValue(`#${id}`);
+      assert.equal(shown, id === 'Feld_Name' ? 'Nordschlag' : '', `${id}: nothing stored before`);
+      await page.tap(`#${id}`);
+      await page.keyboard.press('Control+A');
+      await page.keyboard.press('Backspace');
+      if (inserted) await page.keyboard.insertText(inserted);
+      else await page.keyboard.type(typed);
+      const text = inserted ?? typed;
+      assert.equal(await page.inputValue(`#${id}`), text, id);
+      // Tapped at the dialog's foot, the box may be far above.
+      await page.tap('#Feld_Speichern');
+      await untilText(page, `${id}_Fehler`, new RegExp(`^${message.replace(/[()?.*+^$[\]\\|{}]/g, '\\$&')}$`));
+      assert.ok(await page.isVisible('#Feld_Dialog[open]'), id);
+      assert.equal(await page.inputValue(`#${id}`), text, `${id}: kept as typed`);
+      assert.ok(await page.isHidden('#Feld_Fehler'), id);
+      const state = await page.evaluate(refusalState);
+      assertSaidBelow(state, id, message, id);
+      assert.deepEqual(state.chosen, [0, text.length, text.length], `${id}: its text chosen`);
+      await shot(page, `felder-phone-abgelehnt-${id}`);
+      await page.tap('#Feld_Abbrechen');
+      await untilClosed(page, 'Feld_Dialog');
+    }
+    // Nothing of it stored.
+    await page.tap('#Feld_Bearbeiten');
+    await page.waitForSelector('#Feld_Dialog[open]');
+    for (const { id } of refusals) assert.equal(await page.inputValue(`#${id}`), id === 'Feld_Name' ? 'Nordschlag' : '', id);
+    assert.deepEqual((await page.evaluate(refusalState)).invalid, [], 'opened anew, unmarked');
+    await context.close();
+  });
+
+  test('at 1280 × 900 by keys: the topmost box wrong first, Enter in it tries again and moves the mark, Escape stores nothing', async () => {
+    const { context, page } = await open(wide);
+    await saveHarvestSample(page, 'Nordschlag');
+    await openFields(page);
+    await page.click('#Felder_Liste .field-row');
+    await page.click('#Feld_Bearbeiten');
+    await page.waitForSelector('#Feld_Dialog[open]');
+    assert.equal(await focusedId(page), 'Feld_Name');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    assert.equal(await focusedId(page), 'Feld_Reifezahl');
+    await page.keyboard.type('1200');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    assert.equal(await focusedId(page), 'Feld_Flaeche');
+    await page.keyboard.type('abc');
+    for (let i = 0; i < 3; ++i) await page.keyboard.press('Enter');
+    assert.equal(await focusedId(page), 'Feld_Notizen');
+    await page.keyboard.press('Control+Enter');
+
+    const maturity = refusals.find((r) => r.id === 'Feld_Reifezahl').message;
+    await untilText(page, 'Feld_Reifezahl_Fehler', /Reifezahl/);
+    let state = await page.evaluate(refusalState);
+    assertSaidBelow(state, 'Feld_Reifezahl', maturity, 'the maturity first');
+    assert.deepEqual(state.chosen, [0, 4, 4]);
+    assert.equal(state.enterKeyHint, 'done');
+    await shot(page, 'felder-wide-abgelehnt-Reifezahl');
+
+    // Typed over, Enter tries again: the maturity taken, the area refused
+    // now, the old mark gone.
+    await page.keyboard.type('240');
+    await page.keyboard.press('Enter');
+    await untilText(page, 'Feld_Flaeche_Fehler', /Fläche/);
+    state = await page.evaluate(refusalState);
+    assertSaidBelow(state, 'Feld_Flaeche', '„Fläche (ha)“: „abc“ ist keine Zahl.', 'then the area');
+    assert.ok(await page.isHidden('#Feld_Reifezahl_Fehler'));
+    assert.equal(await page.getAttribute('#Feld_Reifezahl', 'enterkeyhint'), 'next');
+    assert.equal(await page.inputValue('#Feld_Reifezahl'), '240');
+
+    // Escape leaves the field as it was.
+    await page.keyboard.type('12,5');
+    await page.keyboard.press('Escape');
+    await untilClosed(page, 'Feld_Dialog');
+    assert.equal(await focusedId(page), 'Feld_Bearbeiten');
+    assert.equal(await page.$('#Feld_Angaben'), null, 'no details stored');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#Feld_Dialog[open]');
+    assert.equal(await page.inputValue('#Feld_Reifezahl'), '');
+    assert.deepEqual((await page.evaluate(refusalState)).said, []);
+
+    // Mended in the box refused, Enter saves.
+    await page.click('#Feld_Reifezahl');
+    await page.keyboard.type('99');
+    await page.click('#Feld_Speichern');
+    await untilText(page, 'Feld_Reifezahl_Fehler', /Reifezahl/);
+    await page.keyboard.type('250');
+    await page.keyboard.press('Enter');
+    await untilClosed(page, 'Feld_Dialog');
+    assert.equal(await page.textContent('#Felder_Meldung'), 'Angaben zum Feld „Nordschlag“ gespeichert.');
+    await context.close();
+  });
+});
+
+// The same in the three engines a phone or a desktop may bring, by their
+// own pointer and keys: the area refused, said below its box, which has
+// the focus and is marked.
+for (const [name, start] of Object.entries(engines)) {
+  describe(`a refused detail in ${name}`, () => {
+    let server;
+    let browser;
+    before(async () => {
+      server = await startServer();
+      browser = await start();
+    });
+    after(async () => {
+      await browser?.quit();
+      await server?.stop();
+    });
+    const shown = (id) => browser.run((el) => {
+      const found = document.getElementById(el);
+      return Boolean(found && (found.open ?? !found.hidden) && found.getClientRects().length);
+    }, id);
+
+    test('the area refused: said below its box, which has the focus, marked and described by it', async () => {
+      await browser.open(`${server.origin}/`);
+      await browser.tap('E1_frisch');
+      await browser.typeKeys('650');
+      await browser.tap('E1_trocken');
+      await browser.typeKeys('330');
+      await browser.tap('BB1_Berechnen');
+      await browser.tap('BB_Probe');
+      await until(() => shown('Probe_Dialog'), 'the sample dialog');
+      await browser.tap('Probe_Feld');
+      await browser.typeKeys('Nordschlag');
+      await browser.tap('Probe_Speichern');
+      await until(() => browser.run(() => /gespeichert\.$/.test(document.getElementById('Probe_Meldung')?.textContent ?? '')), 'the sample saved');
+      await browser.tap('BB_Felder');
+      await until(() => shown('Felder'), 'the fields');
+      const row = await until(() => browser.run(() => {
+        const el = document.querySelector('#Felder_Liste .field-row');
+        if (!el) return null;
+        el.scrollIntoView({ block: 'center', behavior: 'instant' });
+        const { left, top, right, bottom } = el.getBoundingClientRect();
+        return [Math.round((left + right) / 2), Math.round((top + bottom) / 2)];
+      }), 'the field\'s row');
+      await browser.tapAt(...row);
+      await until(() => shown('Feld_Bearbeiten'), 'the field\'s view');
+      await browser.tap('Feld_Bearbeiten');
+      await until(() => shown('Feld_Dialog'), 'the details\' dialog');
+      await browser.tap('Feld_Flaeche');
+      await browser.typeKeys('abc');
+      await browser.tap('Feld_Speichern');
+      await until(() => shown('Feld_Flaeche_Fehler'), 'the refusal below the area');
+      const state = await browser.run(refusalState);
+      assertSaidBelow(state, 'Feld_Flaeche', '„Fläche (ha)“: „abc“ ist keine Zahl.', name);
+      assert.deepEqual(state.chosen, [0, 3, 3], name);
+      assert.equal(await browser.run(() => document.getElementById('Feld_Flaeche').value), 'abc');
+      assert.equal(await shown('Feld_Fehler'), false);
+    });
+  });
+}
 
 describe('axe-core over the list and the details', () => {
   const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -364,7 +582,7 @@ describe('axe-core over the list and the details', () => {
         await page.tap('#Feld_Flaeche');
         await page.keyboard.type('-1');
         await page.tap('#Feld_Speichern');
-        await untilText(page, 'Feld_Fehler', /„Fläche \(ha\)“/);
+        await untilText(page, 'Feld_Flaeche_Fehler', /„Fläche \(ha\)“/);
       }],
     ];
     for (const [name, reach] of states) {
