@@ -127,9 +127,11 @@ void FieldDetailsDialog::unmark()
         m.box->setToolTip({});
         // An unset palette is the dialog's again.
         m.box->setPalette(QPalette());
+        m.problem->setAccessibleName({});
     }
     refusal_->clear();
     refusal_->hide();
+    refusal_->setAccessibleName({});
 }
 
 void FieldDetailsDialog::mark(FieldBox which, const QString& message)
@@ -147,6 +149,7 @@ void FieldDetailsDialog::mark(FieldBox which, const QString& message)
 void FieldDetailsDialog::accept()
 {
     unmark();
+    QWidget* const focusedBefore = focusWidget();
     const std::optional<Failure> refused = save_(boxes());
     if (!refused) {
         QDialog::accept();
@@ -164,9 +167,13 @@ void FieldDetailsDialog::accept()
         refusal_->show();
     }
     said->setAccessibleName(message);
-    // Said by a screen reader at once, wherever the focus is.
-    QAccessibleEvent alert(said, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    // A box given the focus is read with its description, the message; said
+    // as an alert besides, it would be heard twice. Where the focus stays (a
+    // box refused again, a refusal about none), the alert says it.
+    if (said == refusal_ || focusWidget() == focusedBefore) {
+        QAccessibleEvent alert(said, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }
 
 }  // namespace talvenor

@@ -266,11 +266,28 @@ SeasonEffects Season::editField(const std::string& fieldId, const FieldBoxes& bo
         const Field* before = records_.field(fieldId);
         if (!before)
             throw Failure{std::string(fieldText(FieldText::NoSuchField))};
+        const auto boxRefused = [&](FieldBox box, std::string message) {
+            SeasonEffects e = refused(std::move(message));
+            e.refusedBox = box;
+            return e;
+        };
+        // Another field's name is the name box's refusal, the topmost, so it
+        // comes before one of a box below it: read the name alone for it.
+        const auto nameTaken = [&](const FieldBoxes& typed) -> std::optional<std::string> {
+            FieldBoxes nameAlone = fieldBoxes(*before);
+            nameAlone.name = typed.name;
+            const auto named = fieldFromBoxes(nameAlone, *before);
+            const Field* f = std::get_if<Field>(&named);
+            if (!f || f->name == before->name)
+                return std::nullopt;  // refused as a name, or the field's own
+            return records_.nameTakenProblem(f->name, fieldId);
+        };
         auto read = fieldFromBoxes(boxes, *before);
         if (auto* why = std::get_if<BoxRefusal>(&read)) {
-            SeasonEffects e = refused(why->message);
-            e.refusedBox = why->box;
-            return e;
+            if (why->box != FieldBox::Name)
+                if (auto taken = nameTaken(boxes))
+                    return boxRefused(FieldBox::Name, std::move(*taken));
+            return boxRefused(why->box, why->message);
         }
         Field field = std::get<Field>(std::move(read));
         field.id = fieldId;
@@ -278,15 +295,9 @@ SeasonEffects Season::editField(const std::string& fieldId, const FieldBoxes& bo
         e.fieldId = fieldId;
         if (field == *before)
             return e;  // nothing to write: the boxes say what is stored
-        try {
-            records_.updateField(field);
-        } catch (const Failure& f) {
-            // The boxes' own checks passed: what the records refuse is the
-            // name, another field's.
-            e = refused(f.message);
-            e.refusedBox = FieldBox::Name;
-            return e;
-        }
+        if (auto taken = nameTaken(boxes))
+            return boxRefused(FieldBox::Name, std::move(*taken));
+        records_.updateField(field);  // a refusal here is about no one box
         e.writes.fields.push_back(*records_.field(fieldId));
         e.message = fieldDetailsSavedMessage(field.name);
         endUndoOffer();

@@ -81,9 +81,16 @@ void Records::checkName(const std::string& name, const std::string& exceptId) co
 {
     if (const auto problem = typedNameProblem(name))
         throw Failure{*problem};
+    if (auto taken = nameTakenProblem(name, exceptId))
+        throw Failure{std::move(*taken)};
+}
+
+std::optional<std::string> Records::nameTakenProblem(const std::string& name, const std::string& exceptId) const
+{
     for (const auto& [id, entry] : fields_)
         if (id != exceptId && entry.second.name == name)
-            throw Failure{fieldNameTakenMessage(name)};
+            return fieldNameTakenMessage(name);
+    return std::nullopt;
 }
 
 void Records::checkSample(const Sample& sample) const

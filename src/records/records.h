@@ -113,6 +113,10 @@ public:
     std::vector<Field> allFields() const;
     std::vector<Sample> allSamples() const;
 
+    // The refusal of `name` for the field `exceptId` where another field
+    // has it, without throwing: the details dialog names the box first.
+    std::optional<std::string> nameTakenProblem(const std::string& name, const std::string& exceptId) const;
+
 private:
     // The day is kept beside the date, as the lists sort by it.
     struct Entry {

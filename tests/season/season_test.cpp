@@ -534,6 +534,29 @@ TEST_F(SeasonTest, ARefusedDetailNamesItsBox)
         EXPECT_EQ(season.revision(), revision);
         EXPECT_EQ(*season.records().field(id), before);
     }
+    // Another field's name is the topmost box's refusal, before a box below
+    // it is wrong too, and a name given back with spaces is the same name;
+    // the field's own name, kept, is no refusal whatever is wrong below.
+    const struct {
+        const char* name;
+        const char* area;
+        FieldBox box;
+    } together[] = {
+        {"Südhang", "abc", FieldBox::Name},
+        {" Südhang ", "-1", FieldBox::Name},
+        {"Nordschlag", "abc", FieldBox::Area},
+        {"Westfeld", "abc", FieldBox::Area},
+    };
+    for (const auto& t : together) {
+        SCOPED_TRACE(t.name);
+        FieldBoxes typed = *season.detailsOf(id);
+        typed.name = t.name;
+        typed.area = t.area;
+        const SeasonEffects e = season.editField(id, typed);
+        ASSERT_TRUE(e.refusal);
+        EXPECT_EQ(e.refusedBox, t.box);
+        EXPECT_EQ(*season.records().field(id), before);
+    }
     // A refusal not about one box names none.
     EXPECT_EQ(season.editField("no-such-id", *season.detailsOf(id)).refusedBox, std::nullopt);
     EXPECT_FALSE(season.editField(id, *season.detailsOf(id)).refusedBox);

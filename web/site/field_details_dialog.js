@@ -30,14 +30,14 @@ export function fieldDetailsDialog({ shell, word }, saved, after) {
       : element('input', { id: box.id, type: 'text', autocomplete: 'off', inputMode: box.inputMode ?? 'text', enterKeyHint: 'next' });
     return [box.key, input];
   }));
-  // What a screen reader reads out as it is said.
-  const problemLine = (id, className) => {
-    const line = element('p', { id, className, hidden: true });
-    line.setAttribute('role', 'alert');
-    return line;
-  };
-  const problems = new Map(boxes.map((box) => [box.key, problemLine(`${box.id}_Fehler`, 'field-box-problem')]));
-  const problem = problemLine('Feld_Fehler', 'field-details-problem');
+  // A box's line is its description, read with it as it takes the focus;
+  // read out as it is said too, it would be heard twice. The line below all
+  // the boxes, and `spoken` where a refused box keeps the focus, are read out
+  // as they are said.
+  const problems = new Map(boxes.map((box) => [box.key, element('p', { id: `${box.id}_Fehler`, className: 'field-box-problem', hidden: true })]));
+  const problem = element('p', { id: 'Feld_Fehler', className: 'field-details-problem', hidden: true });
+  const spoken = element('p', { className: 'visually-hidden' });
+  for (const line of [problem, spoken]) line.setAttribute('role', 'alert');
   const confirm = element('button', { id: 'Feld_Speichern', className: 'button', value: 'ok', textContent: word('Save') });
   const cancel = element('button', { id: 'Feld_Abbrechen', className: 'button', type: 'button', textContent: word('Cancel') });
   const form = element('form', { method: 'dialog', className: 'field-details' }, [
@@ -47,6 +47,7 @@ export function fieldDetailsDialog({ shell, word }, saved, after) {
       problems.get(box.key),
     ])),
     problem,
+    spoken,
     element('div', { className: 'fields-actions' }, [confirm, cancel]),
   ]);
   const title = element('h2', { id: 'Feld_Dialog_Titel', textContent: word('EditField') });
@@ -63,6 +64,7 @@ export function fieldDetailsDialog({ shell, word }, saved, after) {
       line.textContent = '';
       line.hidden = true;
     }
+    spoken.textContent = '';
     for (const input of inputs.values()) {
       input.removeAttribute('aria-invalid');
       input.removeAttribute('aria-describedby');
@@ -84,6 +86,9 @@ export function fieldDetailsDialog({ shell, word }, saved, after) {
     input.setAttribute('aria-invalid', 'true');
     input.setAttribute('aria-describedby', line.id);
     if (input.enterKeyHint) input.enterKeyHint = 'done';
+    // Refused again where the focus is: no focus to move, so said aloud, a
+    // frame after the line was emptied, so that the same words are new.
+    if (document.activeElement === input) requestAnimationFrame(() => { if (line.textContent === message) spoken.textContent = message; });
     input.focus();
     input.select();
     // The box's label and the line below it in sight with the box.

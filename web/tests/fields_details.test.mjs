@@ -360,7 +360,9 @@ const refusalState = () => {
     chosen: focused ? [focused.selectionStart, focused.selectionEnd, focused.value.length] : [],
     invalid: [...dialog.querySelectorAll('[aria-invalid]')].map((el) => `${el.id}=${el.getAttribute('aria-invalid')}`),
     describedBy: [...dialog.querySelectorAll('[aria-describedby]')].map((el) => `${el.id}>${el.getAttribute('aria-describedby')}`),
-    said: [...dialog.querySelectorAll('[role="alert"]')].filter((el) => !el.hidden).map((el) => `${el.id}: ${el.textContent}`),
+    shown: [...dialog.querySelectorAll('.field-box-problem, .field-details-problem')].filter((el) => !el.hidden).map((el) => `${el.id}: ${el.textContent}`),
+    // Read out as it is said, not only as the focused box's description.
+    said: [...dialog.querySelectorAll('[role="alert"]')].filter((el) => !el.hidden && el.textContent).map((el) => el.textContent),
     enterKeyHint: focused?.enterKeyHint ?? '',
     box: focused ? rect(focused) : null,
     line: line ? rect(line) : null,
@@ -375,7 +377,8 @@ function assertSaidBelow(state, id, message, at) {
   assert.equal(state.focused, id, at);
   assert.deepEqual(state.invalid, [`${id}=true`], at);
   assert.deepEqual(state.describedBy, [`${id}>${id}_Fehler`], at);
-  assert.deepEqual(state.said, [`${id}_Fehler: ${message}`], at);
+  assert.deepEqual(state.shown, [`${id}_Fehler: ${message}`], at);
+  assert.deepEqual(state.said, [], `${at}: read with the box it moved the focus to, once`);
   const { box, line, dialog, seen } = state;
   assert.ok(line.top >= box.bottom - 1 && line.top - box.bottom < 16, `${at}: the line at ${line.top}, the box ending at ${box.bottom}`);
   assert.ok(Math.abs(line.left - box.left) < 1, `${at}: the line at ${line.left}, the box at ${box.left}`);
@@ -465,6 +468,14 @@ describe('a refused detail', () => {
     assert.equal(state.enterKeyHint, 'done');
     await shot(page, 'felder-wide-abgelehnt-Reifezahl');
 
+    // Tried again unchanged: the focus stays, so the refusal is read out.
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((said) => [...document.querySelectorAll('#Feld_Dialog [role="alert"]')].some((el) => el.textContent === said),
+      maturity, { timeout: 10000 });
+    state = await page.evaluate(refusalState);
+    assert.equal(state.focused, 'Feld_Reifezahl');
+    assert.deepEqual(state.shown, [`Feld_Reifezahl_Fehler: ${maturity}`]);
+
     // Typed over, Enter tries again: the maturity taken, the area refused
     // now, the old mark gone.
     await page.keyboard.type('240');
@@ -485,6 +496,7 @@ describe('a refused detail', () => {
     await page.keyboard.press('Enter');
     await page.waitForSelector('#Feld_Dialog[open]');
     assert.equal(await page.inputValue('#Feld_Reifezahl'), '');
+    assert.deepEqual((await page.evaluate(refusalState)).shown, []);
     assert.deepEqual((await page.evaluate(refusalState)).said, []);
 
     // Mended in the box refused, Enter saves.
