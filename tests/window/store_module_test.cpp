@@ -130,6 +130,23 @@ private slots:
         QCOMPARE(column(tree(fields, "FL_Felder"), 0), QStringList{"Nord"});
     }
 
+    // The store's own failures are thrown inside the module and caught by
+    // the window as any Failure: a file that is no database is named.
+    void theStoresFailuresReachTheWindow()
+    {
+        QTemporaryDir data;
+        const QString records = data.filePath("felder.sqlite");
+        QFile file(records);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        FieldsFixture w(records, 7, storeFromModule({QStringLiteral(TALVENOR_MODULE_FOLDER)}));
+        QVERIFY(!w.openFields());
+        QCOMPARE(w.reporter.messages.size(), 1);
+        QVERIFY2(w.reporter.messages.front().startsWith(QStringLiteral("Die Felddatenbank „%1“").arg(records)),
+                 qPrintable(w.reporter.messages.front()));
+    }
+
     // Installed after a failed first use, the module is found at the next.
     void aModuleInstalledMeanwhileIsFound()
     {
