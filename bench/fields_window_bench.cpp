@@ -95,7 +95,7 @@ void OpenTheFieldsWindow(benchmark::State& state)
 {
     std::optional<FieldBook> book;
     for (auto _ : state) {
-        book.emplace(stage().filled.path, seeded(2));
+        book.emplace(stage().filled.path, seeded(2), openSqliteStore);
         stage().openAndPaint(*book);
         endUntimed(state, book);
     }
@@ -109,7 +109,7 @@ void OpenTheFieldsWindowAfterReadingAhead(benchmark::State& state)
     std::optional<FieldBook> book;
     for (auto _ : state) {
         state.PauseTiming();
-        book.emplace(stage().filled.path, seeded(2));
+        book.emplace(stage().filled.path, seeded(2), openSqliteStore);
         book->readAhead();
         book->records();  // waits for the reading and takes it over
         state.ResumeTiming();
@@ -125,7 +125,7 @@ BENCHMARK(OpenTheFieldsWindowAfterReadingAhead)->Unit(benchmark::kMillisecond);
 // back, a key each.
 void TypeIntoTheSearch(benchmark::State& state)
 {
-    FieldBook book(stage().filled.path, seeded(2));
+    FieldBook book(stage().filled.path, seeded(2), openSqliteStore);
     FieldsWindow window(book, stage().services, [](const std::string&) {});
     auto* search = window.findChild<QLineEdit*>("FL_Suche");
     const char* const keys[] = {"5", "50", "500", "50", "5", ""};

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs into a scratch prefix and checks that every file lands in its place.
+# usage: install_check.sh BUILD_DIR MODULE   (MODULE: the records' store
+#        module's path below the prefix, where the program looks for it)
 set -euo pipefail
 build=$1
+module=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -13,4 +16,13 @@ for f in bin/talvenor \
   [[ -f "$prefix/$f" ]] || { echo "not installed: $f"; exit 1; }
 done
 [[ -x "$prefix/bin/talvenor" ]] || { echo "bin/talvenor is not executable"; exit 1; }
+# SQLite comes with the module, loaded at the first use of the fields.
+[[ -f "$prefix/$module" && ! -x "$prefix/$module" ]] || { echo "not installed, or executable: $module"; exit 1; }
+readelf -d "$prefix/$module" | grep -q 'NEEDED.*libsqlite3' || { echo "$module does not link libsqlite3"; exit 1; }
+if readelf -d "$prefix/bin/talvenor" | grep -q 'NEEDED.*libsqlite3'; then
+  echo "bin/talvenor needs libsqlite3 at start"; exit 1
+fi
+if readelf -d "$prefix/$module" | grep -qE 'RPATH|RUNPATH'; then
+  echo "$module searches folders of its own for libsqlite3"; exit 1
+fi
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"

@@ -116,7 +116,9 @@ added=$(comm -13 <(echo "$before") <(in_root dpkg-query -W -f '${Package}\n' | s
 echo "the package brought $(wc -l <<<"$added") packages: $(tr '\n' ' ' <<<"$added")" >"$shots/minimal-packages.txt"
 
 # Every library the program and Qt's X11 platform plugin load is there.
-for binary in /usr/bin/talvenor /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqxcb.so; do
+# The records' store module too, loaded at the first use of the fields.
+for binary in /usr/bin/talvenor /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqxcb.so \
+              /usr/lib/x86_64-linux-gnu/talvenor/libtalvenor-records-sqlite.so; do
   [[ -e $root$binary ]] || { echo "missing: $binary"; exit 1; }
   if in_root ldd "$binary" | grep 'not found'; then echo "unresolved libraries of $binary"; exit 1; fi
 done

@@ -1,7 +1,7 @@
 #include "app/desktop_start.h"
 
 #include "app/after_first_frame.h"
-#include "records/sqlite_store.h"
+#include "records/records_store.h"
 #include "session/session_file.h"
 
 #include <QLocale>

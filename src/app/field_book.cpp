@@ -2,14 +2,15 @@
 
 #include "fields/field_texts.h"
 #include "numbers/failure.h"
-#include "records/sqlite_store.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace talvenor {
 
-FieldBook::FieldBook(std::string path, RandomWords random) : path_(std::move(path)), random_(std::move(random)) {}
+FieldBook::FieldBook(std::string path, RandomWords random, RecordsStoreOpener open)
+    : path_(std::move(path)), random_(std::move(random)), open_(std::move(open))
+{}
 
 FieldBook::~FieldBook() = default;
 
@@ -19,8 +20,8 @@ void FieldBook::readAhead()
     if (path_.empty() || season_ || ahead_.valid() || !std::filesystem::exists(path_, unknown))
         return;
     try {
-        ahead_ = std::async(std::launch::async, [path = path_, random = random_] {
-            Read read{std::make_unique<SqliteStore>(path), std::make_unique<Records>(random)};
+        ahead_ = std::async(std::launch::async, [path = path_, random = random_, open = open_] {
+            Read read{open(path), std::make_unique<Records>(random)};
             read.version = read.store->dataVersion();
             read.unreadable = read.store->load(*read.records);
             return read;
@@ -47,13 +48,13 @@ void FieldBook::adoptReadAhead()
     }
 }
 
-SqliteStore& FieldBook::store()
+RecordsStore& FieldBook::store()
 {
     adoptReadAhead();
     if (path_.empty())
         throw Failure{std::string(fieldText(FieldText::NoRecordsFile))};
     if (!store_)
-        store_ = std::make_unique<SqliteStore>(path_);
+        store_ = open_(path_);
     return *store_;
 }
 
@@ -72,7 +73,7 @@ Season& FieldBook::loaded()
             ++readings_;
         }
         if (!season_) {
-            SqliteStore& file = store();
+            RecordsStore& file = store();
             seen_ = file.dataVersion();
             Records read(random_);
             auto unreadable = file.load(read);
@@ -122,7 +123,7 @@ SeasonEffects FieldBook::act(Act&& change)
     }
     const SeasonWrites& w = effects.writes;
     try {
-        SqliteStore& file = store();
+        RecordsStore& file = store();
         if (!w.fields.empty() || !w.samples.empty())
             file.putAll(w.fields, w.samples);
         for (const std::string& id : w.deletedSamples)

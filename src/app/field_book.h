@@ -3,6 +3,7 @@
 #include "fields/season.h"
 #include "records/archive.h"
 #include "records/records.h"
+#include "records/records_store.h"
 
 #include <cstdint>
 #include <future>
@@ -11,10 +12,10 @@
 
 namespace talvenor {
 
-class SqliteStore;
-
 // The desktop's fields and samples: the core's Season over its SQLite file,
-// which writes what the Season's acts give it and reads it back.
+// which writes what the Season's acts give it and reads it back. The file is
+// opened through `open`: the program's loads SQLite at that moment, from a
+// module of its own (store_module.h); tests and tools link the store.
 //
 // Nothing is read on the window's own time before the first use, so it
 // starts as fast as without them; readAhead reads an existing file on
@@ -26,7 +27,7 @@ class SqliteStore;
 // use too.
 class FieldBook {
 public:
-    FieldBook(std::string path, RandomWords random);
+    FieldBook(std::string path, RandomWords random, RecordsStoreOpener open);
     ~FieldBook();
     FieldBook(const FieldBook&) = delete;
     FieldBook& operator=(const FieldBook&) = delete;
@@ -81,14 +82,14 @@ public:
 
 private:
     struct Read {
-        std::unique_ptr<SqliteStore> store;
+        std::unique_ptr<RecordsStore> store;
         std::unique_ptr<Records> records;
         std::int64_t version = 0;
         std::vector<UnreadableRecord> unreadable = {};
     };
     void adoptReadAhead();
     Season& loaded();
-    SqliteStore& store();
+    RecordsStore& store();
     // Runs an act that changes the records and the file; a failure leaves
     // the records to be read again.
     template <typename Act>
@@ -96,7 +97,8 @@ private:
 
     std::string path_;
     RandomWords random_;
-    std::unique_ptr<SqliteStore> store_;
+    RecordsStoreOpener open_;
+    std::unique_ptr<RecordsStore> store_;
     std::unique_ptr<Season> season_;
     const std::vector<UnreadableRecord> noneUnreadable_;
     std::int64_t seen_ = 0;  // the file's data version when season_ was read

@@ -3,6 +3,7 @@
 #include "numbers/civil_date.h"
 #include "numbers/regional_settings.h"
 #include "records/records.h"
+#include "records/records_store.h"
 
 #include <QList>
 #include <QString>
@@ -91,6 +92,9 @@ struct Services {
     // The fields' and samples' SQLite file (recordsDatabasePath), opened at
     // their first use; empty keeps none, and saving a sample says so.
     std::string recordsFile = {};
+    // How that file is opened; empty opens it as the program does, through
+    // the store's module from the program's own folders (store_module.h).
+    RecordsStoreOpener openStore = {};
     FieldDialogs* fieldDialogs = nullptr;
     RandomWords random = {};  // the records' ids; empty seeds one from the system
 };

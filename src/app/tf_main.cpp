@@ -1,5 +1,6 @@
 #include "app/tf_main.h"
 
+#include "app/after_first_frame.h"
 #include "app/entry_validator.h"
 #include "app/field_book.h"
 #include "app/focus_in_view.h"
@@ -82,7 +83,8 @@ TF_Main::TF_Main(Services services, QWidget* parent)
     snapshotTimer_.setSingleShot(true);
     snapshotTimer_.setInterval(snapshotDelayMs);
     connect(&snapshotTimer_, &QTimer::timeout, this, &TF_Main::writeSnapshot);
-    QTimer::singleShot(0, this, &TF_Main::readRecordsAhead);
+    // Not before the first frame: the reading loads SQLite and its module.
+    afterFirstFrame(this, [this] { readRecordsAhead(); });
 }
 
 void TF_Main::buildPanel(Panel panel)

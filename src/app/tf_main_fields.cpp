@@ -5,6 +5,7 @@
 
 #include "app/field_book.h"
 #include "app/fields_window.h"
+#include "app/store_module.h"
 #include "app/system_services.h"
 #include "app/widget_factory.h"
 #include "fields/field_texts.h"
@@ -23,8 +24,9 @@ TF_Main::~TF_Main() = default;
 FieldBook& TF_Main::fieldBook()
 {
     if (!fieldBook_)
-        fieldBook_ =
-            std::make_unique<FieldBook>(services_.recordsFile, services_.random ? services_.random : systemRandom());
+        fieldBook_ = std::make_unique<FieldBook>(
+            services_.recordsFile, services_.random ? services_.random : systemRandom(),
+            services_.openStore ? services_.openStore : storeFromModule(storeModuleFolders()));
     return *fieldBook_;
 }
 

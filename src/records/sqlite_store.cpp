@@ -98,15 +98,6 @@ int switchToWal(sqlite3* db)
 
 }  // namespace
 
-std::string recordsDatabasePath(const char* xdgDataHome, const char* home)
-{
-    if (xdgDataHome && *xdgDataHome == '/')
-        return std::string(xdgDataHome) + "/talvenor/felder.sqlite";
-    if (home && *home)
-        return std::string(home) + "/.local/share/talvenor/felder.sqlite";
-    return {};
-}
-
 SqliteStore::SqliteStore(const std::string& path, StoreHooks hooks) : path_(path), hooks_(std::move(hooks))
 {
     // A folder that cannot be made is left for the opening to name.
@@ -278,6 +269,11 @@ void SqliteStore::removeSample(const std::string& sampleId)
     Statement remove(*this, "DELETE FROM samples WHERE id = ?1");
     remove.bind(1, sampleId);
     remove.run();
+}
+
+std::unique_ptr<RecordsStore> openSqliteStore(const std::string& path)
+{
+    return std::make_unique<SqliteStore>(path);
 }
 
 }  // namespace talvenor

@@ -2,20 +2,18 @@
 
 #include "records/archive.h"
 #include "records/records.h"
+#include "records/records_store.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct sqlite3;
 
 namespace talvenor {
-
-// "$XDG_DATA_HOME/talvenor/felder.sqlite", "~/.local/share/…" without it;
-// empty when neither variable is set. Pass getenv's results.
-std::string recordsDatabasePath(const char* xdgDataHome, const char* home);
 
 // Where a test stops a write part-way: after each row of a transaction and
 // after its commit.
@@ -27,33 +25,36 @@ struct StoreHooks {
 // The desktop's records in one SQLite file: WAL, `PRAGMA user_version` as
 // the schema version, one transaction per act. Every failure is thrown as
 // Failure with a German message naming the file.
-class SqliteStore {
+//
+// The program itself reaches it only through its module (sqlite_module.cpp),
+// loaded at the first use of the fields; tests, benchmarks and tools link it.
+class SqliteStore final : public RecordsStore {
 public:
     static constexpr int schemaVersion = 3;
 
     // Opens the file, creating it and its folder where missing, and brings
     // an older schema up to date. A newer schema is refused.
     explicit SqliteStore(const std::string& path, StoreHooks hooks = {});
-    ~SqliteStore();
+    ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     int userVersion() const;
     // Changes whenever another connection (another window) commits to the
     // file, never for this one's own writes: what was read may be stale.
-    std::int64_t dataVersion() const;
+    std::int64_t dataVersion() const override;
 
     // Inserts every field, then every sample, in the order they were saved.
     // A row the program cannot have written (fieldProblem, sampleProblem,
     // a sample of such a field) is left in the file and returned as it is,
     // so that the rest is read and it still goes into an archive.
-    std::vector<UnreadableRecord> load(Records& records) const;
+    std::vector<UnreadableRecord> load(Records& records) const override;
 
     void putField(const Field& field);
     void putSample(const Sample& sample);
     // Several at once, in one transaction: what a merged archive added.
-    void putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples);
-    void removeSample(const std::string& sampleId);
+    void putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples) override;
+    void removeSample(const std::string& sampleId) override;
 
     // Straight from the file, by name: each field and its latest sample.
     std::vector<FieldSummary> fieldsWithLastSample() const;
@@ -71,5 +72,9 @@ private:
     StoreHooks hooks_;
     sqlite3* db_ = nullptr;
 };
+
+// The store linked in, for FieldBook where no module is loaded (tests,
+// benchmarks, tools).
+std::unique_ptr<RecordsStore> openSqliteStore(const std::string& path);
 
 }  // namespace talvenor

@@ -66,6 +66,15 @@ constexpr Entry table[] = {
     {ShellText::NoDisplay, "NoDisplay",
      "Talvenor braucht eine grafische Oberfläche: keine Anzeige gefunden (DISPLAY ist nicht gesetzt).\n"
      "Talvenor needs a graphical display: DISPLAY is not set.\n"},
+    {ShellText::StoreModuleMissing, "StoreModuleMissing",
+     "Die Felder können nicht geöffnet werden: Der Programmteil für die Felddatenbank fehlt (gesucht in {0}). "
+     "Bitte Talvenor neu installieren; die Eingaben in den Rechnern bleiben erhalten."},
+    {ShellText::StoreModuleUnloadable, "StoreModuleUnloadable",
+     "Die Felder können nicht geöffnet werden: Der Programmteil für die Felddatenbank „{0}“ lässt sich nicht laden "
+     "({1}). Bitte Talvenor neu installieren; die Eingaben in den Rechnern bleiben erhalten."},
+    {ShellText::StoreModuleOtherVersion, "StoreModuleOtherVersion",
+     "Die Felder können nicht geöffnet werden: Der Programmteil für die Felddatenbank „{0}“ gehört zu einer anderen "
+     "Version von Talvenor. Bitte Talvenor neu installieren; die Eingaben in den Rechnern bleiben erhalten."},
 };
 
 }  // namespace

@@ -60,6 +60,11 @@ enum class ShellText {
     GrainResult,  // and their names
     CcmResult,
     NoDisplay,  // said on stderr by a start without a display, in English too for the terminal
+    // The desktop's part that keeps the fields (storeModuleFailure): {0}
+    // the folders searched or the file, {1} the system's reason.
+    StoreModuleMissing,
+    StoreModuleUnloadable,
+    StoreModuleOtherVersion,
 };
 
 std::string_view shellText(ShellText text);

@@ -7,6 +7,7 @@
 #include "app/field_book.h"
 #include "numbers/failure.h"
 #include "records/archive.h"
+#include "records/sqlite_store.h"
 
 #include <fstream>
 #include <iostream>
@@ -33,10 +34,10 @@ int main(int argc, char* argv[])
                 std::cerr << *refusal << '\n';
                 return 1;
             }
-            FieldBook book(argv[3], random);
+            FieldBook book(argv[3], random, openSqliteStore);
             std::cout << book.merge(std::get<Archive>(archive)).message << '\n';
         } else {
-            FieldBook book(argv[2], random);
+            FieldBook book(argv[2], random, openSqliteStore);
             const Records& records = book.records();
             std::ofstream(argv[3], std::ios::binary) << writeArchive(records, book.unreadable());
         }

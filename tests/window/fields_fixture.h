@@ -54,11 +54,14 @@ struct FieldsFixture {
     CivilDate today{2026, 8, 20};
     std::unique_ptr<TF_Main> main;
 
-    explicit FieldsFixture(const QString& recordsFile, std::uint64_t seed = 7)
+    // The store is linked in; the program's own module is store_module_test's.
+    explicit FieldsFixture(const QString& recordsFile, std::uint64_t seed = 7,
+                           RecordsStoreOpener openStore = openSqliteStore)
     {
         auto engine = std::make_shared<std::mt19937_64>(seed);
         Services services{RegionalSettings::german(), &reporter, &dialog, [this] { return today; }, {}};
         services.recordsFile = recordsFile.toStdString();
+        services.openStore = std::move(openStore);
         services.fieldDialogs = &fieldDialogs;
         services.random = [engine] { return (*engine)(); };
         main = std::make_unique<TF_Main>(services);

@@ -38,7 +38,8 @@ struct ListFixture {
         SqliteStore(file.toStdString()).putAll(records.allFields(), records.allSamples());
         Services services{RegionalSettings::german(), &reporter, &dialog, [] { return CivilDate{2026, 9, 2}; }, {}};
         services.fieldDialogs = &fieldDialogs;
-        book = std::make_unique<FieldBook>(file.toStdString(), [] { return std::uint64_t{5}; });
+        book = std::make_unique<FieldBook>(
+            file.toStdString(), [] { return std::uint64_t{5}; }, openSqliteStore);
         window = std::make_unique<FieldsWindow>(*book, services, [](const std::string&) {});
         window->show();
         window->activateWindow();

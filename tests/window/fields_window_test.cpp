@@ -182,7 +182,8 @@ private slots:
         SystemFieldDialogs dialogs(w.main.get());
         Services services{RegionalSettings::german(), &reporter, &save, [] { return CivilDate{2026, 8, 20}; }, {}};
         services.fieldDialogs = &dialogs;
-        FieldBook book(data.filePath("felder.sqlite").toStdString(), [] { return std::uint64_t{3}; });
+        FieldBook book(
+            data.filePath("felder.sqlite").toStdString(), [] { return std::uint64_t{3}; }, openSqliteStore);
         FieldsWindow fields(book, services, [](const std::string&) {});
         fields.show();
         activate(&fields);
