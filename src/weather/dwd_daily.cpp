@@ -188,10 +188,11 @@ std::variant<DailyObservations, std::string> readDwdDaily(std::string_view bytes
         if (trimmed(line).empty())
             continue;
         const std::size_t count = split(line, fields, columns);
-        if (count != columns)
-            return weatherText(
-                WeatherText::DwdFieldCount,
-                {lineNumber(number), count > columns ? "mehr" : std::to_string(count), std::to_string(columns)});
+        if (count > columns)
+            return weatherText(WeatherText::DwdTooManyFields, {lineNumber(number), std::to_string(columns)});
+        if (count < columns)
+            return weatherText(WeatherText::DwdFieldCount,
+                               {lineNumber(number), std::to_string(count), std::to_string(columns)});
         const std::string_view station = trimmed(fields[at[Station]]);
         if (!allDigits(station) || station.size() > 9)
             return weatherText(WeatherText::DwdStationInvalid, {lineNumber(number), quoted(station)});

@@ -111,7 +111,7 @@ std::variant<WeatherForecast, std::string> weatherForecast(const WeatherForecast
         return std::string(weatherText(WeatherText::SumStartInvalid));
     for (const auto& s : in.samples) {
         if (!validDate(s.date))
-            return std::string(weatherText(WeatherText::SumStartInvalid));
+            return std::string(weatherText(WeatherText::ForecastSampleDateInvalid));
         if (!(s.dryMatter >= 0 && s.dryMatter <= 100))
             return weatherText(WeatherText::ForecastSampleInvalid, {weatherDate(daysFromCivil(s.date))});
     }

@@ -18,6 +18,7 @@ enum class WeatherText {
     DwdColumnMissing,  // "{0}" the column's name
     DwdColumnTwice,  // "{0}" the column's name
     DwdFieldCount,  // "{1}" the fields found, "{2}" the header's
+    DwdTooManyFields,  // "{1}" the header's columns
     DwdStationInvalid,  // "{1}" the text
     DwdOtherStation,  // "{1}" this line's station, "{2}" the first line's
     DwdDateInvalid,  // "{1}" the text
@@ -35,6 +36,7 @@ enum class WeatherText {
     // The forecast over the temperature sums.
     ForecastTargetInvalid,  // "{0}" and "{1}" the range's ends
     ForecastSampleInvalid,  // "{0}" the sample's date
+    ForecastSampleDateInvalid,
     ForecastSampleBeforeStart,  // "{0}" the sample's date, "{1}" the start
     ForecastSampleNoWeather,  // "{0}" the sample's date
     ForecastMaturityMissing,

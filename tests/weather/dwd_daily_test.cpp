@@ -108,6 +108,8 @@ TEST(DwdDaily, RefusesTheWholeFileNamingTheLineAndWhy)
         {"too cold", header + "\n" + line("20260801", "17.3", "23.9", "-99.0") + "\n", "TNK -99.0 °C"},
         {"min above max", header + "\n" + line("20260801", "17.3", "10.0", "11.2") + "\n", "Zeile 2"},
         {"a field short", header + "\n" + "1766;20260801;1;2\n", "Zeile 2 der Wetterdatei hat 4 Felder"},
+        {"a field more", header + "\n" + line("20260801", "1", "2", "0") + ";x\n",
+         "hat mehr Felder, als ihre erste Zeile Spalten nennt (19)"},
         {"not a station", header + "\n" + line("20260801", "1", "2", "0", "17x6") + "\n", "„17x6“"},
         {"too large", std::string(dwdDailyLargest + 1, ' '), "Mehr als 64 MiB"},
     };
@@ -136,12 +138,12 @@ TEST(WeatherTexts, KeysAreUniqueTextsValidAndSlotsAsCalled)
         WeatherText text;
         std::size_t slots;
     } templates[] = {
-        {WeatherText::DwdFieldCount, 3},       {WeatherText::DwdOtherStation, 3},
-        {WeatherText::DwdNotANumber, 3},       {WeatherText::DwdOutOfRange, 3},
-        {WeatherText::DwdDateTwice, 2},        {WeatherText::SumGapTooLong, 3},
-        {WeatherText::SumStartsLater, 2},      {WeatherText::ForecastMaturityOutside, 3},
-        {WeatherText::ForecastNotThisYear, 2}, {WeatherText::PlanAreaInvalid, 2},
-        {WeatherText::PlanWindowInvalid, 1},
+        {WeatherText::DwdFieldCount, 3},           {WeatherText::DwdTooManyFields, 2},
+        {WeatherText::DwdOtherStation, 3},         {WeatherText::DwdNotANumber, 3},
+        {WeatherText::DwdOutOfRange, 3},           {WeatherText::DwdDateTwice, 2},
+        {WeatherText::SumGapTooLong, 3},           {WeatherText::SumStartsLater, 2},
+        {WeatherText::ForecastMaturityOutside, 3}, {WeatherText::ForecastNotThisYear, 2},
+        {WeatherText::PlanAreaInvalid, 2},         {WeatherText::PlanWindowInvalid, 1},
     };
     for (const auto& t : templates)
         EXPECT_EQ(slotCount(weatherText(t.text)), t.slots) << static_cast<int>(t.text);

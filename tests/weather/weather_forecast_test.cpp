@@ -178,6 +178,7 @@ TEST(WeatherForecast, GivesNoDateWithItsReason)
     const SeasonSample wrong[] = {{{2026, 8, 1}, 120}};
     const SeasonSample slow[] = {{{2026, 8, 20}, 10}};
     const SeasonSample one[] = {{{2026, 8, 1}, 28}};
+    const SeasonSample noDay[] = {{{2026, 2, 30}, 28}};
     const auto cold = constant(day(2026, 8, 21), day(2026, 12, 31), 5);
     const struct {
         const char* what;
@@ -189,6 +190,7 @@ TEST(WeatherForecast, GivesNoDateWithItsReason)
         {"before the start", {observed, {}, 2026, std::nullopt, early, 250, 32}, "vor dem Beginn"},
         {"after the weather", {observed, {}, 2026, std::nullopt, late, 250, 32}, "noch keine Wetterdaten"},
         {"a share over 100", {observed, {}, 2026, std::nullopt, wrong, 250, 32}, "zwischen 0 und 100"},
+        {"no such day", {observed, {}, 2026, std::nullopt, noDay, 250, 32}, "Datum einer Probe"},
         {"a target of 45", {observed, {}, 2026, std::nullopt, one, 250, 45}, "zwischen 28 und 40"},
         {"no other year", {season, {}, 2026, std::nullopt, slow, 250, 32}, "bis zum 20.08.2026 nicht erreicht"},
         {"too cold for it", {season, cold, 2026, std::nullopt, slow, 250, 32}, "bis zum 31.12.2026 nicht"},
