@@ -1,0 +1,122 @@
+#include "weather/weather_texts.h"
+
+#include "numbers/civil_date.h"
+#include "text/slots.h"
+
+#include <cstdio>
+
+namespace talvenor {
+
+namespace {
+
+constexpr WeatherTextRow table[] = {
+    {WeatherText::DwdTooLarge, "DwdTooLarge",
+     "Die Wetterdatei ist zu groß: Mehr als {0} MiB sind keine tägliche Stationsmessung des DWD."},
+    {WeatherText::DwdEmpty, "DwdEmpty", "Die Wetterdatei ist leer."},
+    {WeatherText::DwdNotDwd, "DwdNotDwd",
+     "Die Datei ist keine Tageswerte-Datei des DWD (produkt_klima_tag_…): Ihrer ersten Zeile fehlen die "
+     "Spalten STATIONS_ID und MESS_DATUM."},
+    {WeatherText::DwdColumnMissing, "DwdColumnMissing", "Der Wetterdatei fehlt die Spalte {0}."},
+    {WeatherText::DwdColumnTwice, "DwdColumnTwice", "Die Wetterdatei nennt die Spalte {0} zweimal."},
+    {WeatherText::DwdFieldCount, "DwdFieldCount",
+     "Zeile {0} der Wetterdatei hat {1} Felder, ihre erste Zeile nennt {2} Spalten."},
+    {WeatherText::DwdTooManyFields, "DwdTooManyFields",
+     "Zeile {0} der Wetterdatei hat mehr Felder, als ihre erste Zeile Spalten nennt ({1})."},
+    {WeatherText::DwdStationInvalid, "DwdStationInvalid", "Zeile {0} der Wetterdatei: „{1}“ ist keine Stationsnummer."},
+    {WeatherText::DwdOtherStation, "DwdOtherStation",
+     "Zeile {0} der Wetterdatei gehört zur Station {1}, die Datei beginnt mit Station {2}."},
+    {WeatherText::DwdDateInvalid, "DwdDateInvalid",
+     "Zeile {0} der Wetterdatei: „{1}“ ist kein Datum der Form JJJJMMTT."},
+    {WeatherText::DwdDateOutOfOrder, "DwdDateOutOfOrder",
+     "Zeile {0} der Wetterdatei: Der {1} kommt nach einem späteren Tag."},
+    {WeatherText::DwdDateTwice, "DwdDateTwice", "Zeile {0} der Wetterdatei: Der {1} steht zum zweiten Mal da."},
+    {WeatherText::DwdNotANumber, "DwdNotANumber", "Zeile {0} der Wetterdatei: {1} „{2}“ ist keine Zahl."},
+    {WeatherText::DwdOutOfRange, "DwdOutOfRange",
+     "Zeile {0} der Wetterdatei: {1} {2} °C liegt außerhalb von −80 bis 60 °C."},
+    {WeatherText::DwdMinAboveMax, "DwdMinAboveMax",
+     "Zeile {0} der Wetterdatei: Das Tagesminimum (TNK) liegt über dem Tagesmaximum (TXK)."},
+    {WeatherText::DwdNoDays, "DwdNoDays", "Die Wetterdatei enthält keinen Tag."},
+    {WeatherText::SumNoWeather, "SumNoWeather", "Es gibt keine Wetterdaten für die Temperatursumme."},
+    {WeatherText::SumStartsLater, "SumStartsLater",
+     "Die Temperatursumme beginnt am {0}, die Wetterdaten aber erst am {1}."},
+    {WeatherText::SumGapTooLong, "SumGapTooLong",
+     "Den Wetterdaten fehlen ab dem {0} {1} Tage; aufgefüllt werden höchstens {2} Tage in Folge."},
+    {WeatherText::SumStartInvalid, "SumStartInvalid", "Der Beginn der Temperatursumme ist ungültig."},
+    {WeatherText::ForecastTargetInvalid, "ForecastTargetInvalid", "Die Ziel-TM muss zwischen {0} und {1} % liegen."},
+    {WeatherText::ForecastSampleInvalid, "ForecastSampleInvalid",
+     "Die Probe vom {0} hat keinen TM-Gehalt zwischen 0 und 100 %."},
+    {WeatherText::ForecastSampleDateInvalid, "ForecastSampleDateInvalid", "Das Datum einer Probe ist ungültig."},
+    {WeatherText::ForecastSampleBeforeStart, "ForecastSampleBeforeStart",
+     "Die Probe vom {0} liegt vor dem Beginn der Temperatursumme am {1}."},
+    {WeatherText::ForecastSampleNoWeather, "ForecastSampleNoWeather",
+     "Für die Probe vom {0} gibt es noch keine Wetterdaten."},
+    {WeatherText::ForecastMaturityMissing, "ForecastMaturityMissing",
+     "Ohne Probe braucht die Vorhersage die Reifezahl des Felds."},
+    {WeatherText::ForecastMaturityOutside, "ForecastMaturityOutside",
+     "Für die Reifezahl S{0} gibt es keine veröffentlichte Temperatursumme (nur S{1} bis S{2})."},
+    {WeatherText::ForecastFlat, "ForecastFlat",
+     "Keine Vorhersage: Die TM der Proben steigt mit der Temperatursumme nicht."},
+    {WeatherText::ForecastFalling, "ForecastFalling",
+     "Keine Vorhersage: Die TM der Proben fällt mit steigender Temperatursumme."},
+    {WeatherText::ForecastNotThisYear, "ForecastNotThisYear",
+     "Keine Vorhersage: {0} % TM werden bis zum {1} nicht erreicht."},
+    {WeatherText::ForecastWeatherInvalid, "ForecastWeatherInvalid",
+     "Die Wetterdaten vom {0} sind keine gültigen Temperaturen."},
+    {WeatherText::ForecastNumbers, "ForecastNumbers",
+     "Keine Vorhersage: Die Rechnung liegt außerhalb des darstellbaren Bereichs."},
+    {WeatherText::ForecastMethodFit, "ForecastMethodFit", "Temperatursumme, Ausgleichsgerade der Proben"},
+    {WeatherText::ForecastMethodOneSample, "ForecastMethodOneSample",
+     "Temperatursumme, eine Probe mit 0,06 %-Punkten je °Cd"},
+    {WeatherText::ForecastMethodMaturity, "ForecastMethodMaturity", "Temperatursumme der Reifezahl (LfL Bayern)"},
+    {WeatherText::PlanCapacityInvalid, "PlanCapacityInvalid",
+     "Die Leistung des Häckslers muss über 0 und höchstens {0} ha am Tag liegen."},
+    {WeatherText::PlanNoFields, "PlanNoFields", "Der Ernteplan braucht mindestens ein Feld."},
+    {WeatherText::PlanTooManyFields, "PlanTooManyFields", "Der Ernteplan nimmt höchstens {0} Felder."},
+    {WeatherText::PlanAreaInvalid, "PlanAreaInvalid",
+     "Feld {0} des Ernteplans: Die Fläche muss über 0 und höchstens {1} ha liegen."},
+    {WeatherText::PlanYieldInvalid, "PlanYieldInvalid",
+     "Feld {0} des Ernteplans: Der Frischmasseertrag muss zwischen 0 und {1} dt/ha liegen."},
+    {WeatherText::PlanWindowInvalid, "PlanWindowInvalid",
+     "Feld {0} des Ernteplans: Der Tag mit 35 % TM liegt vor dem Tag der Ziel-TM."},
+    {WeatherText::PlanDayInvalid, "PlanDayInvalid",
+     "Feld {0} des Ernteplans: Sein Tag der Ziel-TM oder der 35 % TM liegt außerhalb jeder Saison."},
+    {WeatherText::PlanTooLong, "PlanTooLong", "Der Ernteplan würde länger als {0} Tage dauern."},
+};
+
+}  // namespace
+
+std::span<const WeatherTextRow> weatherTextRows()
+{
+    return table;
+}
+
+std::string_view weatherText(WeatherText text)
+{
+    for (const auto& row : table)
+        if (row.text == text)
+            return row.german;
+    return {};
+}
+
+std::string_view weatherText(std::string_view key)
+{
+    for (const auto& row : table)
+        if (row.key == key)
+            return row.german;
+    return {};
+}
+
+std::string weatherText(WeatherText text, std::initializer_list<std::string_view> values)
+{
+    return fillSlots(weatherText(text), values);
+}
+
+std::string weatherDate(long long days)
+{
+    const CivilDate d = civilFromDays(days);
+    char out[64];
+    std::snprintf(out, sizeof out, "%02u.%02u.%04lld", d.day, d.month, static_cast<long long>(d.year));
+    return out;
+}
+
+}  // namespace talvenor

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace talvenor {
+
+// The German words of the weather's reader, the temperature sums, the
+// forecast over them and the harvest plan: their code holds no German of
+// its own. "{0}", "{1}" ... take values (text/slots.h).
+enum class WeatherText {
+    // The DWD daily file; "{0}" the line's number where one is named.
+    DwdTooLarge,  // "{0}" the cap in MiB
+    DwdEmpty,
+    DwdNotDwd,
+    DwdColumnMissing,  // "{0}" the column's name
+    DwdColumnTwice,  // "{0}" the column's name
+    DwdFieldCount,  // "{1}" the fields found, "{2}" the header's
+    DwdTooManyFields,  // "{1}" the header's columns
+    DwdStationInvalid,  // "{1}" the text
+    DwdOtherStation,  // "{1}" this line's station, "{2}" the first line's
+    DwdDateInvalid,  // "{1}" the text
+    DwdDateOutOfOrder,  // "{1}" the date
+    DwdDateTwice,  // "{1}" the date
+    DwdNotANumber,  // "{1}" the column, "{2}" the text
+    DwdOutOfRange,  // "{1}" the column, "{2}" the value
+    DwdMinAboveMax,
+    DwdNoDays,
+    // The temperature sums; "{0}" a date.
+    SumNoWeather,
+    SumStartsLater,  // "{0}" the start, "{1}" the first day with weather
+    SumGapTooLong,  // "{0}" the first missing day, "{1}" the count, "{2}" the longest gap filled
+    SumStartInvalid,
+    // The forecast over the temperature sums.
+    ForecastTargetInvalid,  // "{0}" and "{1}" the range's ends
+    ForecastSampleInvalid,  // "{0}" the sample's date
+    ForecastSampleDateInvalid,
+    ForecastSampleBeforeStart,  // "{0}" the sample's date, "{1}" the start
+    ForecastSampleNoWeather,  // "{0}" the sample's date
+    ForecastMaturityMissing,
+    ForecastMaturityOutside,  // "{0}" the number, "{1}" and "{2}" the published range
+    ForecastFlat,
+    ForecastFalling,
+    ForecastNotThisYear,  // "{0}" the share, "{1}" the last day projected
+    ForecastWeatherInvalid,  // "{0}" the day
+    ForecastNumbers,  // a sum, slope or day that overflowed or divided by zero
+    ForecastMethodFit,
+    ForecastMethodOneSample,
+    ForecastMethodMaturity,
+    // The harvest plan; "{0}" the field's number where one is named.
+    PlanCapacityInvalid,  // "{0}" the largest capacity taken
+    PlanNoFields,
+    PlanTooManyFields,  // "{0}" the most taken
+    PlanAreaInvalid,  // "{1}" the largest area taken
+    PlanYieldInvalid,  // "{1}" the largest yield taken
+    PlanWindowInvalid,
+    PlanDayInvalid,
+    PlanTooLong,  // "{0}" the most days taken
+};
+
+struct WeatherTextRow {
+    WeatherText text;
+    std::string_view key;
+    std::string_view german;
+};
+std::span<const WeatherTextRow> weatherTextRows();
+
+std::string_view weatherText(WeatherText text);
+// The text of a key such as "DwdNotDwd"; "" for an unknown key.
+std::string_view weatherText(std::string_view key);
+// A template's text with its slots filled, the first value "{0}".
+std::string weatherText(WeatherText text, std::initializer_list<std::string_view> values);
+
+// A day as the messages name it: "14.09.2026".
+std::string weatherDate(long long days);
+
+}  // namespace talvenor

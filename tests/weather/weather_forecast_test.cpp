@@ -1,0 +1,219 @@
+#include "numbers/civil_date.h"
+#include "weather/temperature_sum.h"
+#include "weather/weather_forecast.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace talvenor {
+namespace {
+
+std::int64_t day(std::int64_t y, unsigned m, unsigned d)
+{
+    return daysFromCivil({y, m, d});
+}
+
+// Days from `from` through `to`, each at `t` °C.
+std::vector<DailyTemperatures> constant(std::int64_t from, std::int64_t to, double t)
+{
+    std::vector<DailyTemperatures> out;
+    for (std::int64_t d = from; d <= to; ++d)
+        out.push_back({d, t, t, t});
+    return out;
+}
+
+WeatherForecast forecast(const WeatherForecastInput& in)
+{
+    auto r = weatherForecast(in);
+    if (auto* refusal = std::get_if<std::string>(&r))
+        ADD_FAILURE() << *refusal;
+    return std::get_if<WeatherForecast>(&r) ? std::get<WeatherForecast>(r) : WeatherForecast{};
+}
+
+std::string refusal(const WeatherForecastInput& in)
+{
+    auto r = weatherForecast(in);
+    EXPECT_TRUE(std::holds_alternative<std::string>(r));
+    return std::holds_alternative<std::string>(r) ? std::get<std::string>(r) : "";
+}
+
+// 15 °C gives 9 °Cd a day, so the published 0.06 points per °Cd give 0.54
+// points a day: 28 % on 1 August is 32 % after 66.7 °Cd, on the eighth day.
+TEST(WeatherForecast, OneSampleAtConstantFifteenDegrees)
+{
+    const auto observed = constant(day(2026, 4, 1), day(2026, 8, 1), 15);
+    const auto ahead = constant(day(2026, 8, 2), day(2026, 8, 31), 15);
+    const SeasonSample samples[] = {{{2026, 8, 1}, 28}};
+    WeatherForecastInput in{observed, ahead, 2026, std::nullopt, samples, std::nullopt, 32};
+    const auto f = forecast(in);
+    EXPECT_EQ(f.method, WeatherMethod::OneSample);
+    EXPECT_DOUBLE_EQ(f.slope, 0.06);
+    EXPECT_NEAR(f.pointsPerDay, 0.54, 1e-12);
+    EXPECT_EQ(f.start, day(2026, 4, 20));
+    EXPECT_EQ(f.lastObserved, day(2026, 8, 1));
+    EXPECT_EQ(f.lastForecast, day(2026, 8, 31));
+    EXPECT_DOUBLE_EQ(f.sumToDate, 9.0 * (day(2026, 8, 1) - day(2026, 4, 20) + 1));
+    EXPECT_EQ(f.target.day, day(2026, 8, 9));
+    EXPECT_EQ(f.upper.day, day(2026, 8, 14));  // 7 points: 116.7 °Cd, the thirteenth day
+    EXPECT_FALSE(f.reached);
+    EXPECT_FALSE(f.target.fitEarliest);
+    EXPECT_FALSE(f.target.warmestYearDay);  // no earlier year
+    EXPECT_EQ(f.filledDays, 0u);
+}
+
+TEST(WeatherForecast, ACoolerForecastGivesALaterDay)
+{
+    const auto observed = constant(day(2026, 4, 1), day(2026, 8, 1), 15);
+    const SeasonSample samples[] = {{{2026, 8, 1}, 28}};
+    std::int64_t previous = 0;
+    for (const double t : {20.0, 16.0, 12.0, 9.0}) {
+        SCOPED_TRACE(t);
+        const auto ahead = constant(day(2026, 8, 2), day(2026, 10, 31), t);
+        const auto f = forecast({observed, ahead, 2026, std::nullopt, samples, std::nullopt, 32});
+        EXPECT_GT(f.target.day, previous);
+        EXPECT_GT(f.upper.day, f.target.day);
+        EXPECT_NEAR(f.pointsPerDay, 0.06 * (t - 6), 1e-12);
+        previous = f.target.day;
+    }
+}
+
+// Without samples, the maturity number's sum to 32 %: at 9 °Cd a day from
+// 20 April, the day the sum first reaches it; and 35 % 50 °Cd later.
+TEST(WeatherForecast, ReproducesLfLSumsWithoutSamples)
+{
+    const auto start = day(2026, 4, 20);
+    // Last year gives the calendar's mean days after the observed ones.
+    const auto observed = constant(day(2025, 1, 1), day(2026, 6, 30), 15);
+    const struct {
+        int maturity;
+        double sum;
+    } cases[] = {{190, 1430}, {220, 1430}, {225, 1430}, {230, 1500},
+                 {250, 1500}, {255, 1500}, {260, 1570}, {300, 1570}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maturity);
+        const auto f = forecast({observed, {}, 2026, std::nullopt, {}, c.maturity, 32});
+        EXPECT_EQ(f.method, WeatherMethod::MaturitySum);
+        EXPECT_DOUBLE_EQ(f.targetSum, c.sum);
+        EXPECT_NEAR(f.upperSum, c.sum + 50, 1e-9);
+        EXPECT_EQ(f.target.day, start + static_cast<std::int64_t>(std::ceil(c.sum / 9)) - 1);
+        EXPECT_EQ(f.upper.day, start + static_cast<std::int64_t>(std::ceil((c.sum + 50) / 9 - 1e-9)) - 1);
+        // The one earlier year is both the coolest and the warmest.
+        EXPECT_EQ(f.target.warmestYear, 2025);
+        EXPECT_EQ(f.target.coolestYearDay, f.target.day);
+    }
+    EXPECT_NE(refusal({observed, {}, 2026, std::nullopt, {}, 180, 32}).find("S180"), std::string::npos);
+    EXPECT_NE(refusal({observed, {}, 2026, std::nullopt, {}, 310, 32}).find("S190 bis S300"), std::string::npos);
+    EXPECT_NE(refusal({observed, {}, 2026, std::nullopt, {}, std::nullopt, 32}).find("Reifezahl"), std::string::npos);
+}
+
+TEST(WeatherForecast, CoolestAndWarmestYearsGiveTheRange)
+{
+    auto observed = constant(day(2024, 4, 1), day(2024, 12, 31), 12);
+    const auto warm = constant(day(2025, 4, 1), day(2025, 12, 31), 18);
+    const auto season = constant(day(2026, 4, 1), day(2026, 7, 31), 15);
+    observed.insert(observed.end(), warm.begin(), warm.end());
+    observed.insert(observed.end(), season.begin(), season.end());
+    const SeasonSample samples[] = {{{2026, 7, 31}, 25}};
+    const auto f = forecast({observed, {}, 2026, std::nullopt, samples, std::nullopt, 32});
+    ASSERT_TRUE(f.target.warmestYearDay && f.target.coolestYearDay);
+    EXPECT_EQ(*f.target.warmestYear, 2025);
+    EXPECT_EQ(*f.target.coolestYear, 2024);
+    EXPECT_LT(*f.target.warmestYearDay, f.target.day);  // the mean of 12 and 18 °C is 15 °C
+    EXPECT_GT(*f.target.coolestYearDay, f.target.day);
+    // 7 points are 116.7 °Cd: 10 days at 18 °C (12 °Cd), 13 at their mean
+    // (9 °Cd), 20 at 12 °C (6 °Cd).
+    EXPECT_EQ(*f.target.warmestYearDay, day(2026, 8, 10));
+    EXPECT_EQ(f.target.day, day(2026, 8, 13));
+    EXPECT_EQ(*f.target.coolestYearDay, day(2026, 8, 20));
+}
+
+TEST(WeatherForecast, FitsTheSamplesOverTheSum)
+{
+    const auto observed = constant(day(2025, 1, 1), day(2026, 8, 20), 15);
+    // On a line of 0.05 points per °Cd: 9 °Cd a day, 0.45 points a day.
+    const auto start = day(2026, 4, 20);
+    auto onLine = [&](std::int64_t d) { return 20 + 0.05 * 9 * static_cast<double>(d - day(2026, 8, 1)); };
+    const SeasonSample two[] = {{{2026, 8, 1}, onLine(day(2026, 8, 1))}, {{2026, 8, 11}, onLine(day(2026, 8, 11))}};
+    auto f = forecast({observed, {}, 2026, std::nullopt, two, 250, 32});
+    EXPECT_EQ(f.method, WeatherMethod::Fit);
+    EXPECT_NEAR(f.slope, 0.05, 1e-12);
+    // 12 points at 0.45 a day: 26.7 days after 1 August.
+    EXPECT_EQ(f.target.day, day(2026, 8, 28));
+    EXPECT_FALSE(f.target.fitEarliest);  // two points say nothing of their spread
+    EXPECT_GE(f.sumToDate, 9.0 * static_cast<double>(day(2026, 8, 20) - start));
+
+    // Five with scatter: a range around the day.
+    const SeasonSample five[] = {
+        {{2026, 8, 1}, 20.2}, {{2026, 8, 4}, 21.4}, {{2026, 8, 7}, 22.7}, {{2026, 8, 10}, 24.2}, {{2026, 8, 13}, 25.4}};
+    f = forecast({observed, {}, 2026, std::nullopt, five, std::nullopt, 32});
+    ASSERT_TRUE(f.target.fitEarliest && f.target.fitLatest);
+    EXPECT_LT(*f.target.fitEarliest, f.target.day);
+    EXPECT_GT(*f.target.fitLatest, f.target.day);
+    EXPECT_LE(*f.upper.fitEarliest, f.upper.day);
+
+    // Samples on one day are one sample of their mean.
+    const SeasonSample sameDay[] = {{{2026, 8, 1}, 27}, {{2026, 8, 1}, 29}};
+    f = forecast({observed, {}, 2026, std::nullopt, sameDay, std::nullopt, 32});
+    EXPECT_EQ(f.method, WeatherMethod::OneSample);
+    EXPECT_EQ(f.target.day, day(2026, 8, 9));
+
+    // A target already passed is reached on an observed day.
+    const SeasonSample ripe[] = {{{2026, 8, 10}, 33}};
+    f = forecast({observed, {}, 2026, std::nullopt, ripe, std::nullopt, 32});
+    EXPECT_TRUE(f.reached);
+    EXPECT_LE(f.target.day, day(2026, 8, 10));
+}
+
+TEST(WeatherForecast, GivesNoDateWithItsReason)
+{
+    const auto observed = constant(day(2025, 1, 1), day(2026, 8, 20), 15);
+    const auto season = constant(day(2026, 4, 1), day(2026, 8, 20), 15);
+    const SeasonSample flat[] = {{{2026, 8, 1}, 28}, {{2026, 8, 11}, 28}};
+    const SeasonSample falling[] = {{{2026, 8, 1}, 29}, {{2026, 8, 11}, 27}};
+    const SeasonSample early[] = {{{2026, 4, 10}, 20}};
+    const SeasonSample late[] = {{{2026, 8, 30}, 20}};
+    const SeasonSample wrong[] = {{{2026, 8, 1}, 120}};
+    const SeasonSample slow[] = {{{2026, 8, 20}, 10}};
+    const SeasonSample one[] = {{{2026, 8, 1}, 28}};
+    const SeasonSample noDay[] = {{{2026, 2, 30}, 28}};
+    const auto cold = constant(day(2026, 8, 21), day(2026, 12, 31), 5);
+    const struct {
+        const char* what;
+        WeatherForecastInput in;
+        std::string says;
+    } cases[] = {
+        {"flat", {observed, {}, 2026, std::nullopt, flat, 250, 32}, "steigt mit der Temperatursumme nicht"},
+        {"falling", {observed, {}, 2026, std::nullopt, falling, 250, 32}, "fällt"},
+        {"before the start", {observed, {}, 2026, std::nullopt, early, 250, 32}, "vor dem Beginn"},
+        {"after the weather", {observed, {}, 2026, std::nullopt, late, 250, 32}, "noch keine Wetterdaten"},
+        {"a share over 100", {observed, {}, 2026, std::nullopt, wrong, 250, 32}, "zwischen 0 und 100"},
+        {"no such day", {observed, {}, 2026, std::nullopt, noDay, 250, 32}, "Datum einer Probe"},
+        {"a target of 45", {observed, {}, 2026, std::nullopt, one, 250, 45}, "zwischen 28 und 40"},
+        {"no other year", {season, {}, 2026, std::nullopt, slow, 250, 32}, "bis zum 20.08.2026 nicht erreicht"},
+        {"too cold for it", {season, cold, 2026, std::nullopt, slow, 250, 32}, "bis zum 31.12.2026 nicht"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(refusal(c.in).find(c.says), std::string::npos) << refusal(c.in);
+    }
+}
+
+TEST(WeatherForecast, SaysHowManyDaysWereFilled)
+{
+    auto observed = constant(day(2025, 1, 1), day(2026, 8, 1), 15);
+    // Two days of this season without a maximum.
+    for (auto& d : observed)
+        if (d.day == day(2026, 6, 1) || d.day == day(2026, 6, 2))
+            d.max.reset();
+    const SeasonSample samples[] = {{{2026, 8, 1}, 28}};
+    auto f = forecast({observed, {}, 2026, std::nullopt, samples, std::nullopt, 32});
+    EXPECT_EQ(f.filledDays, 2u);
+    EXPECT_EQ(f.target.day, day(2026, 8, 9));
+    EXPECT_EQ(weatherMethodText(WeatherMethod::Fit), "Temperatursumme, Ausgleichsgerade der Proben");
+}
+
+}  // namespace
+}  // namespace talvenor
