@@ -187,19 +187,31 @@ void StoredListEntries::read(const std::vector<std::string>& texts)
 std::vector<FieldListEntry> StoredListEntries::update(const Records& records, const std::set<std::string>& fieldIds,
                                                       const RegionalSettings& settings)
 {
-    std::vector<FieldListEntry> changed;
+    // A few fields (an act) each look for their samples; many (a batch of an
+    // archive) go through all the samples once.
+    constexpr std::size_t fewFields = 4;
+    std::unordered_map<std::string, std::vector<Sample>> byField;
+    if (fieldIds.size() > fewFields)
+        for (Sample& s : records.allSamples())
+            if (fieldIds.contains(s.fieldId)) {
+                s.snapshot.clear();
+                byField[s.fieldId].push_back(std::move(s));
+            }
+    std::vector<FieldListEntry> touched;
     for (const std::string& id : fieldIds) {
         if (!records.field(id))
             continue;
-        std::vector<Sample> samples = records.samplesOf(id);  // oldest first
+        std::vector<Sample> samples;
+        if (fieldIds.size() > fewFields)
+            samples = std::move(byField[id]);
+        else
+            samples = records.samplesOf(id);
+        oldestFirst(samples);
         FieldListEntry e = entryOf(id, samples, defaultDryMatterTarget, settings);
-        const auto it = entries_.find(id);
-        if (it != entries_.end() && it->second == e)
-            continue;
-        changed.push_back(e);
+        touched.push_back(e);
         entries_[id] = std::move(e);
     }
-    return changed;
+    return touched;
 }
 
 std::vector<FieldListEntry> StoredListEntries::afterAct(const Records& records, const SeasonWrites& writes,

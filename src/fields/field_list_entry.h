@@ -64,16 +64,18 @@ std::optional<FieldListEntry> readFieldListEntry(std::string_view text);
 
 // The entries the page's store holds, as far as this side knows, and those
 // each write must carry: the touched fields' entries as the records give
-// them now, where the store's differ (or it has none).
+// them now.
 class StoredListEntries {
 public:
     // The store's texts; one that cannot be read counts as none.
     void read(const std::vector<std::string>& texts);
     // What the list is drawn from while the samples are not yet read.
     const std::map<std::string, FieldListEntry>& entries() const { return entries_; }
-    // The entries of these fields, made from the records, that differ from
-    // the store's: to be written with the act's records, and from then on
-    // taken as the store's. A field not in the records writes none.
+    // The entries of these fields, made from the records: to be written
+    // with the act's records, and from then on taken as the store's. Each
+    // is written even where the store seems to hold it already: another
+    // tab may have written it otherwise meanwhile, and it is a few bytes.
+    // A field not in the records writes none.
     std::vector<FieldListEntry> update(const Records& records, const std::set<std::string>& fieldIds,
                                        const RegionalSettings& settings);
     // What an act's writes must carry: the entries of the fields it wrote,

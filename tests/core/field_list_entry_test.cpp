@@ -63,6 +63,15 @@ TEST(FieldListEntry, EachFieldsEntryIsReadBackAsItWasWritten)
         // One field's entry made alone is the one made with all the others.
         EXPECT_EQ(fieldListEntry(id, r.samplesOf(id), 32, german), e);
     }
+    // Made for many fields at once (an archive's batch) as for each alone.
+    std::set<std::string> ids;
+    for (const auto& [id, e] : entries)
+        ids.insert(id);
+    StoredListEntries stored;
+    std::map<std::string, FieldListEntry> updated;
+    for (const FieldListEntry& e : stored.update(r, ids, german))
+        updated.emplace(e.fieldId, e);
+    EXPECT_EQ(updated, entries);
     // Every way of reaching the target is among them.
     std::set<FieldListEntry::Target> kinds;
     for (const auto& [id, e] : entries)
@@ -161,7 +170,7 @@ TEST(FieldListEntry, TheListFromTheEntriesIsTheListFromTheRecords)
 }
 
 // Each act carries the entries of the fields whose row it changes, and no
-// others; an entry the store already holds is not written again.
+// others.
 TEST(FieldListEntry, EachActWritesTheEntriesOfTheFieldsItChanged)
 {
     Season s{seeded(9)};
@@ -187,9 +196,7 @@ TEST(FieldListEntry, EachActWritesTheEntriesOfTheFieldsItChanged)
     EXPECT_EQ(written(south), (Written{{"Süd", 1}}));
 
     // Moved: both fields.
-    EXPECT_EQ(written(s.moveSample(south.sampleId, "Nord", german),
-                      "Süd" == s.records().field(south.fieldId)->name ? south.fieldId : std::string()),
-              (Written{{"Nord", 3}, {"Süd", 0}}));
+    EXPECT_EQ(written(s.moveSample(south.sampleId, "Nord", german), south.fieldId), (Written{{"Nord", 3}, {"Süd", 0}}));
     // Moved to a new field: made, and the one it left.
     const SeasonEffects toNew = s.moveSample(south.sampleId, "West", german);
     EXPECT_EQ(written(toNew, nord), (Written{{"Nord", 2}, {"West", 1}}));
@@ -197,11 +204,10 @@ TEST(FieldListEntry, EachActWritesTheEntriesOfTheFieldsItChanged)
     const SeasonEffects deleted = s.deleteSample(south.sampleId);
     EXPECT_EQ(written(deleted, toNew.fieldId), (Written{{"West", 0}}));
     EXPECT_EQ(written(s.undoDelete()), (Written{{"West", 1}}));
-    // The details edited: the row's name is the field's, not the entry's,
-    // so the entry stays as it is stored.
+    // The details edited: the field's own, as it is now.
     auto boxes = *s.detailsOf(nord);
     boxes.variety = "LG 30.215";
-    EXPECT_EQ(written(s.editField(nord, boxes)), Written{});
+    EXPECT_EQ(written(s.editField(nord, boxes)), (Written{{"Nord", 2}}));
     // A refused act writes nothing.
     const SeasonEffects refused = s.moveSample("kein-id", "Nord", german);
     EXPECT_TRUE(refused.refusal);
