@@ -70,7 +70,11 @@ export async function setUpFields(page) {
   if (!stored.failure) shell.loadFields(stored.fields, stored.entries);
   let samplesRead = false;
   const samplesIn = (async () => {
-    if (stored.failure) return;
+    if (stored.failure) {
+      samplesRead = true;
+      otherTabs.start();
+      return;
+    }
     // After the frame that may show the list: the samples' reading blocks
     // the page while the browser hands them over.
     await new Promise((resolve) => {
@@ -78,9 +82,17 @@ export async function setUpFields(page) {
       setTimeout(resolve, 100);  // a page out of sight draws no frame
     });
     const read = await store.readSamples();
-    if (read.failure) refused.push(read.failure);
-    else await loadInSteps(read.samples);
-    const loaded = shell.samplesLoaded(!read.failure);
+    let allRead = !read.failure;
+    try {
+      if (read.failure) refused.push(read.failure);
+      else await loadInSteps(read.samples);
+    } catch (error) {
+      // As a failure to load the view is said (controls.js); the acts
+      // still run, on what was read.
+      allRead = false;
+      page.showError(String(error && error.message ? error.message : error));
+    }
+    const loaded = shell.samplesLoaded(allRead);
     samplesRead = true;
     // The entries the store lacks, or holds wrong, written back quietly.
     if (loaded.records.length) keep(loaded.records, [], true);
