@@ -37,6 +37,17 @@ export async function setUpFields(page) {
   // once, rather than a conversion per text. What cannot be read is said
   // by the core's note.
   const encoder = new TextEncoder();
+  // Between two steps the page answers what came meanwhile: a task of its
+  // own, without the 4 ms a timeout set in a timeout's task waits at least.
+  const nextTask = () => new Promise((resolve) => {
+    if (globalThis.scheduler?.yield) {
+      globalThis.scheduler.yield().then(resolve);
+      return;
+    }
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
   async function loadInSteps(samples) {
     for (let i = 0; i < samples.length; i += 500) {
       const step = samples.slice(i, i + 500);
@@ -48,7 +59,7 @@ export async function setUpFields(page) {
         at += lengths[k];
       });
       shell.loadSamples(bytes.subarray(0, at), lengths);
-      await new Promise((resolve) => { setTimeout(resolve, 0); });
+      await nextTask();
     }
   }
   const writer = recordWriter({ store, shell, showError: (message) => page.showError(message) });
@@ -94,6 +105,7 @@ export async function setUpFields(page) {
     }
     const loaded = shell.samplesLoaded(allRead);
     samplesRead = true;
+    if (readingSaid?.textContent === word('ReadingSamples')) readingSaid.textContent = '';
     // The entries the store lacks, or holds wrong, written back quietly.
     if (loaded.records.length) keep(loaded.records, [], true);
     if (fieldsDialog.open) {
@@ -102,7 +114,21 @@ export async function setUpFields(page) {
     }
     otherTabs.start();
   })();
-  const whenRead = (act) => (...args) => (samplesRead ? act(...args) : samplesIn.then(() => act(...args)));
+  // An act that waits for the samples says so where the wait is long
+  // enough to be seen, on the line the user looks at.
+  let readingSaid = null;
+  const whenRead = (act) => (...args) => {
+    if (samplesRead) return act(...args);
+    const saying = setTimeout(() => {
+      if (samplesRead) return;
+      readingSaid = fieldsDialog.open ? status : saveMessage;
+      readingSaid.textContent = word('ReadingSamples');
+    }, 400);
+    return samplesIn.then(() => {
+      clearTimeout(saying);
+      return act(...args);
+    });
+  };
 
   const fieldNames = element('datalist', { id: 'Felder_Namen' });
   const fillNames = () => fieldNames.replaceChildren(...shell.fieldRows().map((row) => element('option', { value: row.name })));

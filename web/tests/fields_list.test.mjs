@@ -156,8 +156,11 @@ describe('the field list from its entries', { concurrency: false }, () => {
     // Chosen while the samples are held back: shown once they are in.
     await page.tap('#Felder_Liste .field-row');
     assert.equal(await page.isHidden('#Feld_Ansicht'), true);
+    // A wait long enough to be seen is said, and no more once it is over.
+    await page.waitForFunction(() => document.getElementById('Felder_Meldung').textContent === 'Die Proben werden gelesen …', null, bounded);
     await hold.release();
     await page.waitForSelector('#Feld_Ansicht:not([hidden]) .sample-row', bounded);
+    assert.equal(await page.textContent('#Felder_Meldung'), '');
     // (Samples of one day come in the store's order after a reading.)
     assert.deepEqual((await sampleTexts(page)).sort(), [...samples].sort());
     assert.equal(await page.getAttribute('#Felder_Liste .field-row', 'aria-pressed'), 'true');
