@@ -57,12 +57,17 @@ const archive = Buffer.from(JSON.stringify({ format: 'talvenor-archiv', version:
 // From the tap's click to the frame that shows `selector` (or, with no
 // selector, to the page's word to its other tabs that a write landed),
 // timed inside the page, so the driving adds nothing.
+// Where no selector is given, window.benchLanded is the time the word came,
+// before the frame after it.
 async function timed(act, selector) {
   await page.evaluate((sel) => {
     window.benchDone = new Promise((resolve) => {
       const shown = () => requestAnimationFrame(() => resolve(performance.now()));
       if (!sel) {
-        new BroadcastChannel('talvenor-felder').onmessage = shown;
+        new BroadcastChannel('talvenor-felder').onmessage = () => {
+          window.benchLanded = performance.now();
+          shown();
+        };
         return;
       }
       const observer = new MutationObserver(() => {
@@ -94,7 +99,7 @@ const stored = () => page.evaluate(() => new Promise((resolve) => {
 }));
 while (await stored() < sampleCount + 1) await page.waitForTimeout(100);
 
-const figures = { firstOpen: [], fieldAtOnce: [], idleOpen: [], longestTask: [], againOpen: [], fieldView: [], save: [] };
+const figures = { firstOpen: [], fieldAtOnce: [], idleOpen: [], longestTask: [], againOpen: [], fieldView: [], save: [], saveLanded: [] };
 // The main thread's long tasks (over 50 ms) from the load on: while the
 // records are read in the background, typing waits for each.
 await page.addInitScript(() => {
@@ -121,6 +126,7 @@ for (let run = 0; run < runs; ++run) {
   await page.waitForSelector('#Probe_Dialog[open]');
   await page.keyboard.type('Schlag 0001');
   figures.save.push(await timed(() => page.tap('#Probe_Speichern')));
+  figures.saveLanded.push(await page.evaluate(() => window.benchLanded - window.benchStart));
 }
 
 const ms = (values) => `${median(values).toFixed(0)} ms (median of ${values.length}; ${values.map((v) => v.toFixed(0)).join(', ')})`;
@@ -133,5 +139,6 @@ console.log(`the longest task in the 5 s after the load, as the records are read
 console.log(`field list, opened again: ${ms(figures.againOpen)}`);
 console.log(`one field's view with its chart: ${ms(figures.fieldView)}`);
 console.log(`one sample saved, until its transaction landed: ${ms(figures.save)}`);
+console.log(`  of which until the word that it landed, before the frame after it: ${ms(figures.saveLanded)}`);
 await browser.close();
 await server.stop();
