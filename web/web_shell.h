@@ -8,6 +8,7 @@
 
 #include "export/export_reader.h"
 #include "fields/field_list.h"
+#include "fields/field_list_entry.h"
 #include "fields/field_texts.h"
 #include "fields/field_view.h"
 #include "fields/season.h"
@@ -20,6 +21,7 @@
 #include <emscripten/val.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -119,6 +121,21 @@ public:
     // unreadableNote and the archive; returns no messages any more (an
     // empty array), as the note says it once for all.
     val loadRecords(val fields, val samples);
+
+    // The season read in two steps, so that the field list is drawn before
+    // thousands of samples are read: first the fields' texts and the list's
+    // entries the store keeps beside them (arrays of strings); then the
+    // samples, any number of times, each time as one buffer of their UTF-8
+    // texts one after the other (a Uint8Array) and their lengths in bytes
+    // (a Uint32Array); then samplesLoaded(allRead), allRead false where the
+    // store failed to give them. Until then fieldList() gives the rows the
+    // entries give. samplesLoaded(): { records, redraw }, the
+    // entries the store must have written anew (one that could not be read,
+    // one missing or one the samples disagree with), and whether the list
+    // drawn from the entries differs from the samples' own.
+    void loadFields(val fields, val entries);
+    void loadSamples(val bytes, val lengths);
+    val samplesLoaded(bool allRead);
 
     // The records read anew after another tab wrote them, joined as
     // joinRecords joins them with nothing of this tab's under way; as loadRecords.
@@ -264,6 +281,8 @@ private:
     val readArchiveFileUnguarded(val bytes);
     val archiveBatchUnguarded(double count);
     val mergeRecordsUnguarded(val fields, val samples);
+    // The field a sample is in here, "" for none.
+    std::string fieldOfSample(const std::string& sampleId) const;
 
     static Session::Key keyOf(const std::string& key)
     {
@@ -285,6 +304,11 @@ private:
     Season season_{[this] { return random_(); }};
     // The field list as made for the records at listRevision_ and listTarget_.
     std::optional<FieldList> list_;
+    // The list's entries as the store holds them; the samples read or not
+    // (until then the list is drawn from listedEntries_, those entries).
+    StoredListEntries entries_;
+    bool samplesRead_ = true;
+    std::map<std::string, FieldListEntry> listedEntries_;
     std::uint64_t listRevision_ = 0;
     double listTarget_ = 0;
 };

@@ -13,6 +13,8 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <variant>
 
 namespace talvenor {
@@ -41,14 +43,22 @@ std::vector<std::string> texts(const val& list)
     return out;
 }
 
-// What the store must write of an act, as the page's records.js takes it.
-val toWrite(const SeasonWrites& writes)
+void pushEntries(val& records, const std::vector<FieldListEntry>& entries)
+{
+    for (const FieldListEntry& e : entries)
+        records.call<void>("push", storeRecord("uebersicht", e.fieldId, writeFieldListEntry(e)));
+}
+
+// What the store must write of an act, as the page's records.js takes it:
+// the records, and the entries of the fields whose row the act changed.
+val toWrite(const SeasonWrites& writes, const std::vector<FieldListEntry>& entries)
 {
     val records = val::array();
     for (const Field& f : writes.fields)
         records.call<void>("push", storeRecord("felder", f.id, writeFieldRecord(f)));
     for (const Sample& s : writes.samples)
         records.call<void>("push", storeRecord("proben", s.id, writeSampleRecord(s)));
+    pushEntries(records, entries);
     return records;
 }
 
@@ -65,12 +75,12 @@ val toDelete(const SeasonWrites& writes)
 }
 
 // { records, deletes, fieldId, sampleId, message, offerUndo }, or { error }.
-val effectsValue(const SeasonEffects& e)
+val effectsValue(const SeasonEffects& e, const std::vector<FieldListEntry>& entries)
 {
     if (e.refusal)
         return refusal(*e.refusal);
     val v = val::object();
-    v.set("records", toWrite(e.writes));
+    v.set("records", toWrite(e.writes, entries));
     v.set("deletes", toDelete(e.writes));
     v.set("fieldId", e.fieldId);
     v.set("sampleId", e.sampleId);
@@ -79,7 +89,8 @@ val effectsValue(const SeasonEffects& e)
     return v;
 }
 
-// The ids of a write as records.js was given it.
+// The ids of a write as records.js was given it; the list's entries are
+// no records, and a failed one is mended at the next reading.
 StoredIds storedIds(const val& records, const val& deletes)
 {
     StoredIds ids;
@@ -88,7 +99,10 @@ StoredIds storedIds(const val& records, const val& deletes)
         for (std::size_t i = 0; i < n; ++i) {
             const val r = list[i];
             const std::string id = r["id"].as<std::string>();
-            if (r["store"].as<std::string>() == "felder")
+            const std::string store = r["store"].as<std::string>();
+            if (store == "uebersicht")
+                continue;
+            if (store == "felder")
                 ids.fields.push_back(id);
             else
                 (deleted ? ids.deletedSamples : ids.samples).push_back(id);
@@ -116,6 +130,57 @@ val WebShell::loadRecords(val fields, val samples)
     season_.loadTexts(texts(fields), texts(samples));
     list_.reset();  // loading is no act, and moves no revision
     return val::array();
+}
+
+void WebShell::loadFields(val fields, val entries)
+{
+    season_.loadTexts(texts(fields), {});
+    entries_.read(texts(entries));
+    samplesRead_ = false;
+    list_.reset();
+}
+
+void WebShell::loadSamples(val bytes, val lengths)
+{
+    const std::string all = bytesOf(bytes);
+    std::vector<std::uint32_t> sizes(lengths["length"].as<std::size_t>());
+    val(emscripten::typed_memory_view(sizes.size(), sizes.data())).call<void>("set", lengths);
+    std::vector<std::string> samples;
+    samples.reserve(sizes.size());
+    std::size_t at = 0;
+    for (const std::uint32_t size : sizes) {
+        // Lengths that run past the bytes leave the rest as empty texts, unreadable.
+        const std::size_t n = std::min<std::size_t>(size, all.size() - at);
+        samples.emplace_back(all, at, n);
+        at += n;
+    }
+    season_.loadTexts({}, samples);
+    list_.reset();
+}
+
+val WebShell::samplesLoaded(bool allRead)
+{
+    // Samples the store could not give say nothing about the entries.
+    const std::vector<FieldListEntry> mended =
+        allRead ? entries_.updateAll(season_.records(), settings_) : std::vector<FieldListEntry>();
+    samplesRead_ = true;
+    list_.reset();
+    val v = val::object();
+    val records = val::array();
+    pushEntries(records, mended);
+    v.set("records", records);
+    // What the list shows of a field: all but the count.
+    const auto shown = [](const FieldListEntry& e) {
+        return std::tie(e.last, e.dryMatter, e.figures, e.target, e.targetDay);
+    };
+    bool redraw = false;
+    for (const FieldListEntry& e : mended) {
+        const auto it = listedEntries_.find(e.fieldId);
+        redraw = redraw || it == listedEntries_.end() || shown(it->second) != shown(e);
+    }
+    listedEntries_.clear();
+    v.set("redraw", redraw || !allRead);
+    return v;
 }
 
 val WebShell::reloadRecords(val fields, val samples)
@@ -149,7 +214,7 @@ val WebShell::saveSample(const std::string& fieldName, int year, int month, int 
 {
     const CivilDate on = date(year, month, day);
     const SeasonEffects e = season_.saveSample(fieldName, sampleOfVisiblePanel(session_, on, settings_));
-    val v = effectsValue(e);
+    val v = effectsValue(e, entries_.afterAct(season_.records(), e.writes, "", settings_));
     if (e.refusal)
         return v;
     v.set("saving", sampleSavingMessage(fieldName, on, settings_));
@@ -215,7 +280,13 @@ FieldBoxes boxesOf(const val& boxes)
 val WebShell::fieldList(const std::string& search, const std::string& order, double target)
 {
     const double clamped = clampedTarget(target);
-    if (!list_ || listRevision_ != season_.revision() || listTarget_ != clamped) {
+    if (!samplesRead_) {
+        // The samples still being read: the rows their entries give.
+        if (!list_) {
+            listedEntries_ = entries_.entries();
+            list_.emplace(season_.records().allFields(), listedEntries_, settings_);
+        }
+    } else if (!list_ || listRevision_ != season_.revision() || listTarget_ != clamped) {
         list_.emplace(season_.records(), clamped, settings_);
         listRevision_ = season_.revision();
         listTarget_ = clamped;
@@ -283,7 +354,7 @@ val WebShell::editField(const std::string& fieldId, val boxes)
         return v;
     }
     val v = val::object();
-    v.set("records", toWrite(e.writes));
+    v.set("records", toWrite(e.writes, entries_.afterAct(season_.records(), e.writes, "", settings_)));
     v.set("message", e.message);
     v.set("fieldId", e.fieldId);
     return v;
@@ -335,19 +406,30 @@ val WebShell::openSample(const std::string& sampleId)
     return effectsOf(talvenor::openSample(session_, sample->snapshot));
 }
 
+std::string WebShell::fieldOfSample(const std::string& sampleId) const
+{
+    const Sample* s = season_.records().sample(sampleId);
+    return s ? s->fieldId : std::string();
+}
+
 val WebShell::moveSample(const std::string& sampleId, const std::string& fieldName)
 {
-    return effectsValue(season_.moveSample(sampleId, fieldName, settings_));
+    const std::string before = fieldOfSample(sampleId);
+    const SeasonEffects e = season_.moveSample(sampleId, fieldName, settings_);
+    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, e.refusal ? "" : before, settings_));
 }
 
 val WebShell::deleteSample(const std::string& sampleId)
 {
-    return effectsValue(season_.deleteSample(sampleId));
+    const std::string before = fieldOfSample(sampleId);
+    const SeasonEffects e = season_.deleteSample(sampleId);
+    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, e.refusal ? "" : before, settings_));
 }
 
 val WebShell::undoDelete()
 {
-    return effectsValue(season_.undoDelete());
+    const SeasonEffects e = season_.undoDelete();
+    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, "", settings_));
 }
 
 val WebShell::seasonCsv(val fieldIds) const
@@ -458,8 +540,15 @@ val WebShell::mergeRecordsUnguarded(val fields, val samples)
         refused.call<void>("push", why);
     for (const auto& [id, text] : batch.fields)
         records.call<void>("push", storeRecord("felder", id, text));
-    for (const auto& [id, text] : batch.samples)
+    std::set<std::string> touched;
+    for (const auto& [id, text] : batch.fields)
+        touched.insert(id);
+    for (const auto& [id, text] : batch.samples) {
         records.call<void>("push", storeRecord("proben", id, text));
+        touched.insert(fieldOfSample(id));
+    }
+    if (batch.refused.empty())
+        pushEntries(records, entries_.update(season_.records(), touched, settings_));
     val v = val::object();
     v.set("refused", refused);
     v.set("records", records);

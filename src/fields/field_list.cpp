@@ -207,6 +207,12 @@ std::string date(std::int64_t day, const RegionalSettings& settings)
     return dateDisplay(civilFromDays(day), settings.shortDateFormat);
 }
 
+// As the field's row shows a sample's day: a day that cannot be shown says so.
+std::string dateOrNote(const CivilDate& day, const RegionalSettings& settings)
+{
+    return fieldRow({Field{}, Sample{.date = day}}, settings).lastDate;
+}
+
 }  // namespace
 
 std::string foldedForSearch(std::string_view text)
@@ -233,53 +239,38 @@ std::string foldedForSearch(std::string_view text)
 }
 
 FieldList::FieldList(const Records& records, double target, const RegionalSettings& settings)
-{
-    // The samples once, by field, rather than all of them for each field.
-    std::unordered_map<std::string, std::vector<Sample>> samplesByField;
-    for (Sample& s : records.allSamples()) {
-        if (!s.figures.dryMatter)
-            continue;
-        s.snapshot.clear();  // not needed here, and the largest part
-        samplesByField[s.fieldId].push_back(std::move(s));
-    }
+    : FieldList(records.allFields(), fieldListEntries(records, target, settings), settings)
+{}
 
+FieldList::FieldList(std::vector<Field> fields, const std::map<std::string, FieldListEntry>& entries,
+                     const RegionalSettings& settings)
+{
+    // By the name's bytes, one field after the other as given where names
+    // are the same, as Records lists them.
+    std::stable_sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.name < b.name; });
     struct Keys {
         std::string folded, lowered;
     };
     std::vector<Keys> keys;
-    for (const FieldSummary& f : records.fieldsWithLastSample()) {
-        FieldRow shown = fieldRow(f, settings);
-        Entry e{{std::move(shown.fieldId),
-                 std::move(shown.name),
-                 f.field.variety,
-                 std::move(shown.lastDate),
-                 std::move(shown.dryMatter),
-                 std::move(shown.figures),
-                 {}},
-                {},
-                std::nullopt,
-                std::nullopt};
-        keys.push_back({foldedForSearch(f.field.name), lowered(f.field.name)});
-        e.searched = keys.back().folded + "\n" + foldedForSearch(f.field.variety);
-        if (f.last)
-            e.lastDay = daysFromCivil(f.last->date);
-        if (auto it = samplesByField.find(f.field.id); it != samplesByField.end()) {
-            // Oldest first, samples of one day in the order they were saved.
-            std::stable_sort(it->second.begin(), it->second.end(), [](const Sample& a, const Sample& b) {
-                return daysFromCivil(a.date) < daysFromCivil(b.date);
-            });
-            const auto points = dryMatterPoints(it->second);
-            if (!points.empty()) {
-                const auto forecast = harvestForecast(points, target);
-                if (const auto* h = std::get_if<HarvestForecast>(&forecast)) {
-                    e.targetDay = h->day;
-                    e.row.targetDate = h->reached  ? std::string(fieldText(FieldText::TargetReached))
-                                       : h->latest ? date(h->day, settings)
-                                                   : std::string(fieldText(FieldText::TargetEarliest)) + " " +
-                                                         date(h->earliest, settings);
-                    if (!h->reached && !h->latest)
-                        e.targetDay = h->earliest;
-                }
+    for (Field& f : fields) {
+        Entry e{{f.id, f.name, f.variety, {}, {}, {}, {}}, {}, std::nullopt, std::nullopt};
+        keys.push_back({foldedForSearch(f.name), lowered(f.name)});
+        e.searched = keys.back().folded + "\n" + foldedForSearch(f.variety);
+        if (const auto it = entries.find(f.id); it != entries.end()) {
+            const FieldListEntry& entry = it->second;
+            if (entry.last) {
+                e.lastDay = daysFromCivil(*entry.last);
+                e.row.lastDate = dateOrNote(*entry.last, settings);
+            }
+            e.row.dryMatter = entry.dryMatter;
+            e.row.figures = entry.figures;
+            if (entry.target != FieldListEntry::Target::None) {
+                e.targetDay = entry.targetDay;
+                e.row.targetDate =
+                    entry.target == FieldListEntry::Target::Reached ? std::string(fieldText(FieldText::TargetReached))
+                    : entry.target == FieldListEntry::Target::On
+                        ? date(entry.targetDay, settings)
+                        : std::string(fieldText(FieldText::TargetEarliest)) + " " + date(entry.targetDay, settings);
             }
         }
         entries_.push_back(std::move(e));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fields/field_list_entry.h"
 #include "numbers/regional_settings.h"
 #include "records/records.h"
 
@@ -52,6 +53,11 @@ std::string foldedForSearch(std::string_view text);
 class FieldList {
 public:
     FieldList(const Records& records, double target, const RegionalSettings& settings);
+    // The same list from the fields and their entries (at whatever target
+    // they were made), the samples unread: a field without an entry is
+    // listed as one without samples.
+    FieldList(std::vector<Field> fields, const std::map<std::string, FieldListEntry>& entries,
+              const RegionalSettings& settings);
 
     // The fields whose name or variety holds every word of the search (split
     // at spaces, folded), in the order asked for; all of them for an empty

@@ -21,6 +21,7 @@ constexpr FieldTextRow table[] = {
     {FieldText::ExportArchive, "ExportArchive", "Archiv exportieren"},
     {FieldText::ImportArchive, "ImportArchive", "Archiv importieren"},
     {FieldText::ReadingArchive, "ReadingArchive", "Das Archiv wird gelesen …"},
+    {FieldText::ReadingSamples, "ReadingSamples", "Die Proben werden gelesen …"},
     {FieldText::ArchiveTooBigForMemory, "ArchiveTooBigForMemory",
      "Das Archiv kann nicht gelesen werden: Es ist zu groß für den Speicher, den der Browser der Seite gibt."},
     {FieldText::ArchiveNotRead, "ArchiveNotRead",

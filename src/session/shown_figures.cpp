@@ -51,20 +51,30 @@ std::optional<double> shownYield(const SessionState& state, std::string_view res
 std::vector<double> plantMasses(const SessionState& state, int panelNumber)
 {
     std::vector<double> masses;
+    // Each of the hundred cells is looked up for every sample a season
+    // reads: its name written in place (gridFieldName's "E2_14_3"), the
+    // state's own text first, no text copied.
+    char name[32];
+    const auto cell = [&](int plant, int column) -> const std::string& {
+        char* end = name;
+        char* const last = name + sizeof name;
+        *end++ = 'E';
+        end = std::to_chars(end, last, panelNumber).ptr;
+        *end++ = '_';
+        end = std::to_chars(end, last, plant).ptr;
+        *end++ = '_';
+        end = std::to_chars(end, last, column).ptr;
+        const std::string_view key(name, static_cast<std::size_t>(end - name));
+        const auto it = state.texts.find(key);
+        return it != state.texts.end() ? it->second : findControl(key)->initialText;
+    };
     for (int plant = 1; plant <= plantCount; ++plant) {
-        // The state's own text first: a search of the whole control table
-        // for each of the hundred cells is what reading a season would wait on.
-        const auto cell = [&](int column) {
-            const std::string name = gridFieldName(panelNumber, plant, column);
-            const auto it = state.texts.find(name);
-            return it != state.texts.end() ? it->second : shownText(state, *findControl(name));
-        };
-        const std::string first = cell(1);
+        const std::string& first = cell(plant, 1);
         if (first.empty() || first == "0")
             continue;
         double mass = 0;
         for (int column = 1; column <= 5; ++column) {
-            const std::string text = cell(column);
+            const std::string& text = column == 1 ? first : cell(plant, column);
             std::int64_t value = 0;
             std::from_chars(text.data(), text.data() + text.size(), value);
             mass += static_cast<double>(value);

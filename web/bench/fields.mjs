@@ -1,9 +1,10 @@
 // The page with a season's records: 1,000 fields and 20,000 samples in its
 // IndexedDB, on a phone's screen in headless chromium. Measured from the tap
 // to what the grower sees: the field list after a fresh load, tapped at
-// once (the fields' script loaded, the store read, every record parsed by
-// the core, the list drawn) and tapped after the page has read the records
-// while idle, the list opened again, one field's view with its chart, and one
+// once (the fields' script loaded, the fields and their list's entries
+// read, the list drawn from them) and a field chosen at once after it
+// (which waits for every sample to be read and parsed by the core), the
+// list tapped after the page has read the records while idle, the list opened again, one field's view with its chart, and one
 // sample saved until its transaction has landed. The records come in as an
 // archive in the documented format (docs/archive.md), built here from one
 // sample the page saved itself. A benchmark, not a test: the machine's load
@@ -56,12 +57,17 @@ const archive = Buffer.from(JSON.stringify({ format: 'talvenor-archiv', version:
 // From the tap's click to the frame that shows `selector` (or, with no
 // selector, to the page's word to its other tabs that a write landed),
 // timed inside the page, so the driving adds nothing.
+// Where no selector is given, window.benchLanded is the time the word came,
+// before the frame after it.
 async function timed(act, selector) {
   await page.evaluate((sel) => {
     window.benchDone = new Promise((resolve) => {
       const shown = () => requestAnimationFrame(() => resolve(performance.now()));
       if (!sel) {
-        new BroadcastChannel('talvenor-felder').onmessage = shown;
+        new BroadcastChannel('talvenor-felder').onmessage = () => {
+          window.benchLanded = performance.now();
+          shown();
+        };
         return;
       }
       const observer = new MutationObserver(() => {
@@ -93,7 +99,7 @@ const stored = () => page.evaluate(() => new Promise((resolve) => {
 }));
 while (await stored() < sampleCount + 1) await page.waitForTimeout(100);
 
-const figures = { firstOpen: [], idleOpen: [], longestTask: [], againOpen: [], fieldView: [], save: [] };
+const figures = { firstOpen: [], fieldAtOnce: [], idleOpen: [], longestTask: [], againOpen: [], fieldView: [], save: [], saveLanded: [] };
 // The main thread's long tasks (over 50 ms) from the load on: while the
 // records are read in the background, typing waits for each.
 await page.addInitScript(() => {
@@ -104,6 +110,7 @@ for (let run = 0; run < runs; ++run) {
   await page.reload();
   await ready();
   figures.firstOpen.push(await timed(() => page.tap('#BB_Felder'), `#Felder_Liste li:nth-child(${fieldCount}) .field-row`));
+  figures.fieldAtOnce.push(await timed(() => page.tap('#Felder_Liste li:nth-child(2) .field-row'), '#Feld_Ansicht:not([hidden]) svg.chart'));
   await page.tap('#Felder_Schliessen');
   // A grower who types a while first: the page has read the records meanwhile.
   await page.reload();
@@ -119,16 +126,19 @@ for (let run = 0; run < runs; ++run) {
   await page.waitForSelector('#Probe_Dialog[open]');
   await page.keyboard.type('Schlag 0001');
   figures.save.push(await timed(() => page.tap('#Probe_Speichern')));
+  figures.saveLanded.push(await page.evaluate(() => window.benchLanded - window.benchStart));
 }
 
 const ms = (values) => `${median(values).toFixed(0)} ms (median of ${values.length}; ${values.map((v) => v.toFixed(0)).join(', ')})`;
 console.log(`== the page with ${fieldCount} fields and ${sampleCount} samples (390 × 844, touch, chromium ${browser.version()})`);
 console.log(`archive of ${(archive.length / 1048576).toFixed(1)} MiB imported: ${importTime.toFixed(0)} ms`);
 console.log(`field list, first opening, tapped as soon as the page is ready: ${ms(figures.firstOpen)}`);
+console.log(`a field chosen as soon as that list is drawn, until its chart: ${ms(figures.fieldAtOnce)}`);
 console.log(`field list, first opening, tapped 5 s after the load: ${ms(figures.idleOpen)}`);
 console.log(`the longest task in the 5 s after the load, as the records are read: ${ms(figures.longestTask)}`);
 console.log(`field list, opened again: ${ms(figures.againOpen)}`);
 console.log(`one field's view with its chart: ${ms(figures.fieldView)}`);
 console.log(`one sample saved, until its transaction landed: ${ms(figures.save)}`);
+console.log(`  of which until the word that it landed, before the frame after it: ${ms(figures.saveLanded)}`);
 await browser.close();
 await server.stop();

@@ -31,16 +31,36 @@ export async function setUpFields(page) {
   const seed = new Uint32Array(8);
   crypto.getRandomValues(seed);
   shell.seedRecords([...seed]);
-  // What cannot be read is said, and the rest is shown. The samples go to
-  // the core a few hundred at a time, so that typing is not held up while a
-  // season of thousands is read.
-  async function loadInSteps({ fields, samples }) {
-    const refusedHere = [...shell.loadRecords(fields, [])];
-    for (let i = 0; i < samples.length; i += 500) {
-      refusedHere.push(...shell.loadRecords([], samples.slice(i, i + 500)));
-      await new Promise((resolve) => { setTimeout(resolve, 0); });
+  // The samples go to the core a few hundred at a time, so that typing is
+  // not held up while a season of thousands is read; each step as one
+  // buffer of their UTF-8 texts and their lengths, which the core reads at
+  // once, rather than a conversion per text. What cannot be read is said
+  // by the core's note.
+  const encoder = new TextEncoder();
+  // Between two steps the page answers what came meanwhile: a task of its
+  // own, without the 4 ms a timeout set in a timeout's task waits at least.
+  const nextTask = () => new Promise((resolve) => {
+    if (globalThis.scheduler?.yield) {
+      globalThis.scheduler.yield().then(resolve);
+      return;
     }
-    return refusedHere;
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
+  async function loadInSteps(samples) {
+    for (let i = 0; i < samples.length; i += 500) {
+      const step = samples.slice(i, i + 500);
+      const bytes = new Uint8Array(step.reduce((sum, text) => sum + text.length, 0) * 3);
+      const lengths = new Uint32Array(step.length);
+      let at = 0;
+      step.forEach((text, k) => {
+        lengths[k] = encoder.encodeInto(text, bytes.subarray(at)).written;
+        at += lengths[k];
+      });
+      shell.loadSamples(bytes.subarray(0, at), lengths);
+      await nextTask();
+    }
   }
   const writer = recordWriter({ store, shell, showError: (message) => page.showError(message) });
   const { keep } = writer;
@@ -53,8 +73,62 @@ export async function setUpFields(page) {
     if (effects.error !== undefined && shell.seasonRevision() !== before) otherTabs.readStore();
     return effects;
   }
-  const stored = await store.read();
-  const refused = stored.failure ? [stored.failure] : await loadInSteps(stored);
+  // The fields and the list's entries first, from which the list is drawn
+  // at once; the samples after, while the list is seen. Whatever needs the
+  // samples waits for them (whenRead): no act runs on a half-read season.
+  const stored = await store.readFields();
+  const refused = stored.failure ? [stored.failure] : [];
+  if (!stored.failure) shell.loadFields(stored.fields, stored.entries);
+  let samplesRead = false;
+  const samplesIn = (async () => {
+    if (stored.failure) {
+      samplesRead = true;
+      otherTabs.start();
+      return;
+    }
+    // After the frame that may show the list: the samples' reading blocks
+    // the page while the browser hands them over.
+    await new Promise((resolve) => {
+      requestAnimationFrame(() => setTimeout(resolve, 0));
+      setTimeout(resolve, 100);  // a page out of sight draws no frame
+    });
+    const read = await store.readSamples();
+    let allRead = !read.failure;
+    try {
+      if (read.failure) refused.push(read.failure);
+      else await loadInSteps(read.samples);
+    } catch (error) {
+      // As a failure to load the view is said (controls.js); the acts
+      // still run, on what was read.
+      allRead = false;
+      page.showError(String(error && error.message ? error.message : error));
+    }
+    const loaded = shell.samplesLoaded(allRead);
+    samplesRead = true;
+    if (readingSaid?.textContent === word('ReadingSamples')) readingSaid.textContent = '';
+    // The entries the store lacks, or holds wrong, written back quietly.
+    if (loaded.records.length) keep(loaded.records, [], true);
+    if (fieldsDialog.open) {
+      if (!importer.holdsStatus()) showRefused();
+      if (loaded.redraw) redrawKeepingFocus([]);
+    }
+    otherTabs.start();
+  })();
+  // An act that waits for the samples says so where the wait is long
+  // enough to be seen, on the line the user looks at.
+  let readingSaid = null;
+  const whenRead = (act) => (...args) => {
+    if (samplesRead) return act(...args);
+    const saying = setTimeout(() => {
+      if (samplesRead) return;
+      readingSaid = fieldsDialog.open ? status : saveMessage;
+      readingSaid.textContent = word('ReadingSamples');
+    }, 400);
+    return samplesIn.then(() => {
+      clearTimeout(saying);
+      return act(...args);
+    });
+  };
 
   const fieldNames = element('datalist', { id: 'Felder_Namen' });
   const fillNames = () => fieldNames.replaceChildren(...shell.fieldRows().map((row) => element('option', { value: row.name })));
@@ -123,10 +197,10 @@ export async function setUpFields(page) {
     ]),
     status, finder, list, detail,
     element('div', { className: 'fields-actions fields-all' }, [
-      button('Saison_Export', word('SeasonExport'), askForSeason),
-      button('Archiv_Export', word('ExportArchive'), () => {
+      button('Saison_Export', word('SeasonExport'), whenRead(askForSeason)),
+      button('Archiv_Export', word('ExportArchive'), whenRead(() => {
         page.save(shell.constructor.archiveName(), new TextEncoder().encode(shell.exportArchive()), word('ExportArchive'), 'application/json');
-      }),
+      })),
       button('Archiv_Import', word('ImportArchive'), () => fileInput.click()),
       fileInput,
     ]),
@@ -155,11 +229,11 @@ export async function setUpFields(page) {
         ]);
         pick.dataset.field = row.fieldId;
         pick.setAttribute('aria-pressed', String(row.fieldId === chosenField));
-        pick.addEventListener('click', () => {
+        pick.addEventListener('click', whenRead(() => {
           chosenSample = shell.sampleChosenOnOpening(row.fieldId) || null;
           showFields(row.fieldId);
-          list.querySelector(`[data-field="${row.fieldId}"]`).focus();
-        });
+          list.querySelector(`[data-field="${row.fieldId}"]`)?.focus();
+        }));
         return element('li', {}, [pick]);
       })));
     }
@@ -330,7 +404,7 @@ export async function setUpFields(page) {
   fileInput.addEventListener('change', () => {
     const file = fileInput.files[0];
     fileInput.value = '';
-    if (file) importer.choose(file);
+    if (file) whenRead(importer.choose)(file);
   });
 
   // ---- the printed report ----
@@ -339,6 +413,12 @@ export async function setUpFields(page) {
 
   document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, detailsDialog, seasonDialog, report);
   byId('F_Main').after(saveMessage);
+
+  // What could not be read, said once; the samples' note once they are in.
+  function showRefused() {
+    status.textContent = [...refused, samplesRead ? shell.unreadableNote() : ''].filter(Boolean).join(' ');
+    refused.length = 0;
+  }
 
   let focusAfterFields = null;
   fieldsDialog.addEventListener('close', () => {
@@ -349,12 +429,8 @@ export async function setUpFields(page) {
   });
   function openFields() {
     focusAfterFields = document.activeElement;
-    if (importer.holdsStatus()) {
-      importer.seen();
-    } else {
-      status.textContent = [...refused, shell.unreadableNote()].filter(Boolean).join(' ');
-      refused.length = 0;
-    }
+    if (importer.holdsStatus()) importer.seen();
+    else showRefused();
     showFields();
     fieldsDialog.showModal();
     fieldsDialog.querySelector('#Felder_Schliessen').focus();
@@ -378,6 +454,5 @@ export async function setUpFields(page) {
     if (same && document.activeElement !== active) (fieldsDialog.querySelector(same) ?? fieldsDialog.querySelector('#Felder_Schliessen')).focus();
   }
 
-  otherTabs.start();
-  return { askForField, openFields };
+  return { askForField: whenRead(askForField), openFields };
 }

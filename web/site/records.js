@@ -4,6 +4,12 @@
 // in memory; every act it makes is written here in one transaction, so a
 // new field and its first sample land together or not at all.
 //
+// Beside them, in "uebersicht" under each field's id, the core's entry of
+// the field list for that field, written in the same transaction as the
+// records it follows: the list is drawn from the fields and these before
+// the samples are read. A cache, never a record: the core makes it anew
+// from the samples where it is missing or wrong.
+//
 // Opened only when the field's view or "Probe speichern" is first used: the
 // page's start reads nothing of it.
 //
@@ -13,15 +19,20 @@
 import { reasonText, storageFailure } from './storage.js';
 
 const databaseName = 'talvenor-felder';
-export const databaseVersion = 1;
-export const storeNames = ['felder', 'proben'];
+export const databaseVersion = 2;
+export const storeNames = ['felder', 'proben', 'uebersicht'];
 
 // Each step brings a database from the version before it to its own; a new
 // database takes them all. Later versions add steps, never change old ones.
 const upgrades = [
   // 0 → 1: the two stores, keyed by the records' ids.
   (db) => {
-    for (const name of storeNames) db.createObjectStore(name);
+    for (const name of ['felder', 'proben']) db.createObjectStore(name);
+  },
+  // 1 → 2: the field list's entries, keyed by the fields' ids. A database
+  // of version 1 has none yet: the core writes them once its samples are read.
+  (db) => {
+    db.createObjectStore('uebersicht');
   },
 ];
 
@@ -82,9 +93,9 @@ export function recordStore(texts, text) {
     return connection;
   }
 
-  function transact(mode, work) {
+  function transact(mode, work, stores = storeNames) {
     return connect().then((db) => new Promise((resolve, reject) => {
-      const transaction = db.transaction(storeNames, mode, { durability: 'strict' });
+      const transaction = db.transaction(stores, mode, { durability: 'strict' });
       let outcome;
       work(transaction, (value) => { outcome = value; });
       transaction.oncomplete = () => resolve(outcome);
@@ -120,6 +131,18 @@ export function recordStore(texts, text) {
       const samples = transaction.objectStore('proben').getAll();
       samples.onsuccess = () => done({ fields: fields.result.map(asText), samples: samples.result.map(asText) });
     })).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
+
+    // The start's reading in two: { fields: [text], entries: [text] }, what
+    // the list is drawn from; then { samples: [text] }. Either { failure }.
+    readFields: () => queue.then(() => transact('readonly', (transaction, done) => {
+      const fields = transaction.objectStore('felder').getAll();
+      const entries = transaction.objectStore('uebersicht').getAll();
+      entries.onsuccess = () => done({ fields: fields.result.map(asText), entries: entries.result.map(asText) });
+    }, ['felder', 'uebersicht'])).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
+    readSamples: () => queue.then(() => transact('readonly', (transaction, done) => {
+      const samples = transaction.objectStore('proben').getAll();
+      samples.onsuccess = () => done({ samples: samples.result.map(asText) });
+    }, ['proben'])).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
 
     // listener() after another tab of the page has written records.
     onOtherTabWrote(listener) {

@@ -1,0 +1,208 @@
+// The field list drawn from the entries the page keeps beside the records,
+// before the samples are read: shown as the samples would show it, a field
+// chosen meanwhile shown once they are in, a database of the first version
+// (records, no entries) upgraded and its entries written, and a damaged or
+// stale entry mended. The samples are held back by a second tab of the
+// profile that keeps a read-write transaction open on them (IndexedDB runs
+// one after the other), so the page is seen before they are in every time.
+// Debian's chromium over the DevTools protocol, with touch.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { phoneBrowser, phone } from './lib/phone.mjs';
+
+const env = phoneBrowser();
+const bounded = { timeout: 30_000 };
+const stores = ['felder', 'proben', 'uebersicht'];
+
+const rowTexts = (page) => page.$$eval('#Felder_Liste .field-row', (els) => els.map((el) => el.textContent));
+const sampleTexts = (page) => page.$$eval('#Feld_Ansicht .sample-row', (els) => els.map((el) => el.textContent));
+
+// A dry-matter sample of the harvest-date panel, 650 g fresh and `dried` g dried.
+async function saveSample(page, name, dried) {
+  for (const [box, grams] of [['E1_frisch', '650'], ['E1_trocken', dried]]) {
+    await page.tap(`#${box}`);
+    await page.keyboard.press('End');
+    for (let i = 0; i < 6; ++i) await page.keyboard.press('Backspace');
+    await page.keyboard.type(grams);
+  }
+  await page.tap('#BB1_Berechnen');
+  await page.tap('#BB_Probe');
+  await page.waitForSelector('#Probe_Dialog[open]');
+  await page.tap('#Probe_Feld');
+  await page.keyboard.type(name);
+  await page.tap('#Probe_Speichern');
+  await page.waitForFunction(() => /gespeichert/.test(document.getElementById('Probe_Meldung').textContent), null, bounded);
+}
+
+async function openFields(page) {
+  await page.tap('#BB_Felder');
+  await page.waitForSelector('#Felder[open]');
+}
+
+// Every store's keys and texts, { felder: { id: text }, … }; a store the
+// database lacks as {}.
+const storeContents = (page) => page.evaluate((names) => new Promise((resolve, reject) => {
+  const request = indexedDB.open('talvenor-felder');
+  request.onerror = () => reject(request.error);
+  request.onsuccess = () => {
+    const db = request.result;
+    const present = names.filter((name) => db.objectStoreNames.contains(name));
+    const out = Object.fromEntries(names.map((name) => [name, {}]));
+    const transaction = db.transaction(present);
+    for (const name of present) {
+      const keys = transaction.objectStore(name).getAllKeys();
+      const values = transaction.objectStore(name).getAll();
+      values.onsuccess = () => keys.result.forEach((key, i) => { out[name][key] = values.result[i]; });
+    }
+    transaction.oncomplete = () => {
+      db.close();
+      resolve(out);
+    };
+  };
+}), stores);
+
+async function untilEntries(page, expected) {
+  for (let i = 0; i < 200; ++i) {
+    if (JSON.stringify((await storeContents(page)).uebersicht) === JSON.stringify(expected)) return;
+    await page.waitForTimeout(50);
+  }
+  assert.deepEqual((await storeContents(page)).uebersicht, expected);
+}
+
+// A season made on the page: two fields, three samples of today, the
+// second field's two alike (which of one day's samples is the latest is
+// the store's order once read); its list's rows, one field's samples, and
+// what the store holds.
+async function seasonOnThePage() {
+  const { context, page } = await env.openPage(phone);
+  await saveSample(page, 'Nordschlag', '330');
+  await saveSample(page, 'Südhang', '200');
+  await saveSample(page, 'Südhang', '200');
+  await openFields(page);
+  const rows = await rowTexts(page);
+  await page.tap('#Felder_Liste .field-row');
+  await page.waitForSelector('#Feld_Ansicht:not([hidden]) .sample-row');
+  const samples = await sampleTexts(page);
+  const stored = await storeContents(page);
+  assert.equal(Object.keys(stored.uebersicht).length, 2);
+  assert.deepEqual(Object.keys(stored.uebersicht).sort(), Object.keys(stored.felder).sort());
+  await page.close();
+  return { context, rows, samples, stored };
+}
+
+// A tab of the profile on a file of the site (not the page) that puts the
+// store as given (at that version: the first has no entries), then holds
+// the samples until released (where `hold`: the first version's upgrade
+// would wait for it).
+async function storeAndHold(context, contents, version, hold = true) {
+  const tab = await context.newPage();
+  await tab.goto(`${env.origin()}/de.talvenor.Talvenor.svg`);
+  await tab.evaluate(([given, atVersion, hold]) => new Promise((resolve, reject) => {
+    const deleting = indexedDB.deleteDatabase('talvenor-felder');
+    deleting.onerror = () => reject(deleting.error);
+    deleting.onsuccess = () => {
+      const request = indexedDB.open('talvenor-felder', atVersion);
+      request.onerror = () => reject(request.error);
+      request.onupgradeneeded = () => {
+        for (const name of Object.keys(given)) request.result.createObjectStore(name);
+      };
+      request.onsuccess = () => {
+        const db = request.result;
+        const writing = db.transaction(Object.keys(given), 'readwrite');
+        for (const [name, records] of Object.entries(given)) {
+          for (const [key, text] of Object.entries(records)) writing.objectStore(name).put(text, key);
+        }
+        writing.oncomplete = () => {
+          if (!hold) {
+            db.close();
+            window.letGo = async () => {};
+            resolve();
+            return;
+          }
+          const holding = db.transaction(['proben'], 'readwrite');
+          const store = holding.objectStore('proben');
+          let held = true;
+          const again = () => {
+            if (held) store.count().onsuccess = again;
+          };
+          again();
+          // The page's upgrade waits for this tab to let go.
+          db.onversionchange = () => db.close();
+          window.letGo = () => new Promise((done) => {
+            held = false;
+            holding.oncomplete = () => {
+              db.close();
+              done();
+            };
+          });
+          resolve();
+        };
+      };
+    };
+  }), [contents, version, hold]);
+  return { release: async () => { await tab.evaluate(() => window.letGo()); await tab.close(); } };
+}
+
+describe('the field list from its entries', { concurrency: false }, () => {
+  test('is shown before the samples are read, and a field chosen at once shows its samples', async () => {
+    const { context, rows, samples, stored } = await seasonOnThePage();
+    const hold = await storeAndHold(context, stored, 2);
+    const page = await context.newPage();
+    await page.goto(`${env.origin()}/`);
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    await openFields(page);
+    await page.waitForSelector(`#Felder_Liste li:nth-child(${rows.length}) .field-row`, bounded);
+    assert.deepEqual(await rowTexts(page), rows);
+    // Chosen while the samples are held back: shown once they are in.
+    await page.tap('#Felder_Liste .field-row');
+    assert.equal(await page.isHidden('#Feld_Ansicht'), true);
+    // A wait long enough to be seen is said, and no more once it is over.
+    await page.waitForFunction(() => document.getElementById('Felder_Meldung').textContent === 'Die Proben werden gelesen …', null, bounded);
+    await hold.release();
+    await page.waitForSelector('#Feld_Ansicht:not([hidden]) .sample-row', bounded);
+    assert.equal(await page.textContent('#Felder_Meldung'), '');
+    // (Samples of one day come in the store's order after a reading.)
+    assert.deepEqual((await sampleTexts(page)).sort(), [...samples].sort());
+    assert.equal(await page.getAttribute('#Felder_Liste .field-row', 'aria-pressed'), 'true');
+    assert.deepEqual(await rowTexts(page), rows);
+    // Nothing to mend: the entries stay as they were written.
+    assert.deepEqual((await storeContents(page)).uebersicht, stored.uebersicht);
+    await context.close();
+  });
+
+  test('a database of the first version is upgraded, shown right and given its entries', async () => {
+    const { context, rows, stored } = await seasonOnThePage();
+    const stand = await storeAndHold(context, { felder: stored.felder, proben: stored.proben }, 1, false);
+    await stand.release();
+    const page = await context.newPage();
+    await page.goto(`${env.origin()}/`);
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    await openFields(page);
+    await page.waitForFunction((expected) => JSON.stringify([...document.querySelectorAll('#Felder_Liste .field-row')]
+      .map((el) => el.textContent)) === expected, JSON.stringify(rows), bounded);
+    await untilEntries(page, stored.uebersicht);
+    await context.close();
+  });
+
+  test('a damaged entry and a stale one are mended once the samples are in', async () => {
+    const { context, rows, stored } = await seasonOnThePage();
+    const [first, second] = Object.keys(stored.uebersicht);
+    // One that is no entry, and one of the other field under this one's id.
+    const hostile = {
+      [first]: 'Talvenor-Feldzeile 1\nkaputt\n',
+      [second]: stored.uebersicht[first].replace(first, second),
+    };
+    const hold = await storeAndHold(context, { ...stored, uebersicht: hostile }, 2);
+    const page = await context.newPage();
+    await page.goto(`${env.origin()}/`);
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    await openFields(page);
+    await page.waitForSelector(`#Felder_Liste li:nth-child(${rows.length}) .field-row`, bounded);
+    assert.notDeepEqual(await rowTexts(page), rows);
+    await hold.release();
+    await page.waitForFunction((expected) => JSON.stringify([...document.querySelectorAll('#Felder_Liste .field-row')]
+      .map((el) => el.textContent)) === expected, JSON.stringify(rows), bounded);
+    await untilEntries(page, stored.uebersicht);
+    await context.close();
+  });
+});
