@@ -8,6 +8,24 @@
 
 namespace talvenor {
 
+namespace {
+
+// What the store or the memory threw, as the German Failure the window's
+// handlers take: nothing else may reach Qt's event loop, which ends the
+// program on it.
+[[noreturn]] void rethrowAsFailure()
+{
+    try {
+        throw;
+    } catch (const Failure&) {
+        throw;
+    } catch (...) {
+        throw Failure{std::string(fieldText(FieldText::ActFailed))};
+    }
+}
+
+}  // namespace
+
 FieldBook::FieldBook(std::string path, RandomWords random, RecordsStoreOpener open)
     : path_(std::move(path)), random_(std::move(random)), open_(std::move(open))
 {}
@@ -85,7 +103,7 @@ Season& FieldBook::loaded()
     } catch (...) {
         season_.reset();
         store_.reset();
-        throw;
+        rethrowAsFailure();
     }
     return *season_;
 }
@@ -132,7 +150,7 @@ SeasonEffects FieldBook::act(Act&& change)
         // The memory holds what the file refused: read the file again next time.
         season_.reset();
         store_.reset();
-        throw;
+        rethrowAsFailure();
     }
     return effects;
 }

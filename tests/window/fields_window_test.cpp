@@ -4,6 +4,7 @@
 // is no file.
 
 #include "app/field_book.h"
+#include "records/records_store.h"
 #include "app/system_services.h"
 #include "fields_fixture.h"
 
@@ -20,7 +21,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+#include <new>
 #include <sqlite3.h>
+#include <stdexcept>
+#include <utility>
 #include <sys/stat.h>
 
 using namespace talvenor;
@@ -383,6 +389,53 @@ private slots:
         QCOMPARE(w.reporter.messages, (QStringList{"„ordner.json“ ist ein Ordner, kein Archiv von Talvenor.",
                                                    "„pipe.json“ ist eine Pipe (FIFO), kein Archiv von Talvenor."}));
         QCOMPARE(column(tree(fields, "FL_Felder"), 0), QStringList{"Nord"});
+    }
+
+    // Whatever a store's write throws, the window says it in German and
+    // goes on: nothing but a Failure may reach Qt's event loop. The record
+    // refused is not shown, as the file does not hold it.
+    void aWriteThatThrowsAnythingIsSaidAndTheProgramGoesOn()
+    {
+        const std::function<void()> throws[] = {
+            [] { throw std::bad_alloc(); },
+            [] { throw std::runtime_error("disk I/O"); },
+            [] { throw 42; },
+        };
+        for (const auto& fail : throws) {
+            QTemporaryDir data;
+            auto failNext = std::make_shared<bool>(true);
+            FieldsFixture w(data.filePath("felder.sqlite"), 7, [failNext, fail](const std::string& path) {
+                struct Failing final : RecordsStore {
+                    std::unique_ptr<RecordsStore> real;
+                    std::shared_ptr<bool> failNext;
+                    std::function<void()> fail;
+                    std::int64_t dataVersion() const override { return real->dataVersion(); }
+                    std::vector<UnreadableRecord> load(Records& records) const override { return real->load(records); }
+                    void putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples) override
+                    {
+                        if (std::exchange(*failNext, false))
+                            fail();
+                        real->putAll(fields, samples);
+                    }
+                    void removeSample(const std::string& id) override { real->removeSample(id); }
+                };
+                auto store = std::make_unique<Failing>();
+                store->real = openSqliteStore(path);
+                store->failNext = failNext;
+                store->fail = fail;
+                return store;
+            });
+            w.calculateDryMatter("700", "350");
+            w.saveAs(QStringLiteral("Nord"));
+            QCOMPARE(w.reporter.messages,
+                     QStringList{"Die Felder und Proben konnten nicht geändert werden: Ein unerwarteter Fehler ist "
+                                 "aufgetreten."});
+            w.saveAs(QStringLiteral("Süd"));
+            QCOMPARE(w.reporter.messages.size(), 1);
+            FieldsWindow* fields = w.openFields();
+            QVERIFY(fields);
+            QCOMPARE(column(tree(fields, "FL_Felder"), 0), QStringList{"Süd"});
+        }
     }
 };
 
