@@ -85,6 +85,10 @@ val effectsValue(const SeasonEffects& e, const std::vector<FieldListEntry>& entr
     v.set("fieldId", e.fieldId);
     v.set("sampleId", e.sampleId);
     v.set("message", e.message);
+    if (!e.saving.empty()) {
+        v.set("saving", e.saving);
+        v.set("failed", e.failed);
+    }
     v.set("offerUndo", e.offerUndo);
     return v;
 }
@@ -213,14 +217,8 @@ val WebShell::targetRange()
 val WebShell::saveSample(const std::string& fieldName, int year, int month, int day)
 {
     const CivilDate on = date(year, month, day);
-    const SeasonEffects e = season_.saveSample(fieldName, sampleOfVisiblePanel(session_, on, settings_));
-    val v = effectsValue(e, entries_.afterAct(season_.records(), e.writes, "", settings_));
-    if (e.refusal)
-        return v;
-    v.set("saving", sampleSavingMessage(fieldName, on, settings_));
-    v.set("message", sampleSavedMessage(fieldName, on, settings_));
-    v.set("failed", sampleNotSavedMessage(fieldName, on, settings_));
-    return v;
+    const SeasonEffects e = season_.saveSample(fieldName, sampleOfVisiblePanel(session_, on, settings_), settings_);
+    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, "", settings_));
 }
 
 val WebShell::fieldRows() const

@@ -155,9 +155,10 @@ SeasonEffects FieldBook::act(Act&& change)
     return effects;
 }
 
-SeasonEffects FieldBook::saveSample(const std::string& fieldName, const Sample& sample)
+SeasonEffects FieldBook::saveSample(const std::string& fieldName, const Sample& sample,
+                                    const RegionalSettings& settings)
 {
-    return act([&](Season& season) { return season.saveSample(fieldName, sample); });
+    return act([&](Season& season) { return season.saveSample(fieldName, sample, settings); });
 }
 
 SeasonEffects FieldBook::moveSample(const std::string& sampleId, const std::string& fieldName,

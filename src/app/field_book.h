@@ -64,7 +64,7 @@ public:
     // The Season's acts, their records written to the file: the effects to
     // show. A refusal, the Season's or the file's, is thrown as Failure,
     // the key of the field's box it is about (fieldBoxKey) as its field.
-    SeasonEffects saveSample(const std::string& fieldName, const Sample& sample);
+    SeasonEffects saveSample(const std::string& fieldName, const Sample& sample, const RegionalSettings& settings);
     SeasonEffects moveSample(const std::string& sampleId, const std::string& fieldName,
                              const RegionalSettings& settings);
     SeasonEffects deleteSample(const std::string& sampleId);

@@ -56,8 +56,8 @@ void TF_Main::saveSample()
             return;
         const CivilDate today = services_.today();
         Sample sample = sampleOfVisiblePanel(session_, today, services_.settings);
-        book.saveSample(name->toStdString(), sample);
-        showNotices({sampleSavedMessage(name->toStdString(), today, services_.settings)});
+        // Written before it returns: the saved notice at once.
+        showNotices({book.saveSample(name->toStdString(), sample, services_.settings).message});
     } catch (const Failure& failure) {
         report(failure.message);
     }

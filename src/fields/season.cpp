@@ -1,6 +1,7 @@
 #include "fields/season.h"
 
 #include "fields/field_texts.h"
+#include "fields/sample_messages.h"
 #include "numbers/failure.h"
 
 #include <algorithm>
@@ -213,7 +214,7 @@ std::string Season::findOrMake(const std::string& name, SeasonWrites& writes)
     return id;
 }
 
-SeasonEffects Season::saveSample(const std::string& fieldName, Sample sample)
+SeasonEffects Season::saveSample(const std::string& fieldName, Sample sample, const RegionalSettings& settings)
 {
     return guarded([&] {
         SeasonEffects e;
@@ -226,6 +227,9 @@ SeasonEffects Season::saveSample(const std::string& fieldName, Sample sample)
         e.writes.samples.push_back(*records_.sample(id));
         e.fieldId = sample.fieldId;
         e.sampleId = id;
+        e.saving = sampleSavingMessage(fieldName, sample.date, settings);
+        e.message = sampleSavedMessage(fieldName, sample.date, settings);
+        e.failed = sampleNotSavedMessage(fieldName, sample.date, settings);
         endUndoOffer();
         changed();
         return e;

@@ -55,6 +55,11 @@ struct SeasonEffects {
     std::string fieldId = {};  // the field to show chosen after the act
     std::string sampleId = {};  // the sample to show chosen after the act
     std::string message = {};  // the notice, where the act says one
+    // A shell that writes after the act, while its write is under way, says
+    // `saving`; once it landed `message`; if the store refused it `failed`
+    // (the records here keep it). Empty where the act has no such notices.
+    std::string saving = {};
+    std::string failed = {};
     bool offerUndo = false;  // whether "Rückgängig" stands beside the notice
 };
 
@@ -111,8 +116,9 @@ public:
 
     // ---- the acts ----
 
-    // The sample saved into the field so named (made for a new name).
-    SeasonEffects saveSample(const std::string& fieldName, Sample sample);
+    // The sample saved into the field so named (made for a new name), with
+    // "Probe vom … im Feld „…“ gespeichert." and its saving and failed notices.
+    SeasonEffects saveSample(const std::string& fieldName, Sample sample, const RegionalSettings& settings);
     SeasonEffects moveSample(const std::string& sampleId, const std::string& fieldName,
                              const RegionalSettings& settings);
     // "Probe gelöscht." with "Rückgängig" beside it.

@@ -188,11 +188,11 @@ TEST(FieldListEntry, EachActWritesTheEntriesOfTheFieldsItChanged)
     };
     using Written = std::vector<std::pair<std::string, std::size_t>>;
 
-    const SeasonEffects first = s.saveSample("Nord", sampleOn(1, 27));
+    const SeasonEffects first = s.saveSample("Nord", sampleOn(1, 27), german);
     EXPECT_EQ(written(first), (Written{{"Nord", 1}}));
     const std::string nord = first.fieldId;
-    EXPECT_EQ(written(s.saveSample("Nord", sampleOn(5, 29))), (Written{{"Nord", 2}}));
-    const SeasonEffects south = s.saveSample("Süd", sampleOn(3, 31));
+    EXPECT_EQ(written(s.saveSample("Nord", sampleOn(5, 29), german)), (Written{{"Nord", 2}}));
+    const SeasonEffects south = s.saveSample("Süd", sampleOn(3, 31), german);
     EXPECT_EQ(written(south), (Written{{"Süd", 1}}));
 
     // Moved: both fields.

@@ -34,7 +34,7 @@ protected:
     Season season{seeded(3)};
     std::string saved(const std::string& field, CivilDate day)
     {
-        const SeasonEffects e = season.saveSample(field, sampleOn(day));
+        const SeasonEffects e = season.saveSample(field, sampleOn(day), RegionalSettings::german());
         EXPECT_FALSE(e.refusal) << *e.refusal;
         return e.sampleId;
     }
@@ -43,7 +43,9 @@ protected:
 TEST_F(SeasonTest, AFieldIsFoundByNameOrMade)
 {
     // As a sample is saved into it (and moved, the same way).
-    const auto named = [&](const std::string& name) { return season.saveSample(name, sampleOn({2026, 9, 1})); };
+    const auto named = [&](const std::string& name) {
+        return season.saveSample(name, sampleOn({2026, 9, 1}), RegionalSettings::german());
+    };
     const SeasonEffects made = named("Nordschlag");
     ASSERT_FALSE(made.refusal);
     ASSERT_EQ(made.writes.fields.size(), 1u);
@@ -80,19 +82,24 @@ TEST_F(SeasonTest, AFieldIsFoundByNameOrMade)
 
 TEST_F(SeasonTest, ASampleIsWrittenWithTheFieldItMade)
 {
-    const SeasonEffects first = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+    const SeasonEffects first = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}), RegionalSettings::german());
     ASSERT_FALSE(first.refusal);
     EXPECT_EQ(first.writes.fields.size(), 1u);
     ASSERT_EQ(first.writes.samples.size(), 1u);
     EXPECT_EQ(first.writes.samples[0].fieldId, first.fieldId);
-    const SeasonEffects second = season.saveSample("Nordschlag", sampleOn({2026, 9, 8}));
+    const SeasonEffects second = season.saveSample("Nordschlag", sampleOn({2026, 9, 8}), RegionalSettings::german());
     EXPECT_TRUE(second.writes.fields.empty());
     EXPECT_EQ(second.writes.samples.size(), 1u);
+    // What a shell says while the write is under way, once it landed, and
+    // if the store refused it: the sample's own day.
+    EXPECT_EQ(second.saving, "Probe vom 08.09.2026 im Feld „Nordschlag“ wird gespeichert …");
+    EXPECT_EQ(second.message, "Probe vom 08.09.2026 im Feld „Nordschlag“ gespeichert.");
+    EXPECT_EQ(second.failed, "Probe vom 08.09.2026 im Feld „Nordschlag“ ist nicht auf dem Gerät gespeichert.");
 
     // A sample refused leaves no empty field behind.
     Sample bad = sampleOn({2026, 9, 1});
     bad.date = {2026, 2, 30};
-    const SeasonEffects refused = season.saveSample("Südhang", bad);
+    const SeasonEffects refused = season.saveSample("Südhang", bad, RegionalSettings::german());
     ASSERT_TRUE(refused.refusal);
     EXPECT_EQ(*refused.refusal, "Das Datum der Probe ist ungültig.");
     EXPECT_TRUE(refused.writes.empty());
@@ -119,7 +126,7 @@ TEST_F(SeasonTest, TheLatestSampleIsChosenWhenAFieldOpens)
     EXPECT_EQ(season.sampleChosenOnOpening(field), late);
     const std::string sameDay = saved("Nordschlag", {2026, 9, 8});
     EXPECT_EQ(season.sampleChosenOnOpening(field), sameDay);  // of one day, the one saved last
-    const SeasonEffects empty = season.saveSample("Leer", sampleOn({2026, 9, 1}));
+    const SeasonEffects empty = season.saveSample("Leer", sampleOn({2026, 9, 1}), RegionalSettings::german());
     season.deleteSample(empty.sampleId);
     EXPECT_EQ(season.sampleChosenOnOpening(empty.fieldId), "");
 }
@@ -185,7 +192,7 @@ TEST_F(SeasonTest, UndoIsOfferedAfterADeleteUntilAnotherActSaysSomething)
     // Ended by another act or by closing the view: what it offered is gone.
     const auto endings = {
         +[](Season& s, const std::string&) {
-            s.saveSample("Südhang", sampleOn({2026, 9, 3}));
+            s.saveSample("Südhang", sampleOn({2026, 9, 3}), RegionalSettings::german());
         },
         +[](Season& s, const std::string& id) { s.moveSample(id, "Südhang", RegionalSettings::german()); },
         +[](Season& s, const std::string&) { s.merge(Archive{}); },
@@ -217,7 +224,7 @@ TEST(SeasonRefusal, OneRefusedPartWayMovesTheRevision)
                 throw std::bad_alloc();
             return engine();
         });
-        const SeasonEffects e = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+        const SeasonEffects e = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}), RegionalSettings::german());
         if (!e.refusal)
             break;
         EXPECT_EQ(*e.refusal, archiveOutOfMemoryMessage());
@@ -239,7 +246,7 @@ TEST(SeasonRefusal, OneRefusedPartWayMovesTheRevision)
 Archive otherDevice(const Season& here, const std::string& knownSample)
 {
     Season there(seeded(99));
-    there.saveSample("Westfeld", sampleOn({2026, 9, 4}));
+    there.saveSample("Westfeld", sampleOn({2026, 9, 4}), RegionalSettings::german());
     Archive archive;
     archive.fields = there.records().allFields();
     archive.samples = there.records().allSamples();
@@ -327,7 +334,7 @@ TEST(SeasonJoin, AReadingReplacesOrOnlyAddsAsThisSideHoldsWhatTheStoreMayLack)
 {
     // The store as the other tab left it: one field with one sample.
     Season other(seeded(5));
-    const SeasonEffects theirs = other.saveSample("Westfeld", sampleOn({2026, 9, 4}));
+    const SeasonEffects theirs = other.saveSample("Westfeld", sampleOn({2026, 9, 4}), RegionalSettings::german());
     const std::vector<std::string> storedFields{writeFieldRecord(theirs.writes.fields[0])};
     const std::vector<std::string> storedSamples{writeSampleRecord(theirs.writes.samples[0])};
 
@@ -343,13 +350,13 @@ TEST(SeasonJoin, AReadingReplacesOrOnlyAddsAsThisSideHoldsWhatTheStoreMayLack)
     };
     for (const auto& c : cases) {
         Season here(seeded(6));
-        const SeasonEffects saved = here.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+        const SeasonEffects saved = here.saveSample("Nordschlag", sampleOn({2026, 9, 1}), RegionalSettings::german());
         const std::string mine = saved.sampleId;
         if (c.writeFailed)
             here.writeFailed(idsOf(saved.writes));
         const std::uint64_t before = here.revision();
         if (c.actedMeanwhile)
-            here.saveSample("Ostfeld", sampleOn({2026, 9, 2}));
+            here.saveSample("Ostfeld", sampleOn({2026, 9, 2}), RegionalSettings::german());
         const Joined joined = here.joinTexts(storedFields, storedSamples, before, c.pending);
         EXPECT_EQ(here.records().sample(mine) != nullptr, c.mineKept) << c.what;
         EXPECT_NE(here.records().sample(theirs.sampleId), nullptr) << c.what;
@@ -363,15 +370,15 @@ TEST(SeasonJoin, AReadingReplacesOrOnlyAddsAsThisSideHoldsWhatTheStoreMayLack)
 TEST(SeasonJoin, AFailedWriteKeepsOnlyItsRecordsAgainstTheStoresReading)
 {
     Season other(seeded(5));
-    const SeasonEffects gone = other.saveSample("Westfeld", sampleOn({2026, 9, 4}));
-    const SeasonEffects stays = other.saveSample("Westfeld", sampleOn({2026, 9, 5}));
-    const SeasonEffects deletedHere = other.saveSample("Westfeld", sampleOn({2026, 9, 6}));
+    const SeasonEffects gone = other.saveSample("Westfeld", sampleOn({2026, 9, 4}), RegionalSettings::german());
+    const SeasonEffects stays = other.saveSample("Westfeld", sampleOn({2026, 9, 5}), RegionalSettings::german());
+    const SeasonEffects deletedHere = other.saveSample("Westfeld", sampleOn({2026, 9, 6}), RegionalSettings::german());
     const std::string field = writeFieldRecord(gone.writes.fields[0]);
     const auto text = [&](const SeasonEffects& e) { return writeSampleRecord(e.writes.samples[0]); };
 
     Season here(seeded(6));
     here.loadTexts({field}, {text(gone), text(stays), text(deletedHere)});
-    const SeasonEffects mine = here.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+    const SeasonEffects mine = here.saveSample("Nordschlag", sampleOn({2026, 9, 1}), RegionalSettings::german());
     here.writeFailed(idsOf(mine.writes));
     const SeasonEffects deleted = here.deleteSample(deletedHere.sampleId);
     here.writeFailed(idsOf(deleted.writes));
@@ -409,7 +416,7 @@ TEST(SeasonJoin, AnUnreadableStoredRecordIsKeptOnceAndGoesIntoTheArchive)
 TEST(SeasonJoin, ADeleteStillUndoneAfterAReadingReplacedTheRecords)
 {
     Season season(seeded(9));
-    const SeasonEffects saved = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
+    const SeasonEffects saved = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}), RegionalSettings::german());
     const std::vector<std::string> fields{writeFieldRecord(saved.writes.fields[0])};
     season.deleteSample(saved.sampleId);
     season.joinTexts(fields, {}, season.revision(), false);
@@ -423,8 +430,8 @@ TEST(SeasonJoin, ADeleteStillUndoneAfterAReadingReplacedTheRecords)
 TEST(SeasonJoin, AnUndoWritesTheSampleAsItIsHereAfterAReading)
 {
     Season season(seeded(10));
-    const SeasonEffects saved = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}));
-    const SeasonEffects south = season.saveSample("Südhang", sampleOn({2026, 9, 2}));
+    const SeasonEffects saved = season.saveSample("Nordschlag", sampleOn({2026, 9, 1}), RegionalSettings::german());
+    const SeasonEffects south = season.saveSample("Südhang", sampleOn({2026, 9, 2}), RegionalSettings::german());
     Sample moved = saved.writes.samples[0];
     moved.fieldId = south.fieldId;
     season.deleteSample(saved.sampleId);
