@@ -18,11 +18,11 @@ done
 [[ -x "$prefix/bin/talvenor" ]] || { echo "bin/talvenor is not executable"; exit 1; }
 # SQLite comes with the module, loaded at the first use of the fields.
 [[ -f "$prefix/$module" && ! -x "$prefix/$module" ]] || { echo "not installed, or executable: $module"; exit 1; }
-readelf -d "$prefix/$module" | grep -q 'NEEDED.*libsqlite3' || { echo "$module does not link libsqlite3"; exit 1; }
-if readelf -d "$prefix/bin/talvenor" | grep -q 'NEEDED.*libsqlite3'; then
+readelf -d "$prefix/$module" | grep 'NEEDED.*libsqlite3' >/dev/null || { echo "$module does not link libsqlite3"; exit 1; }
+if readelf -d "$prefix/bin/talvenor" | grep 'NEEDED.*libsqlite3' >/dev/null; then
   echo "bin/talvenor needs libsqlite3 at start"; exit 1
 fi
-if readelf -d "$prefix/$module" | grep -qE 'RPATH|RUNPATH'; then
+if readelf -d "$prefix/$module" | grep -E 'RPATH|RUNPATH' >/dev/null; then
   echo "$module searches folders of its own for libsqlite3"; exit 1
 fi
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"

@@ -11,7 +11,7 @@ mkdir -p "$shots"
 data=$(mktemp -d)  # the installed program's records and state
 
 if [[ $(id -u) -eq 0 ]]; then
-  if dpkg-query -W -f='${Status}' talvenor 2>/dev/null | grep -q "install ok installed"; then
+  if dpkg-query -W -f='${Status}' talvenor 2>/dev/null | grep "install ok installed" >/dev/null; then
     echo "a talvenor package is installed already: not touching it" >&2
     rm -rf "$data"
     exit 1
@@ -40,8 +40,8 @@ module=$(grep -x '/usr/lib/[^/]*/talvenor/libtalvenor-records-sqlite\.so' <<<"$f
   { echo "not in the package: /usr/lib/<multiarch>/talvenor/libtalvenor-records-sqlite.so"; exit 1; }
 if [[ $(id -u) -eq 0 ]]; then installed=$module; else installed=$root$module; fi
 [[ ! -x $installed ]] || { echo "$module is executable"; exit 1; }
-readelf -d "$installed" | grep -q 'NEEDED.*libsqlite3' || { echo "$module does not link libsqlite3"; exit 1; }
-if readelf -d "$program" | grep -q 'NEEDED.*libsqlite3'; then echo "/usr/bin/talvenor needs libsqlite3 at start"; exit 1; fi
+readelf -d "$installed" | grep 'NEEDED.*libsqlite3' >/dev/null || { echo "$module does not link libsqlite3"; exit 1; }
+if readelf -d "$program" | grep 'NEEDED.*libsqlite3' >/dev/null; then echo "/usr/bin/talvenor needs libsqlite3 at start"; exit 1; fi
 
 # The installed program, started as a user would, up to its first frame;
 # then "Felder", which it opens through the installed module, over records
@@ -53,13 +53,21 @@ bash "$x11/on_xvfb.sh" 1280x1024 bash -c '
   source "$x11/window_driver.sh"
   XDG_DATA_HOME=$data XDG_STATE_HOME=$data LANG=de_DE.UTF-8 "$program" >/dev/null 2>&1 &
   pid=$!
-  if ! timeout 30 xdotool search --sync --onlyvisible --name "Ertrag und Erntetermin" >/dev/null; then
+  if ! window_named "Ertrag und Erntetermin" >/dev/null; then
     echo "the installed program showed no window"; kill $pid; exit 1
   fi
-  sleep 0.5
   import -window root "$shots/installed.png"
-  click 952 735   # "Felder"
-  if ! timeout 30 xdotool search --sync --onlyvisible --name "Felder und Proben" >/dev/null; then
+  # "Felder", again while no window of the fields stands: a click before
+  # the window takes input is lost, a second one raises the open window.
+  opened=
+  for _ in $(seq 30); do
+    click 952 735
+    for _ in $(seq 20); do
+      if xdotool search --onlyvisible --name "Felder und Proben" >/dev/null 2>&1; then opened=1; break 2; fi
+      sleep 0.1
+    done
+  done
+  if [[ -z $opened ]]; then
     import -window root "$shots/installed-no-fields.png"
     echo "the installed program opened no fields (its store module?)"; kill $pid; exit 1
   fi

@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 
+#include <dlfcn.h>
 #include <mutex>
+#include <string>
 
 namespace talvenor {
 
@@ -23,15 +25,22 @@ const RecordsStoreModule& loadModule(const QStringList& folders)
         const QString file = QDir(folder).filePath(QString::fromLatin1(moduleFile));
         if (!QFileInfo(file).isFile())
             continue;
-        // An absolute path: the system's loader searches no folder for it.
-        QLibrary library(file);
-        const auto entry = reinterpret_cast<RecordsStoreEntry>(library.resolve(recordsStoreEntry));
-        if (!library.isLoaded())
-            throw Failure{storeModuleFailure(StoreModuleProblem::Unloadable, file.toStdString(),
-                                             library.errorString().toStdString())};
+        // The system's loader itself, given the absolute path, opens that
+        // very file (QLibrary would try a "haswell/" folder beside it
+        // first), and binds every symbol now: a module whose libraries lack
+        // one is refused here, in German, rather than ending the program at
+        // its first call.
+        const std::string path = QFile::encodeName(file).toStdString();
+        ::dlerror();
+        void* const library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* const why = ::dlerror();
+            throw Failure{storeModuleFailure(StoreModuleProblem::Unloadable, file.toStdString(), why ? why : "")};
+        }
+        const auto entry = reinterpret_cast<RecordsStoreEntry>(::dlsym(library, recordsStoreEntry));
         if (const RecordsStoreModule* module = entry ? entry(recordsStoreInterface) : nullptr)
             return *module;  // never unloaded: the stores it opens run its code
-        library.unload();
+        ::dlclose(library);
         throw Failure{storeModuleFailure(StoreModuleProblem::OtherVersion, file.toStdString())};
     }
     throw Failure{storeModuleFailure(StoreModuleProblem::Missing, folders.join(QStringLiteral(", ")).toStdString())};

@@ -55,6 +55,8 @@ private slots:
         QTest::newRow("no library") << QStringLiteral("text") << int(StoreModuleProblem::Unloadable);
         QTest::newRow("another build's module")
             << QStringLiteral(TALVENOR_OTHER_BUILD_MODULE) << int(StoreModuleProblem::OtherVersion);
+        QTest::newRow("a library lacking a symbol it needs")
+            << QStringLiteral(TALVENOR_LACKS_SYMBOL_MODULE) << int(StoreModuleProblem::Unloadable);
         QTest::newRow("a library without the entry")
             << QStringLiteral(TALVENOR_NO_ENTRY_MODULE) << int(StoreModuleProblem::OtherVersion);
     }
