@@ -3,11 +3,13 @@
 #include "numbers/civil_date.h"
 #include "weather/dwd_daily.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace talvenor {
 
@@ -89,6 +91,41 @@ struct WeatherForecast {
     ShareDay upper;  // 35 %
 };
 
+// A station's observed days made ready once for all the season's fields:
+// checked, each day's degree-days with short gaps filled, the calendar's
+// means over the other years, and the years themselves. The days run in
+// stretches without a long gap; the gaps between them are never expanded,
+// so that a file of a few days centuries apart stays small.
+struct PreparedWeather {
+    struct Stretch {
+        std::int64_t first = 0;
+        std::size_t begin = 0;  // its first day's index in degreeDays
+        std::size_t size = 0;
+        std::int64_t last() const { return first + static_cast<std::int64_t>(size) - 1; }
+    };
+    std::int64_t seasonYear = 0;
+    std::vector<Stretch> stretches;  // in order, with a gap longer than longestFilledGap between
+    std::vector<double> degreeDays;
+    std::vector<unsigned char> filled;  // 1 where the day was filled
+    std::vector<std::int64_t> years;  // the other years with a day in the file, in order
+    std::array<std::array<double, 32>, 13> calendarSum{};
+    std::array<std::array<int, 32>, 13> calendarCount{};
+};
+
+// Refused in German: a season's year outside 1700-2200, days out of order or
+// values outside -80..60 °C, a minimum above the maximum. Never throws.
+std::variant<PreparedWeather, std::string> prepareWeather(std::span<const DailyTemperatures> observed,
+                                                          std::int64_t seasonYear);
+
+// One field's part of the forecast over a prepared station.
+struct FieldForecastInput {
+    std::span<const DailyTemperatures> forecast;  // as in WeatherForecastInput
+    std::optional<CivilDate> sown;
+    std::span<const SeasonSample> samples;
+    std::optional<int> maturity;
+    double target = 32;
+};
+
 // The harvest forecast from the weather, anchored on the field's samples.
 // Projected through 31 December of the season's year. Refused in German: a
 // target outside 28-40 %, a sample outside 0-100 % or outside the
@@ -97,6 +134,10 @@ struct WeatherForecast {
 // this year, the temperature sums' refusals, and sums or slopes that
 // overflow. Never throws.
 std::variant<WeatherForecast, std::string> weatherForecast(const WeatherForecastInput& input);
+// The same over a station prepared once: what a season of many fields on
+// few stations calls, each field's cost its own season's days.
+std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather& weather,
+                                                           const FieldForecastInput& field);
 
 // "Temperatursumme, Ausgleichsgerade der Proben" …: the method as the
 // field's view names it.

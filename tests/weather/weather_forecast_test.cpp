@@ -215,5 +215,78 @@ TEST(WeatherForecast, SaysHowManyDaysWereFilled)
     EXPECT_EQ(weatherMethodText(WeatherMethod::Fit), "Temperatursumme, Ausgleichsgerade der Proben");
 }
 
+void expectSame(const WeatherForecast& a, const WeatherForecast& b)
+{
+    EXPECT_EQ(a.method, b.method);
+    EXPECT_EQ(a.slope, b.slope);
+    EXPECT_EQ(a.targetSum, b.targetSum);
+    EXPECT_EQ(a.start, b.start);
+    EXPECT_EQ(a.lastObserved, b.lastObserved);
+    EXPECT_EQ(a.lastForecast, b.lastForecast);
+    EXPECT_EQ(a.sumToDate, b.sumToDate);
+    EXPECT_EQ(a.filledDays, b.filledDays);
+    EXPECT_EQ(a.pointsPerDay, b.pointsPerDay);
+    EXPECT_EQ(a.reached, b.reached);
+    for (const auto& [x, y] : {std::pair{a.target, b.target}, std::pair{a.upper, b.upper}}) {
+        EXPECT_EQ(x.day, y.day);
+        EXPECT_EQ(x.fitEarliest, y.fitEarliest);
+        EXPECT_EQ(x.fitLatest, y.fitLatest);
+        EXPECT_EQ(x.warmestYearDay, y.warmestYearDay);
+        EXPECT_EQ(x.warmestYear, y.warmestYear);
+        EXPECT_EQ(x.coolestYearDay, y.coolestYearDay);
+        EXPECT_EQ(x.coolestYear, y.coolestYear);
+    }
+}
+
+// A station prepared once answers every field as the whole input does, and a
+// record of centuries gives the days its last two years give.
+TEST(WeatherForecast, APreparedStationAnswersEachFieldAlike)
+{
+    std::vector<DailyTemperatures> observed;
+    for (std::int64_t d = day(2023, 1, 1); d <= day(2026, 8, 20); ++d) {
+        const double t = 10 + 8 * std::sin(static_cast<double>(d) / 58.1) + static_cast<double>(d % 7) / 3;
+        observed.push_back({d, t - 4, t + 4, t});
+    }
+    observed[400].max.reset();  // a short gap, filled
+    observed[401].min.reset();
+    const auto ahead = constant(day(2026, 8, 21), day(2026, 8, 30), 17);
+    const SeasonSample one[] = {{{2026, 8, 1}, 27}};
+    const SeasonSample three[] = {{{2026, 7, 25}, 24}, {{2026, 8, 5}, 27.5}, {{2026, 8, 15}, 29.1}};
+    const struct {
+        const char* what;
+        FieldForecastInput field;
+    } cases[] = {
+        {"maturity", {ahead, std::nullopt, {}, 250, 32}},
+        {"sown in May", {ahead, CivilDate{2026, 5, 2}, one, std::nullopt, 32}},
+        {"a fit", {{}, std::nullopt, three, std::nullopt, 33}},
+        {"refused", {{}, std::nullopt, {}, std::nullopt, 32}},
+    };
+    const auto prepared = prepareWeather(observed, 2026);
+    ASSERT_TRUE(std::holds_alternative<PreparedWeather>(prepared));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto& f = c.field;
+        const auto once = weatherForecast({observed, f.forecast, 2026, f.sown, f.samples, f.maturity, f.target});
+        const auto each = weatherForecast(std::get<PreparedWeather>(prepared), f);
+        ASSERT_EQ(once.index(), each.index());
+        if (const auto* r = std::get_if<std::string>(&once))
+            EXPECT_EQ(*r, std::get<std::string>(each));
+        else
+            expectSame(std::get<WeatherForecast>(once), std::get<WeatherForecast>(each));
+    }
+
+    // 245 years of one constant day after day: the same days as two years.
+    const auto centuries = constant(day(1782, 1, 1), day(2026, 8, 20), 15);
+    const auto twoYears = constant(day(2025, 1, 1), day(2026, 8, 20), 15);
+    const auto longRecord = forecast({centuries, {}, 2026, std::nullopt, three, std::nullopt, 32});
+    auto shortRecord = forecast({twoYears, {}, 2026, std::nullopt, three, std::nullopt, 32});
+    EXPECT_EQ(longRecord.target.warmestYear, 1782);
+    EXPECT_EQ(longRecord.target.coolestYear, 1782);
+    shortRecord.target.warmestYear = shortRecord.target.coolestYear = 1782;
+    shortRecord.upper.warmestYear = shortRecord.upper.coolestYear = 1782;
+    expectSame(longRecord, shortRecord);
+    EXPECT_TRUE(std::holds_alternative<std::string>(prepareWeather(observed, 1500)));
+}
+
 }  // namespace
 }  // namespace talvenor
