@@ -1,6 +1,6 @@
 #include "weather/weather_forecast.h"
 
-#include "estimators/yield_margin.h"
+#include "estimators/line_fit.h"
 #include "season/forecast.h"
 #include "weather/temperature_sum.h"
 #include "weather/weather_texts.h"
@@ -249,6 +249,8 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
     WeatherMethod method = WeatherMethod::MaturitySum;
     std::optional<double> spread;
     std::vector<std::array<double, 2>> points;
+    std::optional<std::pair<std::int64_t, double>> latest;  // the latest sample's day and its DM
+    int latestCount = 0;
     for (const auto& s : in.samples) {
         const std::int64_t day = daysFromCivil(s.date);
         if (day < start)
@@ -268,42 +270,37 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
                                 std::to_string(latestPublishedMaturity)});
         line = {*published, maturitySumDryMatter, dryMatterPerDegreeDay};
     } else {
-        const double k = static_cast<double>(points.size());
-        double meanS = 0, meanY = 0;
-        for (const auto& p : points)
-            meanS += p[0], meanY += p[1];
-        meanS /= k, meanY /= k;
-        double sxx = 0, sxy = 0;
-        for (const auto& p : points) {
-            sxx += (p[0] - meanS) * (p[0] - meanS);
-            sxy += (p[0] - meanS) * (p[1] - meanY);
-        }
-        if (sxx == 0) {
+        const LineFit fit = fitLine(
+            points.size(), [&](std::size_t i) { return points[i][0]; }, [&](std::size_t i) { return points[i][1]; });
+        if (fit.sxx == 0) {
             // All on one sum: one sample of their mean.
             method = WeatherMethod::OneSample;
-            line = {meanS, meanY, dryMatterPerDegreeDay};
+            line = {fit.meanX, fit.meanY, dryMatterPerDegreeDay};
         } else {
             method = WeatherMethod::Fit;
-            const double b = sxy / sxx;
+            const double b = fit.slope;
             if (!std::isfinite(b))
                 return std::string(weatherText(WeatherText::ForecastNumbers));
             if (b == 0)
                 return std::string(weatherText(WeatherText::ForecastFlat));
             if (b < 0)
                 return std::string(weatherText(WeatherText::ForecastFalling));
-            line = {meanS, meanY, b};
-            if (points.size() >= 3) {
-                double squares = 0;
-                for (const auto& p : points) {
-                    const double e = p[1] - (meanY + b * (p[0] - meanS));
-                    squares += e * e;
-                }
-                spread =
-                    tQuantile975(static_cast<std::int64_t>(points.size()) - 2) * std::sqrt(squares / (k - 2) / sxx);
+            line = {fit.meanX, fit.meanY, b};
+            if (fit.spread) {
+                spread = fit.spread;
                 if (!std::isfinite(*spread))
                     return std::string(weatherText(WeatherText::ForecastNumbers));
             }
         }
+        // The latest day's samples say whether a share is already reached.
+        for (std::size_t i = 0; i < in.samples.size(); ++i) {
+            const std::int64_t d = daysFromCivil(in.samples[i].date);
+            if (!latest || d > latest->first)
+                latest = {d, 0.0}, latestCount = 0;
+            if (d == latest->first)
+                latest->second += points[i][1], ++latestCount;
+        }
+        latest->second /= static_cast<double>(latestCount);
     }
 
     // The days ahead: the forecast's, then each calendar day's mean over the
@@ -384,6 +381,18 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
             if (!out.coolestYearDay || *d > *out.coolestYearDay)
                 out.coolestYearDay = d, out.coolestYear = year;
         }
+        if (latest) {
+            // A latest sample still below the share: it cannot be earlier;
+            // one at or past it: it cannot be later.
+            const bool below = latest->second < dryMatter;
+            const auto bound = [&](std::int64_t d) {
+                return below ? std::max(d, latest->first) : std::min(d, latest->first);
+            };
+            out.day = bound(out.day);
+            for (auto* d : {&out.fitEarliest, &out.fitLatest, &out.warmestYearDay, &out.coolestYearDay})
+                if (*d)
+                    *d = bound(**d);
+        }
         return out;
     };
 
@@ -412,7 +421,7 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
     if (auto* refusal = std::get_if<std::string>(&upper))
         return std::move(*refusal);
     f.upper = std::get<ShareDay>(upper);
-    f.reached = f.target.day <= lastObserved;
+    f.reached = latest ? latest->second >= in.target : f.target.day <= lastObserved;
     if (!std::isfinite(f.targetSum) || !std::isfinite(f.upperSum) || !std::isfinite(f.pointsPerDay))
         return std::string(weatherText(WeatherText::ForecastNumbers));
     return f;

@@ -86,7 +86,11 @@ struct WeatherForecast {
     std::size_t filledDays = 0;  // observed days filled within short gaps
     // % DM per day over the week after the last observed day, as projected.
     double pointsPerDay = 0;
-    bool reached = false;  // the target's day is an observed one
+    // With samples: the latest day's are at or past the target, as in the
+    // straight-line forecast; without: the target's day is an observed one.
+    // A share's days are no earlier than the latest sample's day while it is
+    // below the share, and no later once it is at or past it.
+    bool reached = false;
     ShareDay target;
     ShareDay upper;  // 35 %
 };

@@ -1,6 +1,8 @@
 #include "numbers/civil_date.h"
+#include "season/forecast.h"
 #include "weather/temperature_sum.h"
 #include "weather/weather_forecast.h"
+#include "weather/weather_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +288,48 @@ TEST(WeatherForecast, APreparedStationAnswersEachFieldAlike)
     shortRecord.upper.warmestYear = shortRecord.upper.coolestYear = 1782;
     expectSame(longRecord, shortRecord);
     EXPECT_TRUE(std::holds_alternative<std::string>(prepareWeather(observed, 1500)));
+}
+
+// The latest sample decides whether the target is reached, in this forecast
+// as in the straight line over the days; the fit cannot put the day before a
+// latest sample still below it, nor after one already past it.
+TEST(WeatherForecast, TheLatestSampleDecidesWhetherTheTargetIsReached)
+{
+    const auto observed = constant(day(2025, 1, 1), day(2026, 8, 20), 15);
+    const struct {
+        const char* what;
+        std::vector<SeasonSample> samples;
+        bool reached;
+    } cases[] = {
+        {"a peak before a lower latest",
+         {{{2026, 8, 1}, 28}, {{2026, 8, 4}, 30}, {{2026, 8, 7}, 33}, {{2026, 8, 10}, 31.5}},
+         false},
+        {"a latest just past it",
+         {{{2026, 8, 1}, 30}, {{2026, 8, 4}, 32}, {{2026, 8, 7}, 30.6}, {{2026, 8, 10}, 32.05}},
+         true},
+        {"a steady rise past it",
+         {{{2026, 8, 1}, 28}, {{2026, 8, 4}, 30}, {{2026, 8, 7}, 31.2}, {{2026, 8, 10}, 33}},
+         true},
+        {"two on the latest day",
+         {{{2026, 8, 1}, 28}, {{2026, 8, 7}, 33}, {{2026, 8, 10}, 31}, {{2026, 8, 10}, 32.6}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto f = forecast({observed, {}, 2026, std::nullopt, c.samples, std::nullopt, 32});
+        EXPECT_EQ(f.reached, c.reached);
+        const std::int64_t latest = day(2026, 8, 10);
+        for (const auto d : {std::optional(f.target.day), f.target.fitEarliest, f.target.fitLatest,
+                             f.target.warmestYearDay, f.target.coolestYearDay}) {
+            EXPECT_TRUE(!d || (c.reached ? *d <= latest : *d >= latest)) << weatherDate(d.value_or(0));
+        }
+        std::vector<DryMatterPoint> points;
+        for (const auto& s : c.samples)
+            points.push_back({daysFromCivil(s.date), s.dryMatter});
+        const auto line = harvestForecast(points, 32);
+        ASSERT_TRUE(std::holds_alternative<HarvestForecast>(line));
+        EXPECT_EQ(std::get<HarvestForecast>(line).reached, c.reached);
+    }
 }
 
 }  // namespace
