@@ -229,6 +229,11 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
                            {shareText(lowestDryMatterTarget), shareText(highestDryMatterTarget)});
     if (in.sown && !validDate(*in.sown))
         return std::string(weatherText(WeatherText::SumStartInvalid));
+    // A sowing date of another year would sum that year's weather, or
+    // several years', into this season's.
+    if (in.sown && in.sown->year != weather.seasonYear)
+        return weatherText(WeatherText::ForecastSownOtherYear,
+                           {weatherDate(daysFromCivil(*in.sown)), std::to_string(weather.seasonYear)});
     for (const auto& s : in.samples) {
         if (!validDate(s.date))
             return std::string(weatherText(WeatherText::ForecastSampleDateInvalid));

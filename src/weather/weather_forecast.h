@@ -132,7 +132,7 @@ struct FieldForecastInput {
 
 // The harvest forecast from the weather, anchored on the field's samples.
 // Projected through 31 December of the season's year. Refused in German: a
-// target outside 28-40 %, a sample outside 0-100 % or outside the
+// target outside 28-40 %, a sowing date outside the season's year, a sample outside 0-100 % or outside the
 // season's weather, no sample and no published maturity sum, samples whose
 // DM does not rise with the sum (flat or falling), a share not reached
 // this year, the temperature sums' refusals, and sums or slopes that

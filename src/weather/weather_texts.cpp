@@ -43,6 +43,7 @@ constexpr WeatherTextRow table[] = {
      "Den Wetterdaten fehlen ab dem {0} {1} Tage; aufgefüllt werden höchstens {2} Tage in Folge."},
     {WeatherText::SumStartInvalid, "SumStartInvalid", "Der Beginn der Temperatursumme ist ungültig."},
     {WeatherText::ForecastTargetInvalid, "ForecastTargetInvalid", "Die Ziel-TM muss zwischen {0} und {1} % liegen."},
+    {WeatherText::ForecastSownOtherYear, "ForecastSownOtherYear", "Das Saatdatum {0} liegt nicht in der Saison {1}."},
     {WeatherText::ForecastSampleInvalid, "ForecastSampleInvalid",
      "Die Probe vom {0} hat keinen TM-Gehalt zwischen 0 und 100 %."},
     {WeatherText::ForecastSampleDateInvalid, "ForecastSampleDateInvalid", "Das Datum einer Probe ist ungültig."},

@@ -35,6 +35,7 @@ enum class WeatherText {
     SumStartInvalid,
     // The forecast over the temperature sums.
     ForecastTargetInvalid,  // "{0}" and "{1}" the range's ends
+    ForecastSownOtherYear,  // "{0}" the sowing date, "{1}" the season's year
     ForecastSampleInvalid,  // "{0}" the sample's date
     ForecastSampleDateInvalid,
     ForecastSampleBeforeStart,  // "{0}" the sample's date, "{1}" the start

@@ -195,6 +195,11 @@ TEST(WeatherForecast, GivesNoDateWithItsReason)
         {"no such day", {observed, {}, 2026, std::nullopt, noDay, 250, 32}, "Datum einer Probe"},
         {"a target of 45", {observed, {}, 2026, std::nullopt, one, 250, 45}, "zwischen 28 und 40"},
         {"no other year", {season, {}, 2026, std::nullopt, slow, 250, 32}, "bis zum 20.08.2026 nicht erreicht"},
+        {"sown the year before",
+         {observed, {}, 2026, CivilDate{2025, 4, 25}, one, 250, 32},
+         "Das Saatdatum 25.04.2025 liegt nicht in der Saison 2026"},
+        {"sown the year after", {observed, {}, 2026, CivilDate{2027, 1, 2}, one, 250, 32}, "Saatdatum 02.01.2027"},
+        {"sown centuries before", {observed, {}, 2026, CivilDate{1800, 5, 1}, one, 250, 32}, "Saatdatum 01.05.1800"},
         {"too cold for it", {season, cold, 2026, std::nullopt, slow, 250, 32}, "bis zum 31.12.2026 nicht"},
     };
     for (const auto& c : cases) {
