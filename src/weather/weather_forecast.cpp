@@ -148,6 +148,18 @@ std::optional<double> maturitySum(int maturity)
     return 1570;
 }
 
+std::string samplesLeftOutText(const WeatherForecast& forecast)
+{
+    if (forecast.samplesLeftOut.empty())
+        return {};
+    std::string days;
+    for (const auto d : forecast.samplesLeftOut)
+        days += (days.empty() ? "" : ", ") + weatherDate(d);
+    return weatherText(forecast.samplesLeftOut.size() == 1 ? WeatherText::ForecastSampleLeftOut
+                                                           : WeatherText::ForecastSamplesLeftOut,
+                       {days});
+}
+
 std::string weatherMethodText(WeatherMethod method)
 {
     switch (method) {
@@ -249,6 +261,34 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
     const TemperatureSums& sums = std::get<TemperatureSums>(sumsOr);
     const std::int64_t lastObserved = sums.last();
 
+    // The days ahead: the forecast's, then each calendar day's mean over the
+    // other years.
+    std::vector<double> tail;
+    std::int64_t day = lastObserved + 1;
+    for (const auto& f : in.forecast) {
+        if (f.day < day)
+            continue;
+        const auto dd = degreeDays(f);
+        if (f.day != day || !dd || day > horizon)
+            break;
+        if (!(*f.min >= -80 && *f.max <= 60 && *f.min <= *f.max))
+            return weatherText(WeatherText::ForecastWeatherInvalid, {weatherDate(f.day)});
+        tail.push_back(*dd);
+        ++day;
+    }
+    const std::int64_t lastForecast = day - 1;
+    const std::size_t forecastDays = tail.size();
+    for (; day <= horizon; ++day) {
+        CivilDate c = civilFromDays(day);
+        if (weather.calendarCount[c.month][c.day] == 0 && c.month == 2 && c.day == 29)
+            c.day = 28;
+        if (weather.calendarCount[c.month][c.day] == 0)
+            break;
+        tail.push_back(weather.calendarSum[c.month][c.day] / weather.calendarCount[c.month][c.day]);
+    }
+    const std::span<const double> ahead(tail.data(), forecastDays);
+    const Projection main{&sums, ahead, std::span<const double>(tail).subspan(forecastDays)};
+
     // The anchor: the samples' line over the sum, else the published one.
     Line line;
     WeatherMethod method = WeatherMethod::MaturitySum;
@@ -256,14 +296,27 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
     std::vector<std::array<double, 2>> points;
     std::optional<std::pair<std::int64_t, double>> latest;  // the latest sample's day and its DM
     int latestCount = 0;
+    // Each sample's sum from the observed days, then the forecast's; one
+    // beyond both has none yet and is left out, not the whole forecast.
+    std::vector<std::int64_t> leftOut;
+    std::vector<std::pair<std::int64_t, double>> used;
     for (const auto& s : in.samples) {
-        const std::int64_t day = daysFromCivil(s.date);
-        if (day < start)
-            return weatherText(WeatherText::ForecastSampleBeforeStart, {weatherDate(day), weatherDate(start)});
-        const auto at = sums.at(day);
-        if (!at)
-            return weatherText(WeatherText::ForecastSampleNoWeather, {weatherDate(day)});
-        points.push_back({*at, s.dryMatter});
+        const std::int64_t sampled = daysFromCivil(s.date);
+        if (sampled < start)
+            return weatherText(WeatherText::ForecastSampleBeforeStart, {weatherDate(sampled), weatherDate(start)});
+        double at = 0;
+        if (const auto observedSum = sums.at(sampled)) {
+            at = *observedSum;
+        } else if (sampled <= lastForecast) {
+            at = sums.sums.back();
+            for (std::size_t i = 0; i < static_cast<std::size_t>(sampled - lastObserved); ++i)
+                at += tail[i];
+        } else {
+            leftOut.push_back(sampled);
+            continue;
+        }
+        points.push_back({at, s.dryMatter});
+        used.emplace_back(sampled, s.dryMatter);
     }
     if (points.empty()) {
         if (!in.maturity)
@@ -298,43 +351,14 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
             }
         }
         // The latest day's samples say whether a share is already reached.
-        for (std::size_t i = 0; i < in.samples.size(); ++i) {
-            const std::int64_t d = daysFromCivil(in.samples[i].date);
+        for (const auto& [d, dryMatter] : used) {
             if (!latest || d > latest->first)
                 latest = {d, 0.0}, latestCount = 0;
             if (d == latest->first)
-                latest->second += points[i][1], ++latestCount;
+                latest->second += dryMatter, ++latestCount;
         }
         latest->second /= static_cast<double>(latestCount);
     }
-
-    // The days ahead: the forecast's, then each calendar day's mean over the
-    // other years.
-    std::vector<double> tail;
-    std::int64_t day = lastObserved + 1;
-    for (const auto& f : in.forecast) {
-        if (f.day < day)
-            continue;
-        const auto dd = degreeDays(f);
-        if (f.day != day || !dd || day > horizon)
-            break;
-        if (!(*f.min >= -80 && *f.max <= 60 && *f.min <= *f.max))
-            return weatherText(WeatherText::ForecastWeatherInvalid, {weatherDate(f.day)});
-        tail.push_back(*dd);
-        ++day;
-    }
-    const std::int64_t lastForecast = day - 1;
-    const std::size_t forecastDays = tail.size();
-    for (; day <= horizon; ++day) {
-        CivilDate c = civilFromDays(day);
-        if (weather.calendarCount[c.month][c.day] == 0 && c.month == 2 && c.day == 29)
-            c.day = 28;
-        if (weather.calendarCount[c.month][c.day] == 0)
-            break;
-        tail.push_back(weather.calendarSum[c.month][c.day] / weather.calendarCount[c.month][c.day]);
-    }
-    const std::span<const double> ahead(tail.data(), forecastDays);
-    const Projection main{&sums, ahead, std::span<const double>(tail).subspan(forecastDays)};
 
     // Each other year's own days after the forecast, where it has them all.
     std::vector<std::pair<std::int64_t, Projection>> scenarios;
@@ -411,6 +435,7 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
     f.lastForecast = lastForecast;
     f.sumToDate = sums.sums.back();
     f.filledDays = sums.filledDays;
+    f.samplesLeftOut = std::move(leftOut);
     const std::size_t week = std::min<std::size_t>(7, tail.size());
     if (week > 0) {
         double coming = 0;

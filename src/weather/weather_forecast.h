@@ -84,6 +84,9 @@ struct WeatherForecast {
     std::int64_t lastForecast = 0;  // the last forecast day used (lastObserved without any)
     double sumToDate = 0;  // °Cd through lastObserved
     std::size_t filledDays = 0;  // observed days filled within short gaps
+    // The samples after the last observed and forecast day, in the input's
+    // order: they have no sum yet and the forecast stands without them.
+    std::vector<std::int64_t> samplesLeftOut;
     // % DM per day over the week after the last observed day, as projected.
     double pointsPerDay = 0;
     // With samples: the latest day's are at or past the target, as in the
@@ -132,8 +135,8 @@ struct FieldForecastInput {
 
 // The harvest forecast from the weather, anchored on the field's samples.
 // Projected through 31 December of the season's year. Refused in German: a
-// target outside 28-40 %, a sowing date outside the season's year, a sample outside 0-100 % or outside the
-// season's weather, no sample and no published maturity sum, samples whose
+// target outside 28-40 %, a sowing date outside the season's year, a sample outside 0-100 % or before the
+// sum's start, no sample and no published maturity sum, samples whose
 // DM does not rise with the sum (flat or falling), a share not reached
 // this year, the temperature sums' refusals, and sums or slopes that
 // overflow. Never throws.
@@ -142,6 +145,10 @@ std::variant<WeatherForecast, std::string> weatherForecast(const WeatherForecast
 // few stations calls, each field's cost its own season's days.
 std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather& weather,
                                                            const FieldForecastInput& field);
+
+// "Die Probe vom 14.09.2026 liegt nach den Wetterdaten …": what the field's
+// view says of samplesLeftOut; "" without any.
+std::string samplesLeftOutText(const WeatherForecast& forecast);
 
 // "Temperatursumme, Ausgleichsgerade der Proben" …: the method as the
 // field's view names it.

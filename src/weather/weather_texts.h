@@ -39,7 +39,8 @@ enum class WeatherText {
     ForecastSampleInvalid,  // "{0}" the sample's date
     ForecastSampleDateInvalid,
     ForecastSampleBeforeStart,  // "{0}" the sample's date, "{1}" the start
-    ForecastSampleNoWeather,  // "{0}" the sample's date
+    ForecastSampleLeftOut,  // "{0}" the sample's date
+    ForecastSamplesLeftOut,  // "{0}" their dates
     ForecastMaturityMissing,
     ForecastMaturityOutside,  // "{0}" the number, "{1}" and "{2}" the published range
     ForecastFlat,

@@ -176,7 +176,6 @@ TEST(WeatherForecast, GivesNoDateWithItsReason)
     const SeasonSample flat[] = {{{2026, 8, 1}, 28}, {{2026, 8, 11}, 28}};
     const SeasonSample falling[] = {{{2026, 8, 1}, 29}, {{2026, 8, 11}, 27}};
     const SeasonSample early[] = {{{2026, 4, 10}, 20}};
-    const SeasonSample late[] = {{{2026, 8, 30}, 20}};
     const SeasonSample wrong[] = {{{2026, 8, 1}, 120}};
     const SeasonSample slow[] = {{{2026, 8, 20}, 10}};
     const SeasonSample one[] = {{{2026, 8, 1}, 28}};
@@ -190,7 +189,6 @@ TEST(WeatherForecast, GivesNoDateWithItsReason)
         {"flat", {observed, {}, 2026, std::nullopt, flat, 250, 32}, "steigt mit der Temperatursumme nicht"},
         {"falling", {observed, {}, 2026, std::nullopt, falling, 250, 32}, "fällt"},
         {"before the start", {observed, {}, 2026, std::nullopt, early, 250, 32}, "vor dem Beginn"},
-        {"after the weather", {observed, {}, 2026, std::nullopt, late, 250, 32}, "noch keine Wetterdaten"},
         {"a share over 100", {observed, {}, 2026, std::nullopt, wrong, 250, 32}, "zwischen 0 und 100"},
         {"no such day", {observed, {}, 2026, std::nullopt, noDay, 250, 32}, "Datum einer Probe"},
         {"a target of 45", {observed, {}, 2026, std::nullopt, one, 250, 45}, "zwischen 28 und 40"},
@@ -335,6 +333,56 @@ TEST(WeatherForecast, TheLatestSampleDecidesWhetherTheTargetIsReached)
         ASSERT_TRUE(std::holds_alternative<HarvestForecast>(line));
         EXPECT_EQ(std::get<HarvestForecast>(line).reached, c.reached);
     }
+}
+
+// A sample after the last observed day takes its sum from the forecast's
+// days; one after those too is left out and named, and the forecast stands.
+TEST(WeatherForecast, SamplesAfterTheWeatherAreLeftOutAndNamed)
+{
+    const auto observed = constant(day(2025, 1, 1), day(2026, 8, 20), 15);
+    const auto ahead = constant(day(2026, 8, 21), day(2026, 8, 30), 15);
+    const struct {
+        const char* what;
+        std::vector<SeasonSample> samples;
+        std::optional<int> maturity;
+        WeatherMethod method;
+        std::vector<std::int64_t> leftOut;
+        std::string says;
+    } cases[] = {
+        {"today's, on a forecast day",
+         {{{2026, 8, 10}, 26}, {{2026, 8, 25}, 29.5}},
+         std::nullopt,
+         WeatherMethod::Fit,
+         {},
+         ""},
+        {"one beyond the forecast",
+         {{{2026, 8, 10}, 26}, {{2026, 9, 5}, 30}},
+         std::nullopt,
+         WeatherMethod::OneSample,
+         {day(2026, 9, 5)},
+         "Die Probe vom 05.09.2026 liegt nach den Wetterdaten und der Vorhersage"},
+        {"all beyond it",
+         {{{2026, 9, 5}, 30}, {{2026, 9, 1}, 29}},
+         250,
+         WeatherMethod::MaturitySum,
+         {day(2026, 9, 5), day(2026, 9, 1)},
+         "Die Proben vom 05.09.2026, 01.09.2026 liegen nach"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto f = forecast({observed, ahead, 2026, std::nullopt, c.samples, c.maturity, 32});
+        EXPECT_EQ(f.method, c.method);
+        EXPECT_EQ(f.samplesLeftOut, c.leftOut);
+        EXPECT_EQ(samplesLeftOutText(f).find(c.says), 0u) << samplesLeftOutText(f);
+        EXPECT_EQ(samplesLeftOutText(f).empty(), c.says.empty());
+    }
+    // Fifteen days of 9 °Cd apart, partly forecast: 3.5 points over 135 °Cd.
+    const SeasonSample today[] = {{{2026, 8, 10}, 26}, {{2026, 8, 25}, 29.5}};
+    const auto f = forecast({observed, ahead, 2026, std::nullopt, today, std::nullopt, 32});
+    EXPECT_NEAR(f.slope, 3.5 / 135, 1e-12);
+    const SeasonSample beyond[] = {{{2026, 9, 5}, 30}};
+    EXPECT_NE(refusal({observed, ahead, 2026, std::nullopt, beyond, std::nullopt, 32}).find("Reifezahl"),
+              std::string::npos);
 }
 
 }  // namespace
