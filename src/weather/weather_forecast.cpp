@@ -360,20 +360,19 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
         latest->second /= static_cast<double>(latestCount);
     }
 
-    // Each other year's own days after the forecast, where it has them all.
+    // Each other year's own days after the forecast, where it has them.
     std::vector<std::pair<std::int64_t, Projection>> scenarios;
     const CivilDate after = civilFromDays(lastForecast + 1);
     if (lastForecast < horizon) {
         const std::int64_t length = horizon - lastForecast;
-        const std::int64_t lastWeather = weather.stretches.back().last();
         for (const std::int64_t year : weather.years) {
             const std::int64_t from = sameDayIn(year, after);
             const auto* s = stretchOf(weather, from);
             if (!s)
                 continue;
+            // Through its first long gap: a gap in autumn still leaves its
+            // summer to tell when the share is reached.
             const std::int64_t through = std::min(s->last(), from + length - 1);
-            if (through < std::min(lastWeather, from + length - 1))
-                continue;  // a long gap within
             const auto first = s->begin + static_cast<std::size_t>(from - s->first);
             scenarios.emplace_back(year, Projection{&sums, ahead,
                                                     std::span<const double>(weather.degreeDays)

@@ -385,5 +385,40 @@ TEST(WeatherForecast, SamplesAfterTheWeatherAreLeftOutAndNamed)
               std::string::npos);
 }
 
+// An earlier year's long gap cuts its days short there instead of dropping
+// the year: it gives a day where its days before the gap get there.
+TEST(WeatherForecast, AYearsLongGapEndsItsDaysThere)
+{
+    const auto warm = constant(day(2025, 4, 1), day(2025, 12, 31), 18);
+    const auto season = constant(day(2026, 4, 1), day(2026, 7, 31), 15);
+    const SeasonSample samples[] = {{{2026, 7, 31}, 25}};
+    const struct {
+        const char* what;
+        std::int64_t gapFrom, gapTo;
+        std::optional<std::int64_t> coolestYear;
+    } cases[] = {
+        {"in autumn", day(2024, 10, 1), day(2024, 10, 10), 2024},
+        {"the day after a week", day(2024, 8, 8), day(2024, 8, 31), std::nullopt},
+        {"from the first day", day(2024, 8, 1), day(2024, 8, 20), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DailyTemperatures> observed;
+        for (const auto& d : constant(day(2024, 4, 1), day(2024, 12, 31), 12))
+            if (d.day < c.gapFrom || d.day > c.gapTo)
+                observed.push_back(d);
+        observed.insert(observed.end(), warm.begin(), warm.end());
+        observed.insert(observed.end(), season.begin(), season.end());
+        const auto f = forecast({observed, {}, 2026, std::nullopt, samples, std::nullopt, 32});
+        EXPECT_EQ(f.target.warmestYear, 2025);
+        if (c.coolestYear) {
+            EXPECT_EQ(f.target.coolestYear, c.coolestYear);
+            EXPECT_EQ(f.target.coolestYearDay, day(2026, 8, 20));  // as without a gap
+        } else {
+            EXPECT_EQ(f.target.coolestYear, 2025);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace talvenor
