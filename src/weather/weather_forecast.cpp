@@ -392,13 +392,19 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
         ShareDay out;
         out.day = *reach;
         if (spread) {
+            // Above the samples' mean DM the steeper slope gets there first,
+            // below it the flatter; a flatter slope that does not rise could
+            // have got there any day since the start.
             const double steep = line.slope + *spread;
-            out.fitEarliest = std::min(out.day, dayReaching(main, line.sumFor(dryMatter, steep)).value_or(out.day));
             const double flat = line.slope - *spread;
-            if (flat > 0) {
-                if (const auto late = dayReaching(main, line.sumFor(dryMatter, flat)))
-                    out.fitLatest = std::max(out.day, *late);
-            }
+            const auto steepDay = dayReaching(main, line.sumFor(dryMatter, steep));
+            const auto flatDay = flat > 0 ? dayReaching(main, line.sumFor(dryMatter, flat)) : std::nullopt;
+            const bool above = dryMatter >= line.centreDryMatter;
+            const auto& sooner = above ? steepDay : flatDay;
+            const auto& later = above ? flatDay : steepDay;
+            out.fitEarliest = std::min({out.day, sooner.value_or(start), later.value_or(out.day)});
+            if (later)
+                out.fitLatest = std::max({out.day, *later, sooner.value_or(out.day)});
         }
         for (const auto& [year, p] : scenarios) {
             const auto d = dayReaching(p, need);

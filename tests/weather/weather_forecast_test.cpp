@@ -420,5 +420,21 @@ TEST(WeatherForecast, AYearsLongGapEndsItsDaysThere)
     }
 }
 
+// The fit's range holds the day whether the share lies above the samples'
+// mean DM or below it, where the flatter slope comes first.
+TEST(WeatherForecast, TheFitsRangeHoldsTheDayOnEitherSideOfTheSamplesMean)
+{
+    const auto observed = constant(day(2025, 1, 1), day(2026, 8, 20), 15);
+    const SeasonSample scattered[] = {
+        {{2026, 8, 1}, 29.8}, {{2026, 8, 4}, 31.6}, {{2026, 8, 7}, 31.7}, {{2026, 8, 10}, 33.6}, {{2026, 8, 13}, 34.1}};
+    for (const double target : {28.0, 30.0, 33.0, 36.0}) {
+        SCOPED_TRACE(target);
+        const auto f = forecast({observed, {}, 2026, std::nullopt, scattered, std::nullopt, target});
+        ASSERT_TRUE(f.target.fitEarliest && f.target.fitLatest);
+        EXPECT_LT(*f.target.fitEarliest, f.target.day);
+        EXPECT_GT(*f.target.fitLatest, f.target.day);
+    }
+}
+
 }  // namespace
 }  // namespace talvenor
