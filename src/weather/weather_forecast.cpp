@@ -385,6 +385,9 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
         if (!std::isfinite(need))
             return std::string(weatherText(WeatherText::ForecastNumbers));
         const auto reach = dayReaching(main, need);
+        if (!reach && main.size() == 0 && lastObserved < horizon)
+            // Not that the share is out of reach: nothing says what comes.
+            return weatherText(WeatherText::ForecastNoWeatherAhead, {weatherDate(lastObserved)});
         if (!reach)
             return weatherText(
                 WeatherText::ForecastNotThisYear,

@@ -63,6 +63,8 @@ constexpr WeatherTextRow table[] = {
      "Keine Vorhersage: Die TM der Proben fällt mit steigender Temperatursumme."},
     {WeatherText::ForecastNotThisYear, "ForecastNotThisYear",
      "Keine Vorhersage: {0} % TM werden bis zum {1} nicht erreicht."},
+    {WeatherText::ForecastNoWeatherAhead, "ForecastNoWeatherAhead",
+     "Keine Vorhersage: Nach dem {0} fehlen Vorhersage und Vorjahre in den Wetterdaten."},
     {WeatherText::ForecastWeatherInvalid, "ForecastWeatherInvalid",
      "Die Wetterdaten vom {0} sind keine gültigen Temperaturen."},
     {WeatherText::ForecastNumbers, "ForecastNumbers",

@@ -46,6 +46,7 @@ enum class WeatherText {
     ForecastFlat,
     ForecastFalling,
     ForecastNotThisYear,  // "{0}" the share, "{1}" the last day projected
+    ForecastNoWeatherAhead,  // "{0}" the last observed day
     ForecastWeatherInvalid,  // "{0}" the day
     ForecastNumbers,  // a sum, slope or day that overflowed or divided by zero
     ForecastMethodFit,

@@ -181,6 +181,8 @@ TEST(WeatherForecast, GivesNoDateWithItsReason)
     const SeasonSample one[] = {{{2026, 8, 1}, 28}};
     const SeasonSample noDay[] = {{{2026, 2, 30}, 28}};
     const auto cold = constant(day(2026, 8, 21), day(2026, 12, 31), 5);
+    const auto thisYear = constant(day(2026, 1, 1), day(2026, 8, 20), 15);
+    const auto tenDays = constant(day(2026, 8, 21), day(2026, 8, 30), 15);
     const struct {
         const char* what;
         WeatherForecastInput in;
@@ -192,7 +194,15 @@ TEST(WeatherForecast, GivesNoDateWithItsReason)
         {"a share over 100", {observed, {}, 2026, std::nullopt, wrong, 250, 32}, "zwischen 0 und 100"},
         {"no such day", {observed, {}, 2026, std::nullopt, noDay, 250, 32}, "Datum einer Probe"},
         {"a target of 45", {observed, {}, 2026, std::nullopt, one, 250, 45}, "zwischen 28 und 40"},
-        {"no other year", {season, {}, 2026, std::nullopt, slow, 250, 32}, "bis zum 20.08.2026 nicht erreicht"},
+        {"no other year",
+         {season, {}, 2026, std::nullopt, slow, 250, 32},
+         "Nach dem 20.08.2026 fehlen Vorhersage und Vorjahre"},
+        {"only this year, a high target",
+         {thisYear, {}, 2026, std::nullopt, one, 250, 40},
+         "Nach dem 20.08.2026 fehlen"},
+        {"a forecast, no other year",
+         {season, tenDays, 2026, std::nullopt, slow, 250, 32},
+         "bis zum 30.08.2026 nicht erreicht"},
         {"sown the year before",
          {observed, {}, 2026, CivilDate{2025, 4, 25}, one, 250, 32},
          "Das Saatdatum 25.04.2025 liegt nicht in der Saison 2026"},
