@@ -52,7 +52,8 @@ enum class WeatherText {
     ForecastMethodFit,
     ForecastMethodOneSample,
     ForecastMethodMaturity,
-    // The harvest plan; "{0}" the field's number where one is named.
+    // The harvest plan; "{0}" the field's name in quotes (its position
+    // without one) where one is named.
     PlanCapacityInvalid,  // "{0}" the largest capacity taken
     PlanNoFields,
     PlanTooManyFields,  // "{0}" the most taken
