@@ -66,6 +66,23 @@ void forecastOneField(benchmark::State& state)
 }
 BENCHMARK(forecastOneField)->Unit(benchmark::kMillisecond);
 
+// A record of 245 years, prepared once: a field's forecast costs its own
+// season and the earlier years' days after its forecast, not the record's
+// length.
+void forecastOneFieldOverCenturies(benchmark::State& state)
+{
+    std::vector<DailyTemperatures> days;
+    for (std::int64_t d = daysFromCivil({1782, 1, 1}); d <= daysFromCivil({2026, 8, 31}); ++d) {
+        const double t = 9 - 9 * std::cos(2 * 3.14159265358979 * static_cast<double>(d - 15) / 365.25);
+        days.push_back({d, t - 5, t + 5, t});
+    }
+    const auto station = std::get<PreparedWeather>(prepareWeather(days, 2026));
+    const SeasonSample samples[] = {{{2026, 8, 10}, 24}, {{2026, 8, 17}, 26.5}, {{2026, 8, 24}, 28.1}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(weatherForecast(station, {{}, std::nullopt, samples, 240, 32}));
+}
+BENCHMARK(forecastOneFieldOverCenturies)->Unit(benchmark::kMillisecond);
+
 // Ten years of daily weather through the end of August of the season, a
 // station's own fixed seed for its noise.
 std::vector<DailyTemperatures> stationDays(unsigned seed)

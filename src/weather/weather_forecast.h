@@ -60,9 +60,12 @@ enum class WeatherMethod {
 // day) reaches the share's sum.
 struct ShareDay {
     std::int64_t day = 0;  // with the observed, forecast, then the calendar's mean days
-    // From the fit's uncertainty (three or more sample days): the day with
-    // the steeper and with the flatter slope; no latest where the flatter
-    // slope does not rise or does not get there this year.
+    // From the fit's uncertainty (three or more sample days): the earliest
+    // and latest of the day and the days with the steeper and the flatter
+    // slope (above the samples' mean DM the steeper comes first, below it
+    // the flatter); no latest where the later one does not get there this
+    // year or the flatter slope does not rise, the sum's start as the
+    // earliest where that flatter slope would come first.
     std::optional<std::int64_t> fitEarliest;
     std::optional<std::int64_t> fitLatest;
     // With each earlier year's own days after the forecast: the earliest
