@@ -1,6 +1,7 @@
 // The weather at an advisor's scale: a station's ten-year DWD file read from
-// its bytes, the forecast of one field over it, and the harvest plan of
-// 1,000 fields.
+// its bytes, the forecast of one field over it, and the whole season's
+// question: 1,000 fields with 20 samples each over ten years of 20 stations,
+// every field's forecast and then the plan of all.
 #include "numbers/civil_date.h"
 #include "plan/harvest_plan.h"
 #include "weather/dwd_daily.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,19 +66,93 @@ void forecastOneField(benchmark::State& state)
 }
 BENCHMARK(forecastOneField)->Unit(benchmark::kMillisecond);
 
-void planThousandFields(benchmark::State& state)
+// A record of 245 years, prepared once: a field's forecast costs its own
+// season and the earlier years' days after its forecast, not the record's
+// length.
+void forecastOneFieldOverCenturies(benchmark::State& state)
 {
-    std::mt19937 engine(11);
-    std::vector<PlanField> fields;
-    const std::int64_t start = daysFromCivil({2026, 9, 1});
-    for (int i = 0; i < 1000; ++i) {
-        const auto target = start + static_cast<std::int64_t>(engine() % 40);
-        fields.push_back({2.0 + engine() % 300 / 10.0, target, target + 6, 450});
+    std::vector<DailyTemperatures> days;
+    for (std::int64_t d = daysFromCivil({1782, 1, 1}); d <= daysFromCivil({2026, 8, 31}); ++d) {
+        const double t = 9 - 9 * std::cos(2 * 3.14159265358979 * static_cast<double>(d - 15) / 365.25);
+        days.push_back({d, t - 5, t + 5, t});
     }
+    const auto station = std::get<PreparedWeather>(prepareWeather(days, 2026));
+    const SeasonSample samples[] = {{{2026, 8, 10}, 24}, {{2026, 8, 17}, 26.5}, {{2026, 8, 24}, 28.1}};
     for (auto _ : state)
-        benchmark::DoNotOptimize(planHarvest(fields, 30));
+        benchmark::DoNotOptimize(weatherForecast(station, {{}, std::nullopt, samples, 240, 32}));
 }
-BENCHMARK(planThousandFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(forecastOneFieldOverCenturies)->Unit(benchmark::kMillisecond);
+
+// Ten years of daily weather through the end of August of the season, a
+// station's own fixed seed for its noise.
+std::vector<DailyTemperatures> stationDays(unsigned seed)
+{
+    std::mt19937 engine(seed);
+    std::normal_distribution<double> noise(0, 2.5);
+    std::vector<DailyTemperatures> out;
+    const std::int64_t first = daysFromCivil({2016, 9, 1});
+    const std::int64_t last = daysFromCivil({2026, 8, 31});
+    for (std::int64_t d = first; d <= last; ++d) {
+        const double season = 9 - 9 * std::cos(2 * 3.14159265358979 * static_cast<double>(d - first - 259) / 365.25);
+        const double mean = season + noise(engine);
+        out.push_back({d, mean - 5, mean + 5, mean});
+    }
+    return out;
+}
+
+struct Scenario {
+    std::vector<std::vector<DailyTemperatures>> stations;
+    std::vector<std::vector<SeasonSample>> samples;  // per field
+    std::vector<double> areas;
+};
+
+const Scenario& scenario()
+{
+    static const Scenario s = [] {
+        Scenario out;
+        for (unsigned i = 0; i < 20; ++i)
+            out.stations.push_back(stationDays(100 + i));
+        std::mt19937 engine(11);
+        std::normal_distribution<double> noise(0, 0.6);
+        for (int f = 0; f < 1000; ++f) {
+            // 20 samples every other day from mid July, each field on its own
+            // line: 20-24 % at the first, about 0.45 points a day.
+            const double from = 20 + static_cast<double>(engine() % 40) / 10;
+            std::vector<SeasonSample> own;
+            for (int k = 0; k < 20; ++k)
+                own.push_back(
+                    {civilFromDays(daysFromCivil({2026, 7, 15}) + 2 * k), from + 0.45 * 2 * k + noise(engine)});
+            out.samples.push_back(std::move(own));
+            out.areas.push_back(2.0 + engine() % 300 / 10.0);
+        }
+        return out;
+    }();
+    return s;
+}
+
+void forecastAndPlanThousandFields(benchmark::State& state)
+{
+    const Scenario& s = scenario();
+    std::size_t refused = 0;
+    for (auto _ : state) {
+        // Each station once, then each field over its own.
+        std::vector<PreparedWeather> stations;
+        for (const auto& days : s.stations)
+            stations.push_back(std::get<PreparedWeather>(prepareWeather(days, 2026)));
+        std::vector<PlanField> fields;
+        fields.reserve(s.samples.size());
+        for (std::size_t f = 0; f < s.samples.size(); ++f) {
+            const auto r = weatherForecast(stations[f % stations.size()], {{}, std::nullopt, s.samples[f], 240, 32});
+            if (const auto* w = std::get_if<WeatherForecast>(&r))
+                fields.push_back({s.areas[f], w->target.day, w->upper.day, 450});
+            else
+                ++refused;
+        }
+        benchmark::DoNotOptimize(planHarvest(fields, 30));
+    }
+    state.counters["refused"] = static_cast<double>(refused);
+}
+BENCHMARK(forecastAndPlanThousandFields)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // days in order within the plausible range, or a German reason in UTF-8;
 // what it accepts it accepts again, unchanged, once written back in DWD's
 // own shape; and the temperature sums and the forecast over those days
-// answer too.
+// answer too, from 20 April and from the first day read.
 
 #include "fuzz_checks.h"
 #include "numbers/civil_date.h"
@@ -87,14 +87,28 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     } else {
         check(validUtf8(std::get<std::string>(sums)), "a sum's refusal in UTF-8");
     }
+    // And the first day's season sown on that day, so that the sum starts
+    // where the file does rather than on 20 April, with a sample on that
+    // year's last day read.
     const CivilDate last = civilFromDays(obs.days.back().day);
+    const CivilDate first = civilFromDays(obs.days.front().day);
+    CivilDate firstYearsLast = first;
+    for (const auto& d : obs.days)
+        if (civilFromDays(d.day).year == first.year)
+            firstYearsLast = civilFromDays(d.day);
     const SeasonSample sample[] = {{last, 25}};
-    for (const bool withSample : {false, true}) {
+    const SeasonSample sownSample[] = {{firstYearsLast, 27}};
+    for (const int variant : {0, 1, 2}) {
         WeatherForecastInput in;
         in.observed = obs.days;
         in.seasonYear = last.year;
-        if (withSample)
+        if (variant == 1)
             in.samples = sample;
+        if (variant == 2) {
+            in.seasonYear = first.year;
+            in.sown = first;
+            in.samples = sownSample;
+        }
         in.maturity = 240;
         const auto f = weatherForecast(in);
         if (const auto* forecast = std::get_if<WeatherForecast>(&f)) {

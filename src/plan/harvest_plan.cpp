@@ -38,7 +38,8 @@ std::variant<HarvestPlan, std::string> planHarvest(std::span<const PlanField> fi
     std::int64_t totalArea = 0;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const auto& f = fields[i];
-        const std::string number = std::to_string(i + 1);
+        // The name the advisor knows the field by; a position only where it has none.
+        const std::string number = f.name.empty() ? std::to_string(i + 1) : "„" + f.name + "“";
         if (!(f.area > 0 && f.area <= largestPlanArea) || hundredths(f.area) == 0)
             return weatherText(WeatherText::PlanAreaInvalid, {number, whole(largestPlanArea)});
         if (!(f.yield >= 0 && f.yield <= largestPlanYield))

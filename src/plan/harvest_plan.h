@@ -15,6 +15,7 @@ struct PlanField {
     std::int64_t targetDay = 0;  // daysFromCivil: the target DM's day, the earliest to chop
     std::int64_t upperDay = 0;  // the day 35 % DM is passed
     double yield = 0;  // fresh mass, dt/ha
+    std::string name = {};  // as the refusals name it; without one, its position from 1
 };
 
 inline constexpr double defaultChopperCapacity = 10;  // ha per day
@@ -63,7 +64,7 @@ struct HarvestPlan {
 // field is ready is idle. Areas and capacity are counted in hundredths of a
 // hectare, so that a field's last bit is no rounding's remainder.
 //
-// Refused in German: a capacity not above 0 or above
+// Refused in German, naming the field: a capacity not above 0 or above
 // largestChopperCapacity; no field or more than mostPlanFields; an area not
 // above 0 or above largestPlanArea; a yield outside 0..largestPlanYield; a
 // day beyond any season, a 35 % day before the target day; a plan longer than longestPlan days.

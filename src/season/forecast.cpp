@@ -1,6 +1,6 @@
 #include "season/forecast.h"
 
-#include "estimators/yield_margin.h"
+#include "estimators/line_fit.h"
 #include "fields/field_texts.h"
 #include "numbers/display.h"
 
@@ -91,18 +91,10 @@ std::variant<HarvestForecast, std::string> harvestForecast(std::span<const DryMa
     if (first == last || lastDryMatter >= target)
         return fromPublishedRates(last, lastDryMatter, target, usualRate);
 
-    const double k = static_cast<double>(samples.size());
-    double sumX = 0, sumY = 0;
-    for (const auto& s : samples)
-        sumX += static_cast<double>(s.day - first), sumY += s.dryMatter;
-    const double meanX = sumX / k, meanY = sumY / k;
-    double sxx = 0, sxy = 0;
-    for (const auto& s : samples) {
-        const double dx = static_cast<double>(s.day - first) - meanX;
-        sxx += dx * dx;
-        sxy += dx * (s.dryMatter - meanY);
-    }
-    const double b = sxy / sxx;
+    const LineFit fit = fitLine(
+        samples.size(), [&](std::size_t i) { return static_cast<double>(samples[i].day - first); },
+        [&](std::size_t i) { return samples[i].dryMatter; });
+    const double meanX = fit.meanX, meanY = fit.meanY, b = fit.slope;
     if (!(b > 0))
         return std::string(fieldText(FieldText::ForecastNoRise));
 
@@ -127,15 +119,8 @@ std::variant<HarvestForecast, std::string> harvestForecast(std::span<const DryMa
         f.earliest = nearestDay(last, *daysUntil(lastDryMatter, target, fastestRate));
         f.latest = nearestDay(last, *daysUntil(lastDryMatter, target, slowestRate));
     } else {
-        double squares = 0;
-        for (const auto& s : samples) {
-            const double e = s.dryMatter - (meanY + b * (static_cast<double>(s.day - first) - meanX));
-            squares += e * e;
-        }
-        const double error = std::sqrt(squares / (k - 2) / sxx);
-        const double spread = tQuantile975(static_cast<std::int64_t>(samples.size()) - 2) * error;
-        f.earliest = nearestDay(first, *dayAt(b + spread));
-        const double slow = b - spread;
+        f.earliest = nearestDay(first, *dayAt(fit.steep()));
+        const double slow = fit.flat();
         if (slow > 0) {
             if (const auto late = dayAt(slow))
                 f.latest = nearestDay(first, *late);

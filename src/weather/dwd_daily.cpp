@@ -136,6 +136,11 @@ std::variant<DailyObservations, std::string> readDwdDaily(std::string_view bytes
 {
     if (bytes.size() > dwdDailyLargest)
         return weatherText(WeatherText::DwdTooLarge, {std::to_string(dwdDailyLargest >> 20)});
+    // An editor that saved the file as UTF-8 may have put a byte order mark
+    // before STATIONS_ID; one is no part of the header, a second is no DWD's.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(byteOrderMark))
+        bytes.remove_prefix(byteOrderMark.size());
     if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return std::string(weatherText(WeatherText::DwdEmpty));
 

@@ -35,21 +35,25 @@ enum class WeatherText {
     SumStartInvalid,
     // The forecast over the temperature sums.
     ForecastTargetInvalid,  // "{0}" and "{1}" the range's ends
+    ForecastSownOtherYear,  // "{0}" the sowing date, "{1}" the season's year
     ForecastSampleInvalid,  // "{0}" the sample's date
     ForecastSampleDateInvalid,
     ForecastSampleBeforeStart,  // "{0}" the sample's date, "{1}" the start
-    ForecastSampleNoWeather,  // "{0}" the sample's date
+    ForecastSampleLeftOut,  // "{0}" the sample's date
+    ForecastSamplesLeftOut,  // "{0}" their dates
     ForecastMaturityMissing,
     ForecastMaturityOutside,  // "{0}" the number, "{1}" and "{2}" the published range
     ForecastFlat,
     ForecastFalling,
     ForecastNotThisYear,  // "{0}" the share, "{1}" the last day projected
+    ForecastNoWeatherAhead,  // "{0}" the last observed day
     ForecastWeatherInvalid,  // "{0}" the day
     ForecastNumbers,  // a sum, slope or day that overflowed or divided by zero
     ForecastMethodFit,
     ForecastMethodOneSample,
     ForecastMethodMaturity,
-    // The harvest plan; "{0}" the field's number where one is named.
+    // The harvest plan; "{0}" the field's name in quotes (its position
+    // without one) where one is named.
     PlanCapacityInvalid,  // "{0}" the largest capacity taken
     PlanNoFields,
     PlanTooManyFields,  // "{0}" the most taken

@@ -78,6 +78,37 @@ TEST(DwdDaily, CrlfLatin1AndTheColumnsOrderDoNotMatter)
     EXPECT_EQ(*read(crlf).days[0].min, *read(lf).days[0].min);
 }
 
+// One byte order mark before the header, as an editor saving UTF-8 leaves
+// it, is no part of the first column's name.
+TEST(DwdDaily, OneLeadingByteOrderMarkIsSkipped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string body = header + "\r\n" + line("20260801", "17.3", "23.9", "11.2") + "\r\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string says;  // "" where it is read
+    } cases[] = {
+        {"none", body, ""},
+        {"one", bom + body, ""},
+        {"two", bom + bom + body, "keine Tageswerte-Datei des DWD"},
+        {"one within", header + "\r\n" + bom + line("20260801", "17.3", "23.9", "11.2"), "keine Stationsnummer"},
+        {"only one", bom, "leer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = readDwdDaily(c.text);
+        if (c.says.empty()) {
+            ASSERT_TRUE(std::holds_alternative<DailyObservations>(r)) << std::get<std::string>(r);
+            EXPECT_EQ(std::get<DailyObservations>(r).station, 1766);
+            EXPECT_EQ(std::get<DailyObservations>(r).days.size(), 1u);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::string>(r));
+            EXPECT_NE(std::get<std::string>(r).find(c.says), std::string::npos) << std::get<std::string>(r);
+        }
+    }
+}
+
 TEST(DwdDaily, RefusesTheWholeFileNamingTheLineAndWhy)
 {
     const std::string one = line("20260801", "17.3", "23.9", "11.2");
