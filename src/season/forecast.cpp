@@ -126,8 +126,11 @@ std::variant<HarvestForecast, std::string> harvestForecast(std::span<const DryMa
                 f.latest = nearestDay(first, *late);
         }
     }
-    // The latest sample is still below the target, so it cannot be earlier.
+    // The latest sample is still below the target, so it cannot be earlier:
+    // neither the earliest day nor the day itself, which the fit through
+    // the samples' centre may put before it.
     f.earliest = std::max(last, std::min(f.earliest, f.day));
+    f.day = std::max(f.day, f.earliest);
     if (f.latest)
         f.latest = std::max(*f.latest, f.day);
     return f;

@@ -59,6 +59,16 @@ const ForecastCase forecastCases[] = {
      day(3, 9),
      std::nullopt,
      "32 % TM frühestens am 03.09.2026"},
+    // b = 0.45 through (4.5, 30.625) crosses 32 on 09.08, before the latest
+    // sample (31.5 on 10.08), which is still below: no day before it; the
+    // flatter slope, 0.45 − 4.3027 · 0.2255, falls, so the later end is open.
+    {"FitCrossesBeforeTheLatestSampleBelow",
+     {{day(1, 8), 28}, {day(4, 8), 30}, {day(7, 8), 33}, {day(10, 8), 31.5}},
+     32,
+     day(10, 8),
+     day(10, 8),
+     std::nullopt,
+     "32 % TM frühestens am 10.08.2026"},
     // One sample: 0.5 %/day, from 1.0 to 0.3 (4, 8 and 13.3 days).
     {"OneSample",
      {{day(1, 9), 28.0}},
