@@ -129,10 +129,12 @@ public:
     // texts one after the other (a Uint8Array) and their lengths in bytes
     // (a Uint32Array); then samplesLoaded(allRead), allRead false where the
     // store failed to give them. Until then fieldList() gives the rows the
-    // entries give. samplesLoaded(): { records, redraw }, the
+    // entries give. samplesLoaded(): { records, redraw, error? }, the
     // entries the store must have written anew (one that could not be read,
     // one missing or one the samples disagree with), and whether the list
-    // drawn from the entries differs from the samples' own.
+    // drawn from the entries differs from the samples' own; with allRead
+    // false the season is incomplete, error says so, and the acts on it
+    // are refused (Season::markIncomplete).
     void loadFields(val fields, val entries);
     void loadSamples(val bytes, val lengths);
     val samplesLoaded(bool allRead);
@@ -203,7 +205,7 @@ public:
     // The forecast's target DM % as the field's view takes it: within 28–40.
     double clampedTarget(double target) const;
 
-    // The field's page to print: { title, about, samples, forecast }; the
+    // The field's page to print: { title, about, samples, forecast } or { error }; the
     // advisor's name, where given, beside the date.
     val report(const std::string& fieldId, double target, const std::string& advisor, int year, int month,
                int day) const;
@@ -226,19 +228,23 @@ public:
     // The view closed: the offer to undo is over.
     void endUndoOffer() { season_.endUndoOffer(); }
 
-    // The chosen fields' season file: { name, bytes } (Windows-1252).
+    // The chosen fields' season file: { name, bytes } (Windows-1252) or { error }.
     val seasonCsv(val fieldIds) const;
 
-    std::string exportArchive() const { return season_.archiveBytes(); }
+    // The archive's text: { text } or { error }.
+    val exportArchive() const;
     static std::string archiveName() { return Season::archiveName(); }
     // The most bytes of a chosen file the page reads: one past the largest
     // archive, so that a file grown since it was chosen is still refused.
     static double archiveReadLimit() { return static_cast<double>(largestArchiveBytes + 1); }
 
     // A file of size bytes chosen to import: why it is too large to be
-    // read, "" for one that may be read. Asked before it is read at all.
+    // read, or why nothing may be merged now (the season read only in
+    // part), "" for one that may be read. Asked before it is read at all.
     std::string archiveTooLarge(double size) const
     {
+        if (const std::optional<std::string> why = season_.incompleteRefusal())
+            return *why;
         const std::uint64_t bytes = !(size > 0) ? 0 : size >= 0x1p64 ? UINT64_MAX : static_cast<std::uint64_t>(size);
         const auto why = archiveSizeRefusal(bytes);
         return why.value_or(std::string());

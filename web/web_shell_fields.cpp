@@ -165,6 +165,8 @@ void WebShell::loadSamples(val bytes, val lengths)
 val WebShell::samplesLoaded(bool allRead)
 {
     // Samples the store could not give say nothing about the entries.
+    if (!allRead)
+        season_.markIncomplete();
     const std::vector<FieldListEntry> mended =
         allRead ? entries_.updateAll(season_.records(), settings_) : std::vector<FieldListEntry>();
     samplesRead_ = true;
@@ -184,6 +186,8 @@ val WebShell::samplesLoaded(bool allRead)
     }
     listedEntries_.clear();
     v.set("redraw", redraw || !allRead);
+    if (const std::optional<std::string> why = season_.incompleteRefusal())
+        v.set("error", *why);
     return v;
 }
 
@@ -381,6 +385,8 @@ double WebShell::clampedTarget(double target) const
 val WebShell::report(const std::string& fieldId, double target, const std::string& advisor, int year, int month,
                      int day) const
 {
+    if (const std::optional<std::string> why = season_.incompleteRefusal())
+        return refusal(*why);
     const FieldReport r = season_.report(fieldId, target, date(year, month, day), advisor, settings_);
     val v = val::object();
     v.set("title", r.title);
@@ -430,8 +436,19 @@ val WebShell::undoDelete()
     return effectsValue(e, entries_.afterAct(season_.records(), e.writes, "", settings_));
 }
 
+val WebShell::exportArchive() const
+{
+    if (const std::optional<std::string> why = season_.incompleteRefusal())
+        return refusal(*why);
+    val v = val::object();
+    v.set("text", season_.archiveBytes());
+    return v;
+}
+
 val WebShell::seasonCsv(val fieldIds) const
 {
+    if (const std::optional<std::string> why = season_.incompleteRefusal())
+        return refusal(*why);
     val v = val::object();
     v.set("name", std::string(seasonCsvName));
     v.set("bytes",

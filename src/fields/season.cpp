@@ -41,6 +41,8 @@ void Season::changed()
 template <typename Act>
 SeasonEffects Season::guarded(Act act)
 {
+    if (const std::optional<std::string> why = incompleteRefusal())
+        return refused(*why);
     const std::size_t fields = records_.fieldCount(), samples = records_.sampleCount();
     const auto partWay = [&] { return records_.fieldCount() != fields || records_.sampleCount() != samples; };
     try {
@@ -56,6 +58,13 @@ SeasonEffects Season::guarded(Act act)
         changed();
         return refused(std::string(fieldText(FieldText::ActFailed)));
     }
+}
+
+std::optional<std::string> Season::incompleteRefusal() const
+{
+    if (!incomplete_)
+        return std::nullopt;
+    return std::string(fieldText(FieldText::SeasonIncomplete));
 }
 
 void Season::keepUnreadable(UnreadableRecord record)
@@ -391,6 +400,8 @@ void Season::beginImport(MergeCount size, std::size_t unreadableInArchive)
 
 Season::Batch Season::mergeTexts(const std::vector<std::string>& fields, const std::vector<std::string>& samples)
 {
+    if (const std::optional<std::string> why = incompleteRefusal())
+        return {.refused = {*why}};
     // A batch is merged only once the one before has landed.
     importing_.landed = importing_.written;
     Batch batch;

@@ -109,6 +109,14 @@ public:
     // them as they are here. A write of an id that landed ends that.
     void writeFailed(const StoredIds& ids);
     void writeLanded(const StoredIds& ids);
+    // Not every sample the store holds could be read (the reading failed
+    // part way): the acts that write, carry the records out or print them
+    // are refused from then on, as they would act on a part of the season
+    // (an archive without the rest, entries that count too few samples).
+    // Only reading the store again, with the page, ends that.
+    void markIncomplete() { incomplete_ = true; }
+    // The German refusal of such an act, none while the season is whole.
+    std::optional<std::string> incompleteRefusal() const;
     bool storeBehind() const
     {
         return !behind_.fields.empty() || !behind_.samples.empty() || !behind_.deletedSamples.empty();
@@ -194,6 +202,7 @@ private:
         std::set<std::string> fields, samples, deletedSamples;
     } behind_;
     bool undoOffered_ = false;
+    bool incomplete_ = false;
     struct Importing {
         MergeCount size = {};
         MergeCount count = {};

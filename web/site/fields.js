@@ -97,13 +97,13 @@ export async function setUpFields(page) {
     try {
       if (read.failure) refused.push(read.failure);
       else await loadInSteps(read.samples);
-    } catch (error) {
-      // As a failure to load the view is said (controls.js); the acts
-      // still run, on what was read.
+    } catch {
+      // Said by the core below: the season is incomplete, and the acts on
+      // it are refused until the page is read anew.
       allRead = false;
-      page.showError(String(error && error.message ? error.message : error));
     }
     const loaded = shell.samplesLoaded(allRead);
+    if (loaded.error !== undefined) page.showError(loaded.error);
     samplesRead = true;
     if (readingSaid?.textContent === word('ReadingSamples')) readingSaid.textContent = '';
     // The entries the store lacks, or holds wrong, written back quietly.
@@ -172,7 +172,7 @@ export async function setUpFields(page) {
   const { dialog: seasonDialog, ask: askForSeason } = seasonFieldsDialog({
     shell,
     word,
-    save: (file) => page.save(file.name, file.bytes, word('SeasonExport')),
+    save: (file) => (file.error !== undefined ? page.showError(file.error) : page.save(file.name, file.bytes, word('SeasonExport'))),
     after: () => byId('Saison_Export').focus(),
   });
 
@@ -199,7 +199,9 @@ export async function setUpFields(page) {
     element('div', { className: 'fields-actions fields-all' }, [
       button('Saison_Export', word('SeasonExport'), whenRead(askForSeason)),
       button('Archiv_Export', word('ExportArchive'), whenRead(() => {
-        page.save(shell.constructor.archiveName(), new TextEncoder().encode(shell.exportArchive()), word('ExportArchive'), 'application/json');
+        const archive = shell.exportArchive();
+        if (archive.error !== undefined) page.showError(archive.error);
+        else page.save(shell.constructor.archiveName(), new TextEncoder().encode(archive.text), word('ExportArchive'), 'application/json');
       })),
       button('Archiv_Import', word('ImportArchive'), () => fileInput.click()),
       fileInput,
@@ -408,7 +410,7 @@ export async function setUpFields(page) {
   });
 
   // ---- the printed report ----
-  const { report, print } = reportPrinter({ shell, word });
+  const { report, print } = reportPrinter({ shell, word, showError: (message) => page.showError(message) });
   const printReport = () => print({ fieldId: chosenField, target, advisor: advisorInput.value.trim(), today: today() });
 
   document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, detailsDialog, seasonDialog, report);

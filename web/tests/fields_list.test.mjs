@@ -143,6 +143,53 @@ async function storeAndHold(context, contents, version, hold = true) {
   return { release: async () => { await tab.evaluate(() => window.letGo()); await tab.close(); } };
 }
 
+
+// The page's error dialog holds `text`; closed again.
+async function errorSaid(page, text) {
+  await page.waitForSelector('#Fehler[open]', bounded);
+  assert.equal(await page.textContent('#Fehler_Text'), text);
+  await page.tap('#Fehler_OK');
+  await page.waitForSelector('#Fehler:not([open])', { state: 'attached', ...bounded });
+}
+const incomplete = 'Nicht alle Proben konnten vom Gerät gelesen werden. Damit nichts mit einem Teil der Saison '
+  + 'überschrieben oder ausgegeben wird, geht das erst wieder, wenn die Seite neu geladen ist.';
+
+describe('a season read only in part', { concurrency: false }, () => {
+  test('is said in German, and its acts are refused without writing anything', async () => {
+    const { context, stored } = await seasonOnThePage();
+    const page = await context.newPage();
+    // The samples' buffer cannot be made: the reading fails part way.
+    await page.addInitScript(() => {
+      TextEncoder.prototype.encodeInto = () => { throw new Error('encodeInto'); };
+    });
+    await page.goto(`${env.origin()}/`);
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    // Read as the page opens, the store being there.
+    await errorSaid(page, incomplete);
+    await openFields(page);
+    await page.tap('#Archiv_Export');
+    await errorSaid(page, incomplete);
+    await page.tap('#Saison_Export');
+    await page.waitForSelector('#Saison_Dialog[open]', bounded);
+    await page.tap('#Saison_Exportieren');
+    await errorSaid(page, incomplete);
+    await page.tap('#Felder_Liste .field-row');
+    await page.waitForSelector('#Feld_Ansicht:not([hidden])', bounded);
+    await page.tap('#Bericht_Drucken');
+    await errorSaid(page, incomplete);
+    // (None of its samples was read, so none to move or delete.) A new one is not saved.
+    await page.tap('#Felder_Schliessen');
+    await page.tap('#BB_Probe');
+    await page.waitForSelector('#Probe_Dialog[open]', bounded);
+    await page.tap('#Probe_Feld');
+    await page.keyboard.type('Nordschlag');
+    await page.tap('#Probe_Speichern');
+    await errorSaid(page, incomplete);
+    assert.deepEqual(await storeContents(page), stored);
+    await context.close();
+  });
+});
+
 describe('the field list from its entries', { concurrency: false }, () => {
   test('is shown before the samples are read, and a field chosen at once shows its samples', async () => {
     const { context, rows, samples, stored } = await seasonOnThePage();
