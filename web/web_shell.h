@@ -135,8 +135,11 @@ public:
     // drawn from the entries differs from the samples' own; with allRead
     // false the season is incomplete, error says so, and the acts on it
     // are refused (Season::markIncomplete).
-    void loadFields(val fields, val entries);
-    void loadSamples(val bytes, val lengths);
+    // Neither throws: one that runs out of memory, or fails otherwise,
+    // leaves the season incomplete and gives { error }, else {}; the page
+    // then reads no more samples and ends the loading with samplesLoaded.
+    val loadFields(val fields, val entries);
+    val loadSamples(val bytes, val lengths);
     val samplesLoaded(bool allRead);
 
     // The records read anew after another tab wrote them, joined as
@@ -287,6 +290,9 @@ private:
     val readArchiveFileUnguarded(val bytes);
     val archiveBatchUnguarded(double count);
     val mergeRecordsUnguarded(val fields, val samples);
+    void loadSamplesUnguarded(const val& bytes, const val& lengths);
+    // The season marked incomplete, the list from the records: { error }.
+    val incompleteValue();
     // The field a sample is in here, "" for none.
     std::string fieldOfSample(const std::string& sampleId) const;
 

@@ -136,15 +136,52 @@ val WebShell::loadRecords(val fields, val samples)
     return val::array();
 }
 
-void WebShell::loadFields(val fields, val entries)
+namespace {
+
+// A step of the season's loading that throws (the memory short, most
+// likely) must not leave the page waiting for good: it is said as a
+// season read in part.
+template <typename Step>
+bool survived(Step step)
 {
-    season_.loadTexts(texts(fields), {});
-    entries_.read(texts(entries));
-    samplesRead_ = false;
-    list_.reset();
+    try {
+        step();
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
-void WebShell::loadSamples(val bytes, val lengths)
+}  // namespace
+
+val WebShell::incompleteValue()
+{
+    season_.markIncomplete();
+    samplesRead_ = true;
+    list_.reset();
+    return refusal(season_.incompleteRefusal().value_or(std::string()));
+}
+
+val WebShell::loadFields(val fields, val entries)
+{
+    samplesRead_ = false;
+    list_.reset();
+    if (!survived([&] {
+            season_.loadTexts(texts(fields), {});
+            entries_.read(texts(entries));
+        }))
+        return incompleteValue();
+    return val::object();
+}
+
+val WebShell::loadSamples(val bytes, val lengths)
+{
+    if (!survived([&] { loadSamplesUnguarded(bytes, lengths); }))
+        return incompleteValue();
+    return val::object();
+}
+
+void WebShell::loadSamplesUnguarded(const val& bytes, const val& lengths)
 {
     const std::string all = bytesOf(bytes);
     std::vector<std::uint32_t> sizes(lengths["length"].as<std::size_t>());
@@ -167,9 +204,12 @@ val WebShell::samplesLoaded(bool allRead)
     // Samples the store could not give say nothing about the entries.
     if (!allRead)
         season_.markIncomplete();
-    const std::vector<FieldListEntry> mended =
-        allRead ? entries_.updateAll(season_.records(), settings_) : std::vector<FieldListEntry>();
+    // The list from the records from now on, whether or not the entries
+    // can be worked out; those that cannot are mended at the next reading.
     samplesRead_ = true;
+    std::vector<FieldListEntry> mended;
+    if (allRead && !survived([&] { mended = entries_.updateAll(season_.records(), settings_); }))
+        mended.clear();
     list_.reset();
     val v = val::object();
     val records = val::array();

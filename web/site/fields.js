@@ -58,9 +58,10 @@ export async function setUpFields(page) {
         lengths[k] = encoder.encodeInto(text, bytes.subarray(at)).written;
         at += lengths[k];
       });
-      shell.loadSamples(bytes.subarray(0, at), lengths);
+      if (shell.loadSamples(bytes.subarray(0, at), lengths).error !== undefined) return false;
       await nextTask();
     }
+    return true;
   }
   const writer = recordWriter({ store, shell, showError: (message) => page.showError(message) });
   const { keep } = writer;
@@ -78,42 +79,50 @@ export async function setUpFields(page) {
   // samples waits for them (whenRead): no act runs on a half-read season.
   const stored = await store.readFields();
   const refused = stored.failure ? [stored.failure] : [];
-  if (!stored.failure) shell.loadFields(stored.fields, stored.entries);
+  const fieldsIn = stored.failure ? {} : shell.loadFields(stored.fields, stored.entries);
   let samplesRead = false;
   const samplesIn = (async () => {
-    if (stored.failure) {
-      samplesRead = true;
-      otherTabs.start();
-      return;
-    }
-    // After the frame that may show the list: the samples' reading blocks
-    // the page while the browser hands them over.
-    await new Promise((resolve) => {
-      requestAnimationFrame(() => setTimeout(resolve, 0));
-      setTimeout(resolve, 100);  // a page out of sight draws no frame
-    });
-    const read = await store.readSamples();
-    let allRead = !read.failure;
+    // Whatever happens while the samples are read, the loading ends:
+    // the acts waiting run (or are refused by the core), and the other
+    // tabs are followed.
     try {
-      if (read.failure) refused.push(read.failure);
-      else await loadInSteps(read.samples);
-    } catch {
-      // Said by the core below: the season is incomplete, and the acts on
-      // it are refused until the page is read anew.
-      allRead = false;
+      if (stored.failure) return;
+      if (fieldsIn.error !== undefined) {
+        shell.samplesLoaded(false);
+        page.showError(fieldsIn.error);
+        return;
+      }
+      // After the frame that may show the list: the samples' reading blocks
+      // the page while the browser hands them over.
+      await new Promise((resolve) => {
+        requestAnimationFrame(() => setTimeout(resolve, 0));
+        setTimeout(resolve, 100);  // a page out of sight draws no frame
+      });
+      const read = await store.readSamples();
+      let allRead = !read.failure;
+      try {
+        if (read.failure) refused.push(read.failure);
+        else allRead = await loadInSteps(read.samples);
+      } catch {
+        // Said by the core below: the season is incomplete, and the acts on
+        // it are refused until the page is read anew.
+        allRead = false;
+      }
+      const loaded = shell.samplesLoaded(allRead);
+      if (loaded.error !== undefined) page.showError(loaded.error);
+      samplesRead = true;
+      // The entries the store lacks, or holds wrong, written back quietly.
+      if (loaded.records.length) keep(loaded.records, [], true);
+      if (fieldsDialog.open) {
+        if (!importer.holdsStatus()) showRefused();
+        if (loaded.redraw) redrawKeepingFocus([]);
+      }
+    } finally {
+      samplesRead = true;
+      if (readingSaid?.textContent === word('ReadingSamples')) readingSaid.textContent = '';
+      otherTabs.start();
     }
-    const loaded = shell.samplesLoaded(allRead);
-    if (loaded.error !== undefined) page.showError(loaded.error);
-    samplesRead = true;
-    if (readingSaid?.textContent === word('ReadingSamples')) readingSaid.textContent = '';
-    // The entries the store lacks, or holds wrong, written back quietly.
-    if (loaded.records.length) keep(loaded.records, [], true);
-    if (fieldsDialog.open) {
-      if (!importer.holdsStatus()) showRefused();
-      if (loaded.redraw) redrawKeepingFocus([]);
-    }
-    otherTabs.start();
-  })();
+  })().catch(() => {});  // the view's drawing failed: the acts still wait no more
   // An act that waits for the samples says so where the wait is long
   // enough to be seen, on the line the user looks at.
   let readingSaid = null;
