@@ -112,7 +112,7 @@ export async function setUpFields(page) {
       if (loaded.error !== undefined) page.showError(loaded.error);
       samplesRead = true;
       // The entries the store lacks, or holds wrong, written back quietly.
-      if (loaded.records.length) keep(loaded.records, [], true);
+      if (loaded.records.length) writer.mend(loaded.records);
       if (fieldsDialog.open) {
         if (!importer.holdsStatus()) showRefused();
         if (loaded.redraw) redrawKeepingFocus([]);

@@ -231,6 +231,36 @@ describe('the field list from its entries', { concurrency: false }, () => {
     await context.close();
   });
 
+  test('a mending write the store refuses is not said', async () => {
+    const { context, rows, stored } = await seasonOnThePage();
+    const [first] = Object.keys(stored.uebersicht);
+    const stand = await storeAndHold(context, { ...stored, uebersicht: { [first]: 'kaputt' } }, 2, false);
+    await stand.release();
+    const page = await context.newPage();
+    // The entries' store refuses every write until let go.
+    await page.addInitScript(() => {
+      const put = IDBObjectStore.prototype.put;
+      window.entriesRefused = true;
+      IDBObjectStore.prototype.put = function refusing(...args) {
+        if (window.entriesRefused && this.name === 'uebersicht') throw new DOMException('voll', 'QuotaExceededError');
+        return put.apply(this, args);
+      };
+    });
+    await page.goto(`${env.origin()}/`);
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    await openFields(page);
+    await page.waitForFunction((expected) => JSON.stringify([...document.querySelectorAll('#Felder_Liste .field-row')]
+      .map((el) => el.textContent)) === expected, JSON.stringify(rows), bounded);
+    await page.tap('#Felder_Schliessen');
+    // A save after it lands after it: by then its failure would be said.
+    await page.evaluate(() => { window.entriesRefused = false; });
+    await saveSample(page, 'Westfeld', '250');
+    assert.equal(await page.isVisible('#Fehler[open]'), false);
+    const after = await storeContents(page);
+    assert.equal(after.uebersicht[first], 'kaputt');
+    await context.close();
+  });
+
   test('a damaged entry and a stale one are mended once the samples are in', async () => {
     const { context, rows, stored } = await seasonOnThePage();
     const [first, second] = Object.keys(stored.uebersicht);
