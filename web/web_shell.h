@@ -140,6 +140,8 @@ public:
     // then reads no more samples and ends the loading with samplesLoaded.
     val loadFields(val fields, val entries);
     val loadSamples(val bytes, val lengths);
+    // The fields read with the samples, before them: those not here are added.
+    val loadNewFields(val fields);
     val samplesLoaded(bool allRead);
 
     // The records read anew after another tab wrote them, joined as

@@ -181,6 +181,14 @@ val WebShell::loadSamples(val bytes, val lengths)
     return val::object();
 }
 
+val WebShell::loadNewFields(val fields)
+{
+    if (!survived([&] { season_.loadNewFields(texts(fields)); }))
+        return incompleteValue();
+    list_.reset();
+    return val::object();
+}
+
 void WebShell::loadSamplesUnguarded(const val& bytes, const val& lengths)
 {
     const std::string all = bytesOf(bytes);

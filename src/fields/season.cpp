@@ -96,6 +96,18 @@ void Season::loadTexts(const std::vector<std::string>& fields, const std::vector
     each(samples, true, readSampleRecord, [&](const Sample& s) { records_.insertSample(s); });
 }
 
+void Season::loadNewFields(const std::vector<std::string>& fields)
+{
+    std::vector<std::string> unknown;
+    for (const std::string& text : fields) {
+        const auto record = readFieldRecord(text);
+        if (const Field* f = std::get_if<Field>(&record); f && records_.field(f->id))
+            continue;
+        unknown.push_back(text);  // one unreadable is kept once, as at the first reading
+    }
+    loadTexts(unknown, {});
+}
+
 void Season::loadRead(Records read, std::vector<UnreadableRecord> unreadable)
 {
     // Taken over whole where nothing here is to be kept: a season of

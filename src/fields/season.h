@@ -89,6 +89,11 @@ public:
     // added to those here; one that cannot be read is kept once as it is,
     // for the note and the archive.
     void loadTexts(const std::vector<std::string>& fields, const std::vector<std::string>& samples);
+    // The fields as the store holds them when the samples are read, in
+    // the same transaction: those not here yet (written meanwhile, by
+    // another tab) are added, so that no sample is without its field; the
+    // fields here stay as they are.
+    void loadNewFields(const std::vector<std::string>& fields);
     // The store's whole reading, for a store that reads into records itself
     // (the desktop's SQLite); what it could not read beside.
     void loadRead(Records read, std::vector<UnreadableRecord> unreadable);

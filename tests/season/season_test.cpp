@@ -369,6 +369,24 @@ TEST_F(SeasonTest, AnIncompleteSeasonRefusesEveryActThatWritesOrCarriesItOut)
     EXPECT_EQ(season.records().sampleCount(), samples);
 }
 
+TEST(SeasonLoad, FieldsWrittenBeforeTheSamplesWereReadAreAddedOnce)
+{
+    Season there(seeded(5));
+    const SeasonEffects north = there.saveSample("Nordschlag", sampleOn({2026, 9, 1}), RegionalSettings::german());
+    const SeasonEffects south = there.saveSample("Südhang", sampleOn({2026, 9, 2}), RegionalSettings::german());
+    const std::string northText = writeFieldRecord(north.writes.fields.at(0));
+    const std::string southText = writeFieldRecord(south.writes.fields.at(0));
+    const std::string southSample = writeSampleRecord(south.writes.samples.at(0));
+
+    Season here(seeded(6));
+    here.loadTexts({northText, "{"}, {});
+    here.loadNewFields({northText, southText, "{"});
+    here.loadTexts({}, {southSample});
+    EXPECT_EQ(here.records().fieldCount(), 2u);
+    EXPECT_EQ(here.records().sampleCount(), 1u);
+    EXPECT_EQ(here.unreadable().size(), 1u);  // the broken field's, once
+}
+
 // ---- another tab's or window's records ----
 
 TEST(SeasonJoin, AReadingReplacesOrOnlyAddsAsThisSideHoldsWhatTheStoreMayLack)

@@ -102,7 +102,7 @@ export async function setUpFields(page) {
       let allRead = !read.failure;
       try {
         if (read.failure) refused.push(read.failure);
-        else allRead = await loadInSteps(read.samples);
+        else allRead = shell.loadNewFields(read.fields).error === undefined && await loadInSteps(read.samples);
       } catch {
         // Said by the core below: the season is incomplete, and the acts on
         // it are refused until the page is read anew.
