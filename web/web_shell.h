@@ -124,7 +124,7 @@ public:
 
     // The season read in two steps, so that the field list is drawn before
     // thousands of samples are read: first the fields' texts and the list's
-    // entries the store keeps beside them (arrays of strings); then the
+    // entries the store keeps beside them, with their keys (arrays of strings); then the
     // samples, any number of times, each time as one buffer of their UTF-8
     // texts one after the other (a Uint8Array) and their lengths in bytes
     // (a Uint32Array); then samplesLoaded(allRead), allRead false where the
@@ -138,7 +138,7 @@ public:
     // Neither throws: one that runs out of memory, or fails otherwise,
     // leaves the season incomplete and gives { error }, else {}; the page
     // then reads no more samples and ends the loading with samplesLoaded.
-    val loadFields(val fields, val entries);
+    val loadFields(val fields, val entryKeys, val entries);
     val loadSamples(val bytes, val lengths);
     // The fields read with the samples, before them: those not here are added.
     val loadNewFields(val fields);

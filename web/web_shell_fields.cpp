@@ -162,13 +162,13 @@ val WebShell::incompleteValue()
     return refusal(season_.incompleteRefusal().value_or(std::string()));
 }
 
-val WebShell::loadFields(val fields, val entries)
+val WebShell::loadFields(val fields, val entryKeys, val entries)
 {
     samplesRead_ = false;
     list_.reset();
     if (!survived([&] {
             season_.loadTexts(texts(fields), {});
-            entries_.read(texts(entries));
+            entries_.read(texts(entryKeys), texts(entries));
         }))
         return incompleteValue();
     return val::object();

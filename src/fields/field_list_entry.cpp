@@ -177,10 +177,12 @@ std::optional<FieldListEntry> readFieldListEntry(std::string_view text)
     return e;
 }
 
-void StoredListEntries::read(const std::vector<std::string>& texts)
+void StoredListEntries::read(const std::vector<std::string>& keys, const std::vector<std::string>& texts)
 {
-    for (const std::string& text : texts)
-        if (auto e = readFieldListEntry(text))
+    if (keys.size() != texts.size())
+        return;  // a reading that does not pair them says nothing
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (auto e = readFieldListEntry(texts[i]); e && e->fieldId == keys[i])
             entries_[e->fieldId] = std::move(*e);
 }
 

@@ -67,8 +67,9 @@ std::optional<FieldListEntry> readFieldListEntry(std::string_view text);
 // them now.
 class StoredListEntries {
 public:
-    // The store's texts; one that cannot be read counts as none.
-    void read(const std::vector<std::string>& texts);
+    // The store's keys and their texts, one for one; one that cannot be
+    // read, or that is not kept under its own field's id, counts as none.
+    void read(const std::vector<std::string>& keys, const std::vector<std::string>& texts);
     // What the list is drawn from while the samples are not yet read.
     const std::map<std::string, FieldListEntry>& entries() const { return entries_; }
     // The entries of these fields, made from the records: to be written

@@ -214,11 +214,13 @@ TEST(FieldListEntry, EachActWritesTheEntriesOfTheFieldsItChanged)
     EXPECT_EQ(stored.afterAct(s.records(), refused.writes, "", german).size(), 0u);
 
     // Read back by another side, the entries give the records' list.
-    std::vector<std::string> texts;
-    for (const auto& [id, e] : stored.entries())
+    std::vector<std::string> keys, texts;
+    for (const auto& [id, e] : stored.entries()) {
+        keys.push_back(id);
         texts.push_back(writeFieldListEntry(e));
+    }
     StoredListEntries again;
-    again.read(texts);
+    again.read(keys, texts);
     EXPECT_EQ(again.entries(), stored.entries());
     EXPECT_EQ(again.updateAll(s.records(), german).size(), 0u);
     EXPECT_EQ(FieldList(s.records().allFields(), again.entries(), german).rows("", FieldOrder::Name),
@@ -238,21 +240,27 @@ TEST(FieldListEntry, AllSamplesReadMendTheEntriesThatDisagree)
                 return e;
         return FieldListEntry{};
     };
-    const FieldListEntry damaged = named("Früh"), missing = named("Ohne");
+    const FieldListEntry damaged = named("Früh"), missing = named("Ohne"), elsewhere = named("Spät");
     FieldListEntry stale = named("Mittel");
     stale.samples += 1;
-    std::vector<std::string> texts = {writeFieldListEntry(damaged).substr(3), writeFieldListEntry(stale)};
+    // The right entry of one field, but kept under another key.
+    std::vector<std::string> keys = {damaged.fieldId, stale.fieldId, missing.fieldId},
+                             texts = {writeFieldListEntry(damaged).substr(3), writeFieldListEntry(stale),
+                                      writeFieldListEntry(elsewhere)};
     for (const auto& [id, e] : right)
-        if (id != damaged.fieldId && id != stale.fieldId && id != missing.fieldId)
+        if (id != damaged.fieldId && id != stale.fieldId && id != missing.fieldId && id != elsewhere.fieldId) {
+            keys.push_back(id);
             texts.push_back(writeFieldListEntry(e));
+        }
+    keys.push_back("kein-Feld");
     texts.push_back("kein Eintrag");
     StoredListEntries stored;
-    stored.read(texts);
-    EXPECT_EQ(stored.entries().size(), right.size() - 2);
+    stored.read(keys, texts);
+    EXPECT_EQ(stored.entries().size(), right.size() - 3);
     std::set<std::string> mended;
     for (const FieldListEntry& e : stored.updateAll(r, german))
         mended.insert(e.fieldId);
-    EXPECT_EQ(mended, (std::set<std::string>{damaged.fieldId, stale.fieldId, missing.fieldId}));
+    EXPECT_EQ(mended, (std::set<std::string>{damaged.fieldId, stale.fieldId, missing.fieldId, elsewhere.fieldId}));
     EXPECT_EQ(stored.entries(), right);
     EXPECT_EQ(stored.updateAll(r, german).size(), 0u);
 }

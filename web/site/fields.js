@@ -79,7 +79,7 @@ export async function setUpFields(page) {
   // samples waits for them (whenRead): no act runs on a half-read season.
   const stored = await store.readFields();
   const refused = stored.failure ? [stored.failure] : [];
-  const fieldsIn = stored.failure ? {} : shell.loadFields(stored.fields, stored.entries);
+  const fieldsIn = stored.failure ? {} : shell.loadFields(stored.fields, stored.entryKeys, stored.entries);
   let samplesRead = false;
   const samplesIn = (async () => {
     // Whatever happens while the samples are read, the loading ends:

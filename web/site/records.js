@@ -132,13 +132,14 @@ export function recordStore(texts, text) {
       samples.onsuccess = () => done({ fields: fields.result.map(asText), samples: samples.result.map(asText) });
     })).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
 
-    // The start's reading in two: { fields: [text], entries: [text] }, what
+    // The start's reading in two: { fields: [text], entryKeys, entries: [text] }, what
     // the list is drawn from; then { fields, samples: [text] }, the fields
     // again, so that every sample's field is read with it. Either { failure }.
     readFields: () => queue.then(() => transact('readonly', (transaction, done) => {
       const fields = transaction.objectStore('felder').getAll();
+      const entryKeys = transaction.objectStore('uebersicht').getAllKeys();
       const entries = transaction.objectStore('uebersicht').getAll();
-      entries.onsuccess = () => done({ fields: fields.result.map(asText), entries: entries.result.map(asText) });
+      entries.onsuccess = () => done({ fields: fields.result.map(asText), entryKeys: entryKeys.result, entries: entries.result.map(asText) });
     }, ['felder', 'uebersicht'])).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
     readSamples: () => queue.then(() => transact('readonly', (transaction, done) => {
       const fields = transaction.objectStore('felder').getAll();
