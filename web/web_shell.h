@@ -242,6 +242,9 @@ public:
     // The most bytes of a chosen file the page reads: one past the largest
     // archive, so that a file grown since it was chosen is still refused.
     static double archiveReadLimit() { return static_cast<double>(largestArchiveBytes + 1); }
+    // The longest stored record's text the page hands over (its length);
+    // a longer one goes over as an empty text, unreadable.
+    static double largestRecordText() { return static_cast<double>(talvenor::largestRecordText); }
 
     // A file of size bytes chosen to import: why it is too large to be
     // read, or why nothing may be merged now (the season read only in
@@ -292,7 +295,8 @@ private:
     val readArchiveFileUnguarded(val bytes);
     val archiveBatchUnguarded(double count);
     val mergeRecordsUnguarded(val fields, val samples);
-    void loadSamplesUnguarded(const val& bytes, const val& lengths);
+    // False for lengths that do not add up to the bytes.
+    bool loadSamplesUnguarded(const val& bytes, const val& lengths);
     // The season marked incomplete, the list from the records: { error }.
     val incompleteValue();
     // The field a sample is in here, "" for none.

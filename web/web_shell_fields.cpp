@@ -31,13 +31,14 @@ void WebShell::seedRecords(val words)
 namespace {
 
 // records.js made every stored value a text; anything else is no record,
-// unreadable as an empty one.
+// unreadable as an empty one, and so is one longer than any record the
+// program writes, which is not even taken over from the page.
 std::vector<std::string> texts(const val& list)
 {
     std::vector<std::string> out(list["length"].as<std::size_t>());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const val value = list[i];
-        if (value.isString())
+        if (value.isString() && value["length"].as<double>() <= static_cast<double>(largestRecordText))
             out[i] = value.as<std::string>();
     }
     return out;
@@ -176,7 +177,8 @@ val WebShell::loadFields(val fields, val entryKeys, val entries)
 
 val WebShell::loadSamples(val bytes, val lengths)
 {
-    if (!survived([&] { loadSamplesUnguarded(bytes, lengths); }))
+    bool whole = false;
+    if (!survived([&] { whole = loadSamplesUnguarded(bytes, lengths); }) || !whole)
         return incompleteValue();
     return val::object();
 }
@@ -189,22 +191,28 @@ val WebShell::loadNewFields(val fields)
     return val::object();
 }
 
-void WebShell::loadSamplesUnguarded(const val& bytes, const val& lengths)
+bool WebShell::loadSamplesUnguarded(const val& bytes, const val& lengths)
 {
     const std::string all = bytesOf(bytes);
     std::vector<std::uint32_t> sizes(lengths["length"].as<std::size_t>());
     val(emscripten::typed_memory_view(sizes.size(), sizes.data())).call<void>("set", lengths);
+    // Lengths that do not add up to the bytes are no step of the page's:
+    // refused whole, rather than a text cut or run together with the next.
+    std::uint64_t sum = 0;
+    for (const std::uint32_t size : sizes)
+        sum += size;
+    if (sum != all.size())
+        return false;
     std::vector<std::string> samples;
     samples.reserve(sizes.size());
     std::size_t at = 0;
     for (const std::uint32_t size : sizes) {
-        // Lengths that run past the bytes leave the rest as empty texts, unreadable.
-        const std::size_t n = std::min<std::size_t>(size, all.size() - at);
-        samples.emplace_back(all, at, n);
-        at += n;
+        samples.emplace_back(all, at, size);
+        at += size;
     }
     season_.loadTexts({}, samples);
     list_.reset();
+    return true;
 }
 
 val WebShell::samplesLoaded(bool allRead)

@@ -48,9 +48,11 @@ export async function setUpFields(page) {
     channel.port1.onmessage = () => resolve();
     channel.port2.postMessage(null);
   });
+  // A text longer than any the core writes goes over empty, unread.
+  const longest = shell.constructor.largestRecordText();
   async function loadInSteps(samples) {
     for (let i = 0; i < samples.length; i += 500) {
-      const step = samples.slice(i, i + 500);
+      const step = samples.slice(i, i + 500).map((text) => (text.length > longest ? '' : text));
       const bytes = new Uint8Array(step.reduce((sum, text) => sum + text.length, 0) * 3);
       const lengths = new Uint32Array(step.length);
       let at = 0;
