@@ -150,10 +150,13 @@ public:
 
     // Another tab wrote, and this is the store's reading, begun at
     // seasonRevision() revisionBefore, this tab's writes still under way or
-    // not: { readAgain }; what it cannot read goes to unreadableNote(). The core decides whether it replaces the
+    // not, with the list's entries and their keys read in the same
+    // transaction: { readAgain, records }, records the entries that
+    // disagree with the records joined, to be written quietly; what it
+    // cannot read goes to unreadableNote(). The core decides whether it replaces the
     // records here or only adds to them, and whether to read once more when
     // this tab's writes have landed.
-    val joinRecords(val fields, val samples, double revisionBefore, bool writesPending);
+    val joinRecords(val fields, val samples, val entryKeys, val entries, double revisionBefore, bool writesPending);
     double seasonRevision() const { return static_cast<double>(season_.revision()); }
     // A write of the records (as the acts gave them: { store, id, text } and
     // { store, id }) failed: this tab holds what the device may not under

@@ -254,13 +254,28 @@ val WebShell::reloadRecords(val fields, val samples)
     return val::array();
 }
 
-val WebShell::joinRecords(val fields, val samples, double revisionBefore, bool writesPending)
+val WebShell::joinRecords(val fields, val samples, val entryKeys, val entries, double revisionBefore,
+                          bool writesPending)
 {
     const Joined joined =
         season_.joinTexts(texts(fields), texts(samples), static_cast<std::uint64_t>(revisionBefore), writesPending);
     list_.reset();
+    val records = val::array();
+    // Where the reading replaced the records here, they are the store's,
+    // and the entries read with them that disagree are written anew: an
+    // entry a tab wrote from its view before it joined another's write, or
+    // one this tab mended from a reading older than the store's.
+    if (!joined.readAgain && samplesRead_ && !season_.incompleteRefusal()) {
+        StoredListEntries stored;
+        survived([&] {
+            stored.read(texts(entryKeys), texts(entries));
+            pushEntries(records, stored.updateAll(season_.records(), settings_));
+        });
+        entries_ = std::move(stored);
+    }
     val v = val::object();
     v.set("readAgain", joined.readAgain);
+    v.set("records", records);
     return v;
 }
 

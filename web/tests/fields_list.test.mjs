@@ -17,8 +17,9 @@ const stores = ['felder', 'proben', 'uebersicht'];
 const rowTexts = (page) => page.$$eval('#Felder_Liste .field-row', (els) => els.map((el) => el.textContent));
 const sampleTexts = (page) => page.$$eval('#Feld_Ansicht .sample-row', (els) => els.map((el) => el.textContent));
 
-// A dry-matter sample of the harvest-date panel, 650 g fresh and `dried` g dried.
-async function saveSample(page, name, dried) {
+// A dry-matter sample of the harvest-date panel, 650 g fresh and `dried` g
+// dried, its field's name typed in the save dialog, not yet saved.
+async function sampleToSave(page, name, dried) {
   for (const [box, grams] of [['E1_frisch', '650'], ['E1_trocken', dried]]) {
     await page.tap(`#${box}`);
     await page.keyboard.press('End');
@@ -30,8 +31,12 @@ async function saveSample(page, name, dried) {
   await page.waitForSelector('#Probe_Dialog[open]');
   await page.tap('#Probe_Feld');
   await page.keyboard.type(name);
+}
+const untilSaved = (page) => page.waitForFunction(() => /gespeichert/.test(document.getElementById('Probe_Meldung').textContent), null, bounded);
+async function saveSample(page, name, dried) {
+  await sampleToSave(page, name, dried);
   await page.tap('#Probe_Speichern');
-  await page.waitForFunction(() => /gespeichert/.test(document.getElementById('Probe_Meldung').textContent), null, bounded);
+  await untilSaved(page);
 }
 
 async function openFields(page) {
@@ -258,6 +263,23 @@ describe('the field list from its entries', { concurrency: false }, () => {
     assert.equal(await page.isVisible('#Fehler[open]'), false);
     const after = await storeContents(page);
     assert.equal(after.uebersicht[first], 'kaputt');
+    await context.close();
+  });
+
+  test('two tabs saving into one field at once leave its entry as the samples say', async () => {
+    const { context, stored } = await seasonOnThePage();
+    const north = Object.keys(stored.uebersicht).find((id) => stored.felder[id].includes('Nordschlag'));
+    const tabs = [await context.newPage(), await context.newPage()];
+    for (const tab of tabs) {
+      await tab.goto(`${env.origin()}/`);
+      await tab.waitForSelector('#F_Main:not([aria-busy])');
+      await sampleToSave(tab, 'Nordschlag', '300');
+    }
+    // Each saved before it could have joined the other's.
+    await Promise.all(tabs.map((tab) => tab.tap('#Probe_Speichern')));
+    await Promise.all(tabs.map(untilSaved));
+    for (let i = 0; i < 200 && !/\nProben 3\n/.test((await storeContents(tabs[0])).uebersicht[north]); ++i) await tabs[0].waitForTimeout(50);
+    assert.match((await storeContents(tabs[0])).uebersicht[north], /\nProben 3\n/);
     await context.close();
   });
 
