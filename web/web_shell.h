@@ -116,12 +116,6 @@ public:
     // The ids' randomness: words from the browser's crypto.getRandomValues.
     void seedRecords(val words);
 
-    // The stored records' texts (arrays of strings). Those that cannot be
-    // read stay out of the records but are kept as they are, for
-    // unreadableNote and the archive; returns no messages any more (an
-    // empty array), as the note says it once for all.
-    val loadRecords(val fields, val samples);
-
     // The season read in two steps, so that the field list is drawn before
     // thousands of samples are read: first the fields' texts and the list's
     // entries the store keeps beside them, with their keys (arrays of strings); then the
@@ -143,10 +137,6 @@ public:
     // The fields read with the samples, before them: those not here are added.
     val loadNewFields(val fields);
     val samplesLoaded(bool allRead);
-
-    // The records read anew after another tab wrote them, joined as
-    // joinRecords joins them with nothing of this tab's under way; as loadRecords.
-    val reloadRecords(val fields, val samples);
 
     // Another tab wrote, and this is the store's reading, begun at
     // seasonRevision() revisionBefore, this tab's writes still under way or

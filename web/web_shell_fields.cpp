@@ -130,13 +130,6 @@ void WebShell::recordsWritten(val records, val deletes)
     season_.writeLanded(storedIds(records, deletes));
 }
 
-val WebShell::loadRecords(val fields, val samples)
-{
-    season_.loadTexts(texts(fields), texts(samples));
-    list_.reset();  // loading is no act, and moves no revision
-    return val::array();
-}
-
 namespace {
 
 // A step of the season's loading that throws (the memory short, most
@@ -245,13 +238,6 @@ val WebShell::samplesLoaded(bool allRead)
     if (const std::optional<std::string> why = season_.incompleteRefusal())
         v.set("error", *why);
     return v;
-}
-
-val WebShell::reloadRecords(val fields, val samples)
-{
-    season_.joinTexts(texts(fields), texts(samples), season_.revision(), false);
-    list_.reset();
-    return val::array();
 }
 
 val WebShell::joinRecords(val fields, val samples, val entryKeys, val entries, double revisionBefore,
