@@ -279,7 +279,7 @@ val WebShell::saveSample(const std::string& fieldName, int year, int month, int 
 {
     const CivilDate on = date(year, month, day);
     const SeasonEffects e = season_.saveSample(fieldName, sampleOfVisiblePanel(session_, on, settings_), settings_);
-    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, "", settings_));
+    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, settings_));
 }
 
 val WebShell::fieldRows() const
@@ -413,7 +413,7 @@ val WebShell::editField(const std::string& fieldId, val boxes)
         return v;
     }
     val v = val::object();
-    v.set("records", toWrite(e.writes, entries_.afterAct(season_.records(), e.writes, "", settings_)));
+    v.set("records", toWrite(e.writes, entries_.afterAct(season_.records(), e.writes, settings_)));
     v.set("message", e.message);
     v.set("fieldId", e.fieldId);
     return v;
@@ -475,22 +475,20 @@ std::string WebShell::fieldOfSample(const std::string& sampleId) const
 
 val WebShell::moveSample(const std::string& sampleId, const std::string& fieldName)
 {
-    const std::string before = fieldOfSample(sampleId);
     const SeasonEffects e = season_.moveSample(sampleId, fieldName, settings_);
-    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, e.refusal ? "" : before, settings_));
+    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, settings_));
 }
 
 val WebShell::deleteSample(const std::string& sampleId)
 {
-    const std::string before = fieldOfSample(sampleId);
     const SeasonEffects e = season_.deleteSample(sampleId);
-    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, e.refusal ? "" : before, settings_));
+    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, settings_));
 }
 
 val WebShell::undoDelete()
 {
     const SeasonEffects e = season_.undoDelete();
-    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, "", settings_));
+    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, settings_));
 }
 
 val WebShell::exportArchive() const

@@ -217,7 +217,6 @@ std::vector<FieldListEntry> StoredListEntries::update(const Records& records, co
 }
 
 std::vector<FieldListEntry> StoredListEntries::afterAct(const Records& records, const SeasonWrites& writes,
-                                                        const std::string& fieldBefore,
                                                         const RegionalSettings& settings)
 {
     std::set<std::string> touched;
@@ -225,8 +224,8 @@ std::vector<FieldListEntry> StoredListEntries::afterAct(const Records& records, 
         touched.insert(f.id);
     for (const Sample& s : writes.samples)
         touched.insert(s.fieldId);
-    if (!fieldBefore.empty())
-        touched.insert(fieldBefore);
+    if (!writes.fieldLeft.empty())
+        touched.insert(writes.fieldLeft);
     return update(records, touched, settings);
 }
 

@@ -80,10 +80,10 @@ public:
     std::vector<FieldListEntry> update(const Records& records, const std::set<std::string>& fieldIds,
                                        const RegionalSettings& settings);
     // What an act's writes must carry: the entries of the fields it wrote,
-    // of those its samples are in, and of `fieldBefore`, the field a moved
-    // or deleted sample was in before ("" for none).
+    // of those its samples are in, and of the field a moved or deleted
+    // sample left.
     std::vector<FieldListEntry> afterAct(const Records& records, const SeasonWrites& writes,
-                                         const std::string& fieldBefore, const RegionalSettings& settings);
+                                         const RegionalSettings& settings);
     // The same for every field, once all samples are read.
     std::vector<FieldListEntry> updateAll(const Records& records, const RegionalSettings& settings);
 

@@ -264,6 +264,7 @@ SeasonEffects Season::moveSample(const std::string& sampleId, const std::string&
         SeasonEffects e;
         if (!records_.sample(sampleId))
             throw Failure{std::string(fieldText(FieldText::NoSuchSample))};
+        e.writes.fieldLeft = records_.sample(sampleId)->fieldId;
         const std::string to = findOrMake(fieldName, e.writes);
         records_.moveSample(sampleId, to);
         const Sample& moved = *records_.sample(sampleId);
@@ -339,6 +340,7 @@ SeasonEffects Season::deleteSample(const std::string& sampleId)
         if (!sample)
             throw Failure{std::string(fieldText(FieldText::NoSuchSample))};
         e.fieldId = sample->fieldId;
+        e.writes.fieldLeft = sample->fieldId;
         records_.deleteSample(sampleId);
         e.writes.deletedSamples.push_back(sampleId);
         e.message = std::string(fieldText(FieldText::SampleDeleted));

@@ -38,6 +38,9 @@ struct SeasonWrites {
     std::vector<Field> fields = {};
     std::vector<Sample> samples = {};
     std::vector<std::string> deletedSamples = {};
+    // The field a moved or deleted sample was in, whose row changes too
+    // though nothing of it is written; "" for none.
+    std::string fieldLeft = {};
     bool empty() const { return fields.empty() && samples.empty() && deletedSamples.empty(); }
 };
 
