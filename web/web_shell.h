@@ -272,8 +272,16 @@ public:
     void beginImport(double fields, double samples, double unreadable);
     val mergeRecords(val fields, val samples);
     val importMessages() const;
+    // Once the import's last batch has landed: the list's entries of every
+    // field it touched, to be written quietly, each once for the import
+    // rather than at every batch (they are a cache, mended at loading).
+    val importEntries();
 
-    void dropImport() { season_.dropImport(); }
+    void dropImport()
+    {
+        season_.dropImport();
+        importTouched_.clear();
+    }
 
     // The page's store of the records failed, for the browser's reason.
     std::string recordsNotSaved(const std::string& reason) const { return recordsNotSavedMessage(reason); }
@@ -311,6 +319,7 @@ private:
     std::mt19937_64 random_;
     // An archive read in a worker, handed out from next on.
     Archive read_;
+    std::set<std::string> importTouched_;  // the fields the import's batches touched
     std::size_t readNext_ = 0;
     Season season_{[this] { return random_(); }};
     // The field list as made for the records at listRevision_ and listTarget_.

@@ -587,6 +587,7 @@ val WebShell::archiveBatchUnguarded(double count)
 
 void WebShell::beginImport(double fields, double samples, double unreadable)
 {
+    importTouched_.clear();
     season_.beginImport({.fields = static_cast<std::size_t>(fields), .samples = static_cast<std::size_t>(samples)},
                         unreadable >= 1 && unreadable < 1e15 ? static_cast<std::size_t>(unreadable) : 0);
 }
@@ -610,20 +611,25 @@ val WebShell::mergeRecordsUnguarded(val fields, val samples)
         refused.call<void>("push", why);
     for (const auto& [id, text] : batch.fields)
         records.call<void>("push", storeRecord("felder", id, text));
-    std::set<std::string> touched;
     for (const auto& [id, text] : batch.fields)
-        touched.insert(id);
+        importTouched_.insert(id);
     for (const auto& [id, text] : batch.samples) {
         records.call<void>("push", storeRecord("proben", id, text));
-        touched.insert(fieldOfSample(id));
+        importTouched_.insert(fieldOfSample(id));
     }
-    if (batch.refused.empty())
-        pushEntries(records, entries_.update(season_.records(), touched, settings_));
     val v = val::object();
     v.set("refused", refused);
     v.set("records", records);
     v.set("progress", batch.progress);
     return v;
+}
+
+val WebShell::importEntries()
+{
+    val records = val::array();
+    survived([&] { pushEntries(records, entries_.update(season_.records(), importTouched_, settings_)); });
+    importTouched_.clear();
+    return records;
 }
 
 val WebShell::importMessages() const

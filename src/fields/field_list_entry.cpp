@@ -58,6 +58,13 @@ FieldListEntry entryOf(const std::string& fieldId, std::vector<Sample>& samples,
     return e;
 }
 
+// What an entry is made of: all of a sample but its snapshot, by far its
+// largest part, never copied.
+Sample withoutSnapshot(const Sample& s)
+{
+    return {.id = s.id, .fieldId = s.fieldId, .date = s.date, .panel = s.panel, .figures = s.figures};
+}
+
 void oldestFirst(std::vector<Sample>& samples)
 {
     std::stable_sort(samples.begin(), samples.end(),
@@ -92,10 +99,7 @@ std::map<std::string, FieldListEntry> fieldListEntries(const Records& records, d
                                                        const RegionalSettings& settings)
 {
     std::unordered_map<std::string, std::vector<Sample>> byField;
-    for (Sample& s : records.allSamples()) {
-        s.snapshot.clear();  // not needed here, and the largest part
-        byField[s.fieldId].push_back(std::move(s));
-    }
+    records.forEachSample([&](const Sample& s) { byField[s.fieldId].push_back(withoutSnapshot(s)); });
     std::map<std::string, FieldListEntry> entries;
     for (const Field& f : records.allFields()) {
         std::vector<Sample>& samples = byField[f.id];
@@ -194,11 +198,10 @@ std::vector<FieldListEntry> StoredListEntries::update(const Records& records, co
     constexpr std::size_t fewFields = 4;
     std::unordered_map<std::string, std::vector<Sample>> byField;
     if (fieldIds.size() > fewFields)
-        for (Sample& s : records.allSamples())
-            if (fieldIds.contains(s.fieldId)) {
-                s.snapshot.clear();
-                byField[s.fieldId].push_back(std::move(s));
-            }
+        records.forEachSample([&](const Sample& s) {
+            if (fieldIds.contains(s.fieldId))
+                byField[s.fieldId].push_back(withoutSnapshot(s));
+        });
     std::vector<FieldListEntry> touched;
     for (const std::string& id : fieldIds) {
         if (!records.field(id))

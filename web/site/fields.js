@@ -53,6 +53,7 @@ export async function setUpFields(page) {
   async function loadInSteps(samples) {
     for (let i = 0; i < samples.length; i += 500) {
       const step = samples.slice(i, i + 500).map((text) => (text.length > longest ? '' : text));
+      samples.fill(undefined, i, i + 500);  // each step's texts let go once in the core
       const bytes = new Uint8Array(step.reduce((sum, text) => sum + text.length, 0) * 3);
       const lengths = new Uint32Array(step.length);
       let at = 0;
