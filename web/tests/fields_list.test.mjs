@@ -8,6 +8,7 @@
 // Debian's chromium over the DevTools protocol, with touch.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { phoneBrowser, phone } from './lib/phone.mjs';
 
 const env = phoneBrowser();
@@ -281,6 +282,36 @@ describe('the field list from its entries', { concurrency: false }, () => {
     for (let i = 0; i < 200 && !/\nProben 3\n/.test((await storeContents(tabs[0])).uebersicht[north]); ++i) await tabs[0].waitForTimeout(50);
     assert.match((await storeContents(tabs[0])).uebersicht[north], /\nProben 3\n/);
     await context.close();
+  });
+
+  test('an imported archive leaves the entries its samples give, and so do a delete and its undo', async () => {
+    const { context, stored } = await seasonOnThePage();
+    const page = await context.newPage();
+    await page.goto(`${env.origin()}/`);
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    await openFields(page);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#Archiv_Export')]);
+    const archive = await readFile(await download.path());
+    await context.close();
+
+    const other = await env.openPage(phone);
+    await openFields(other.page);
+    const [chooser] = await Promise.all([other.page.waitForEvent('filechooser'), other.page.tap('#Archiv_Import')]);
+    await chooser.setFiles({ name: 'archiv.json', mimeType: 'application/json', buffer: archive });
+    await other.page.waitForFunction(() => /übernommen\./.test(document.getElementById('Felder_Meldung').textContent), null, bounded);
+    await untilEntries(other.page, stored.uebersicht);
+
+    // The field of two samples: one deleted, then back.
+    const south = Object.keys(stored.uebersicht).find((id) => stored.felder[id].includes('Südhang'));
+    await other.page.tap(`#Felder_Liste [data-field="${south}"]`);
+    await other.page.waitForSelector('#Feld_Ansicht:not([hidden]) .sample-row', bounded);
+    await other.page.tap('#Probe_Loeschen');
+    await other.page.waitForSelector('#Probe_Zurueck', bounded);
+    for (let i = 0; i < 200 && !/\nProben 1\n/.test((await storeContents(other.page)).uebersicht[south]); ++i) await other.page.waitForTimeout(50);
+    assert.match((await storeContents(other.page)).uebersicht[south], /\nProben 1\n/);
+    await other.page.tap('#Probe_Zurueck');
+    await untilEntries(other.page, stored.uebersicht);
+    await other.context.close();
   });
 
   test('a damaged entry and a stale one are mended once the samples are in', async () => {
