@@ -267,20 +267,38 @@ describe('the field list from its entries', { concurrency: false }, () => {
     await context.close();
   });
 
-  test('two tabs saving into one field at once leave its entry as the samples say', async () => {
+  test('a tab that saved before it joined another tab\'s save leaves the entry as the samples say', async () => {
     const { context, stored } = await seasonOnThePage();
     const north = Object.keys(stored.uebersicht).find((id) => stored.felder[id].includes('Nordschlag'));
-    const tabs = [await context.newPage(), await context.newPage()];
-    for (const tab of tabs) {
+    const [late, early] = [await context.newPage(), await context.newPage()];
+    // The late tab hears of the other's writes only when let.
+    await late.addInitScript(() => {
+      const Heard = BroadcastChannel;
+      const held = [];
+      let holding = true;
+      window.BroadcastChannel = class extends Heard {
+        set onmessage(listener) {
+          super.onmessage = (event) => (holding ? held.push(() => listener(event)) : listener(event));
+        }
+      };
+      window.letHear = () => {
+        holding = false;
+        held.splice(0).forEach((hear) => hear());
+      };
+    });
+    for (const tab of [late, early]) {
       await tab.goto(`${env.origin()}/`);
       await tab.waitForSelector('#F_Main:not([aria-busy])');
       await sampleToSave(tab, 'Nordschlag', '300');
     }
-    // Each saved before it could have joined the other's.
-    await Promise.all(tabs.map((tab) => tab.tap('#Probe_Speichern')));
-    await Promise.all(tabs.map(untilSaved));
-    for (let i = 0; i < 200 && !/\nProben 3\n/.test((await storeContents(tabs[0])).uebersicht[north]); ++i) await tabs[0].waitForTimeout(50);
-    assert.match((await storeContents(tabs[0])).uebersicht[north], /\nProben 3\n/);
+    await early.tap('#Probe_Speichern');
+    await untilSaved(early);
+    // Saved from its own view (two samples of the field, not three).
+    await late.tap('#Probe_Speichern');
+    await untilSaved(late);
+    await late.evaluate(() => window.letHear());
+    for (let i = 0; i < 200 && !/\nProben 3\n/.test((await storeContents(late)).uebersicht[north]); ++i) await late.waitForTimeout(50);
+    assert.match((await storeContents(late)).uebersicht[north], /\nProben 3\n/);
     await context.close();
   });
 
