@@ -116,37 +116,37 @@ public:
     // The ids' randomness: words from the browser's crypto.getRandomValues.
     void seedRecords(val words);
 
-    // The stored records' texts (arrays of strings). Those that cannot be
-    // read stay out of the records but are kept as they are, for
-    // unreadableNote and the archive; returns no messages any more (an
-    // empty array), as the note says it once for all.
-    val loadRecords(val fields, val samples);
-
     // The season read in two steps, so that the field list is drawn before
     // thousands of samples are read: first the fields' texts and the list's
-    // entries the store keeps beside them (arrays of strings); then the
+    // entries the store keeps beside them, with their keys (arrays of strings); then the
     // samples, any number of times, each time as one buffer of their UTF-8
     // texts one after the other (a Uint8Array) and their lengths in bytes
     // (a Uint32Array); then samplesLoaded(allRead), allRead false where the
     // store failed to give them. Until then fieldList() gives the rows the
-    // entries give. samplesLoaded(): { records, redraw }, the
+    // entries give. samplesLoaded(): { records, redraw, error? }, the
     // entries the store must have written anew (one that could not be read,
     // one missing or one the samples disagree with), and whether the list
-    // drawn from the entries differs from the samples' own.
-    void loadFields(val fields, val entries);
-    void loadSamples(val bytes, val lengths);
+    // drawn from the entries differs from the samples' own; with allRead
+    // false the season is incomplete, error says so, and the acts on it
+    // are refused (Season::markIncomplete).
+    // Neither throws: one that runs out of memory, or fails otherwise,
+    // leaves the season incomplete and gives { error }, else {}; the page
+    // then reads no more samples and ends the loading with samplesLoaded.
+    val loadFields(val fields, val entryKeys, val entries);
+    val loadSamples(val bytes, val lengths);
+    // The fields read with the samples, before them: those not here are added.
+    val loadNewFields(val fields);
     val samplesLoaded(bool allRead);
-
-    // The records read anew after another tab wrote them, joined as
-    // joinRecords joins them with nothing of this tab's under way; as loadRecords.
-    val reloadRecords(val fields, val samples);
 
     // Another tab wrote, and this is the store's reading, begun at
     // seasonRevision() revisionBefore, this tab's writes still under way or
-    // not: { readAgain }; what it cannot read goes to unreadableNote(). The core decides whether it replaces the
+    // not, with the list's entries and their keys read in the same
+    // transaction: { readAgain, records }, records the entries that
+    // disagree with the records joined, to be written quietly; what it
+    // cannot read goes to unreadableNote(). The core decides whether it replaces the
     // records here or only adds to them, and whether to read once more when
     // this tab's writes have landed.
-    val joinRecords(val fields, val samples, double revisionBefore, bool writesPending);
+    val joinRecords(val fields, val samples, val entryKeys, val entries, double revisionBefore, bool writesPending);
     double seasonRevision() const { return static_cast<double>(season_.revision()); }
     // A write of the records (as the acts gave them: { store, id, text } and
     // { store, id }) failed: this tab holds what the device may not under
@@ -203,7 +203,7 @@ public:
     // The forecast's target DM % as the field's view takes it: within 28–40.
     double clampedTarget(double target) const;
 
-    // The field's page to print: { title, about, samples, forecast }; the
+    // The field's page to print: { title, about, samples, forecast } or { error }; the
     // advisor's name, where given, beside the date.
     val report(const std::string& fieldId, double target, const std::string& advisor, int year, int month,
                int day) const;
@@ -226,19 +226,26 @@ public:
     // The view closed: the offer to undo is over.
     void endUndoOffer() { season_.endUndoOffer(); }
 
-    // The chosen fields' season file: { name, bytes } (Windows-1252).
+    // The chosen fields' season file: { name, bytes } (Windows-1252) or { error }.
     val seasonCsv(val fieldIds) const;
 
-    std::string exportArchive() const { return season_.archiveBytes(); }
+    // The archive's text: { text } or { error }.
+    val exportArchive() const;
     static std::string archiveName() { return Season::archiveName(); }
     // The most bytes of a chosen file the page reads: one past the largest
     // archive, so that a file grown since it was chosen is still refused.
     static double archiveReadLimit() { return static_cast<double>(largestArchiveBytes + 1); }
+    // The longest stored record's text the page hands over (its length);
+    // a longer one goes over as an empty text, unreadable.
+    static double largestRecordText() { return static_cast<double>(talvenor::largestRecordText); }
 
     // A file of size bytes chosen to import: why it is too large to be
-    // read, "" for one that may be read. Asked before it is read at all.
+    // read, or why nothing may be merged now (the season read only in
+    // part), "" for one that may be read. Asked before it is read at all.
     std::string archiveTooLarge(double size) const
     {
+        if (const std::optional<std::string> why = season_.incompleteRefusal())
+            return *why;
         const std::uint64_t bytes = !(size > 0) ? 0 : size >= 0x1p64 ? UINT64_MAX : static_cast<std::uint64_t>(size);
         const auto why = archiveSizeRefusal(bytes);
         return why.value_or(std::string());
@@ -265,8 +272,16 @@ public:
     void beginImport(double fields, double samples, double unreadable);
     val mergeRecords(val fields, val samples);
     val importMessages() const;
+    // Once the import's last batch has landed: the list's entries of every
+    // field it touched, to be written quietly, each once for the import
+    // rather than at every batch (they are a cache, mended at loading).
+    val importEntries();
 
-    void dropImport() { season_.dropImport(); }
+    void dropImport()
+    {
+        season_.dropImport();
+        importTouched_.clear();
+    }
 
     // The page's store of the records failed, for the browser's reason.
     std::string recordsNotSaved(const std::string& reason) const { return recordsNotSavedMessage(reason); }
@@ -281,6 +296,10 @@ private:
     val readArchiveFileUnguarded(val bytes);
     val archiveBatchUnguarded(double count);
     val mergeRecordsUnguarded(val fields, val samples);
+    // False for lengths that do not add up to the bytes.
+    bool loadSamplesUnguarded(const val& bytes, const val& lengths);
+    // The season marked incomplete, the list from the records: { error }.
+    val incompleteValue();
     // The field a sample is in here, "" for none.
     std::string fieldOfSample(const std::string& sampleId) const;
 
@@ -300,6 +319,7 @@ private:
     std::mt19937_64 random_;
     // An archive read in a worker, handed out from next on.
     Archive read_;
+    std::set<std::string> importTouched_;  // the fields the import's batches touched
     std::size_t readNext_ = 0;
     Season season_{[this] { return random_(); }};
     // The field list as made for the records at listRevision_ and listTarget_.

@@ -31,13 +31,14 @@ void WebShell::seedRecords(val words)
 namespace {
 
 // records.js made every stored value a text; anything else is no record,
-// unreadable as an empty one.
+// unreadable as an empty one, and so is one longer than any record the
+// program writes, which is not even taken over from the page.
 std::vector<std::string> texts(const val& list)
 {
     std::vector<std::string> out(list["length"].as<std::size_t>());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const val value = list[i];
-        if (value.isString())
+        if (value.isString() && value["length"].as<double>() <= static_cast<double>(largestRecordText))
             out[i] = value.as<std::string>();
     }
     return out;
@@ -129,45 +130,95 @@ void WebShell::recordsWritten(val records, val deletes)
     season_.writeLanded(storedIds(records, deletes));
 }
 
-val WebShell::loadRecords(val fields, val samples)
+namespace {
+
+// A step of the season's loading that throws (the memory short, most
+// likely) must not leave the page waiting for good: it is said as a
+// season read in part.
+template <typename Step>
+bool survived(Step step)
 {
-    season_.loadTexts(texts(fields), texts(samples));
-    list_.reset();  // loading is no act, and moves no revision
-    return val::array();
+    try {
+        step();
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
-void WebShell::loadFields(val fields, val entries)
+}  // namespace
+
+val WebShell::incompleteValue()
 {
-    season_.loadTexts(texts(fields), {});
-    entries_.read(texts(entries));
+    season_.markIncomplete();
+    samplesRead_ = true;
+    list_.reset();
+    return refusal(season_.incompleteRefusal().value_or(std::string()));
+}
+
+val WebShell::loadFields(val fields, val entryKeys, val entries)
+{
     samplesRead_ = false;
     list_.reset();
+    if (!survived([&] {
+            season_.loadTexts(texts(fields), {});
+            entries_.read(texts(entryKeys), texts(entries));
+        }))
+        return incompleteValue();
+    return val::object();
 }
 
-void WebShell::loadSamples(val bytes, val lengths)
+val WebShell::loadSamples(val bytes, val lengths)
+{
+    bool whole = false;
+    if (!survived([&] { whole = loadSamplesUnguarded(bytes, lengths); }) || !whole)
+        return incompleteValue();
+    return val::object();
+}
+
+val WebShell::loadNewFields(val fields)
+{
+    if (!survived([&] { season_.loadNewFields(texts(fields)); }))
+        return incompleteValue();
+    list_.reset();
+    return val::object();
+}
+
+bool WebShell::loadSamplesUnguarded(const val& bytes, const val& lengths)
 {
     const std::string all = bytesOf(bytes);
     std::vector<std::uint32_t> sizes(lengths["length"].as<std::size_t>());
     val(emscripten::typed_memory_view(sizes.size(), sizes.data())).call<void>("set", lengths);
+    // Lengths that do not add up to the bytes are no step of the page's:
+    // refused whole, rather than a text cut or run together with the next.
+    std::uint64_t sum = 0;
+    for (const std::uint32_t size : sizes)
+        sum += size;
+    if (sum != all.size())
+        return false;
     std::vector<std::string> samples;
     samples.reserve(sizes.size());
     std::size_t at = 0;
     for (const std::uint32_t size : sizes) {
-        // Lengths that run past the bytes leave the rest as empty texts, unreadable.
-        const std::size_t n = std::min<std::size_t>(size, all.size() - at);
-        samples.emplace_back(all, at, n);
-        at += n;
+        samples.emplace_back(all, at, size);
+        at += size;
     }
     season_.loadTexts({}, samples);
     list_.reset();
+    return true;
 }
 
 val WebShell::samplesLoaded(bool allRead)
 {
     // Samples the store could not give say nothing about the entries.
-    const std::vector<FieldListEntry> mended =
-        allRead ? entries_.updateAll(season_.records(), settings_) : std::vector<FieldListEntry>();
+    if (!allRead)
+        season_.markIncomplete();
+    // The list from the records from now on, whether or not the entries
+    // can be worked out; those that cannot are mended at the next reading.
     samplesRead_ = true;
+    std::vector<FieldListEntry> mended;
+    if (allRead && !survived([&] { mended = entries_.updateAll(season_.records(), settings_); }))
+        mended.clear();
     list_.reset();
     val v = val::object();
     val records = val::array();
@@ -184,23 +235,33 @@ val WebShell::samplesLoaded(bool allRead)
     }
     listedEntries_.clear();
     v.set("redraw", redraw || !allRead);
+    if (const std::optional<std::string> why = season_.incompleteRefusal())
+        v.set("error", *why);
     return v;
 }
 
-val WebShell::reloadRecords(val fields, val samples)
-{
-    season_.joinTexts(texts(fields), texts(samples), season_.revision(), false);
-    list_.reset();
-    return val::array();
-}
-
-val WebShell::joinRecords(val fields, val samples, double revisionBefore, bool writesPending)
+val WebShell::joinRecords(val fields, val samples, val entryKeys, val entries, double revisionBefore,
+                          bool writesPending)
 {
     const Joined joined =
         season_.joinTexts(texts(fields), texts(samples), static_cast<std::uint64_t>(revisionBefore), writesPending);
     list_.reset();
+    val records = val::array();
+    // Where the reading replaced the records here, they are the store's,
+    // and the entries read with them that disagree are written anew: an
+    // entry a tab wrote from its view before it joined another's write, or
+    // one this tab mended from a reading older than the store's.
+    if (!joined.readAgain && samplesRead_ && !season_.incompleteRefusal()) {
+        StoredListEntries stored;
+        survived([&] {
+            stored.read(texts(entryKeys), texts(entries));
+            pushEntries(records, stored.updateAll(season_.records(), settings_));
+        });
+        entries_ = std::move(stored);
+    }
     val v = val::object();
     v.set("readAgain", joined.readAgain);
+    v.set("records", records);
     return v;
 }
 
@@ -218,7 +279,7 @@ val WebShell::saveSample(const std::string& fieldName, int year, int month, int 
 {
     const CivilDate on = date(year, month, day);
     const SeasonEffects e = season_.saveSample(fieldName, sampleOfVisiblePanel(session_, on, settings_), settings_);
-    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, "", settings_));
+    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, settings_));
 }
 
 val WebShell::fieldRows() const
@@ -352,7 +413,7 @@ val WebShell::editField(const std::string& fieldId, val boxes)
         return v;
     }
     val v = val::object();
-    v.set("records", toWrite(e.writes, entries_.afterAct(season_.records(), e.writes, "", settings_)));
+    v.set("records", toWrite(e.writes, entries_.afterAct(season_.records(), e.writes, settings_)));
     v.set("message", e.message);
     v.set("fieldId", e.fieldId);
     return v;
@@ -381,6 +442,8 @@ double WebShell::clampedTarget(double target) const
 val WebShell::report(const std::string& fieldId, double target, const std::string& advisor, int year, int month,
                      int day) const
 {
+    if (const std::optional<std::string> why = season_.incompleteRefusal())
+        return refusal(*why);
     const FieldReport r = season_.report(fieldId, target, date(year, month, day), advisor, settings_);
     val v = val::object();
     v.set("title", r.title);
@@ -412,26 +475,35 @@ std::string WebShell::fieldOfSample(const std::string& sampleId) const
 
 val WebShell::moveSample(const std::string& sampleId, const std::string& fieldName)
 {
-    const std::string before = fieldOfSample(sampleId);
     const SeasonEffects e = season_.moveSample(sampleId, fieldName, settings_);
-    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, e.refusal ? "" : before, settings_));
+    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, settings_));
 }
 
 val WebShell::deleteSample(const std::string& sampleId)
 {
-    const std::string before = fieldOfSample(sampleId);
     const SeasonEffects e = season_.deleteSample(sampleId);
-    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, e.refusal ? "" : before, settings_));
+    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, settings_));
 }
 
 val WebShell::undoDelete()
 {
     const SeasonEffects e = season_.undoDelete();
-    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, "", settings_));
+    return effectsValue(e, entries_.afterAct(season_.records(), e.writes, settings_));
+}
+
+val WebShell::exportArchive() const
+{
+    if (const std::optional<std::string> why = season_.incompleteRefusal())
+        return refusal(*why);
+    val v = val::object();
+    v.set("text", season_.archiveBytes());
+    return v;
 }
 
 val WebShell::seasonCsv(val fieldIds) const
 {
+    if (const std::optional<std::string> why = season_.incompleteRefusal())
+        return refusal(*why);
     val v = val::object();
     v.set("name", std::string(seasonCsvName));
     v.set("bytes",
@@ -515,6 +587,7 @@ val WebShell::archiveBatchUnguarded(double count)
 
 void WebShell::beginImport(double fields, double samples, double unreadable)
 {
+    importTouched_.clear();
     season_.beginImport({.fields = static_cast<std::size_t>(fields), .samples = static_cast<std::size_t>(samples)},
                         unreadable >= 1 && unreadable < 1e15 ? static_cast<std::size_t>(unreadable) : 0);
 }
@@ -538,20 +611,25 @@ val WebShell::mergeRecordsUnguarded(val fields, val samples)
         refused.call<void>("push", why);
     for (const auto& [id, text] : batch.fields)
         records.call<void>("push", storeRecord("felder", id, text));
-    std::set<std::string> touched;
     for (const auto& [id, text] : batch.fields)
-        touched.insert(id);
+        importTouched_.insert(id);
     for (const auto& [id, text] : batch.samples) {
         records.call<void>("push", storeRecord("proben", id, text));
-        touched.insert(fieldOfSample(id));
+        importTouched_.insert(fieldOfSample(id));
     }
-    if (batch.refused.empty())
-        pushEntries(records, entries_.update(season_.records(), touched, settings_));
     val v = val::object();
     v.set("refused", refused);
     v.set("records", records);
     v.set("progress", batch.progress);
     return v;
+}
+
+val WebShell::importEntries()
+{
+    val records = val::array();
+    survived([&] { pushEntries(records, entries_.update(season_.records(), importTouched_, settings_)); });
+    importTouched_.clear();
+    return records;
 }
 
 val WebShell::importMessages() const

@@ -58,6 +58,13 @@ FieldListEntry entryOf(const std::string& fieldId, std::vector<Sample>& samples,
     return e;
 }
 
+// What an entry is made of: all of a sample but its snapshot, by far its
+// largest part, never copied.
+Sample withoutSnapshot(const Sample& s)
+{
+    return {.id = s.id, .fieldId = s.fieldId, .date = s.date, .panel = s.panel, .figures = s.figures};
+}
+
 void oldestFirst(std::vector<Sample>& samples)
 {
     std::stable_sort(samples.begin(), samples.end(),
@@ -92,10 +99,7 @@ std::map<std::string, FieldListEntry> fieldListEntries(const Records& records, d
                                                        const RegionalSettings& settings)
 {
     std::unordered_map<std::string, std::vector<Sample>> byField;
-    for (Sample& s : records.allSamples()) {
-        s.snapshot.clear();  // not needed here, and the largest part
-        byField[s.fieldId].push_back(std::move(s));
-    }
+    records.forEachSample([&](const Sample& s) { byField[s.fieldId].push_back(withoutSnapshot(s)); });
     std::map<std::string, FieldListEntry> entries;
     for (const Field& f : records.allFields()) {
         std::vector<Sample>& samples = byField[f.id];
@@ -177,10 +181,12 @@ std::optional<FieldListEntry> readFieldListEntry(std::string_view text)
     return e;
 }
 
-void StoredListEntries::read(const std::vector<std::string>& texts)
+void StoredListEntries::read(const std::vector<std::string>& keys, const std::vector<std::string>& texts)
 {
-    for (const std::string& text : texts)
-        if (auto e = readFieldListEntry(text))
+    if (keys.size() != texts.size())
+        return;  // a reading that does not pair them says nothing
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (auto e = readFieldListEntry(texts[i]); e && e->fieldId == keys[i])
             entries_[e->fieldId] = std::move(*e);
 }
 
@@ -192,11 +198,10 @@ std::vector<FieldListEntry> StoredListEntries::update(const Records& records, co
     constexpr std::size_t fewFields = 4;
     std::unordered_map<std::string, std::vector<Sample>> byField;
     if (fieldIds.size() > fewFields)
-        for (Sample& s : records.allSamples())
-            if (fieldIds.contains(s.fieldId)) {
-                s.snapshot.clear();
-                byField[s.fieldId].push_back(std::move(s));
-            }
+        records.forEachSample([&](const Sample& s) {
+            if (fieldIds.contains(s.fieldId))
+                byField[s.fieldId].push_back(withoutSnapshot(s));
+        });
     std::vector<FieldListEntry> touched;
     for (const std::string& id : fieldIds) {
         if (!records.field(id))
@@ -215,7 +220,6 @@ std::vector<FieldListEntry> StoredListEntries::update(const Records& records, co
 }
 
 std::vector<FieldListEntry> StoredListEntries::afterAct(const Records& records, const SeasonWrites& writes,
-                                                        const std::string& fieldBefore,
                                                         const RegionalSettings& settings)
 {
     std::set<std::string> touched;
@@ -223,8 +227,8 @@ std::vector<FieldListEntry> StoredListEntries::afterAct(const Records& records, 
         touched.insert(f.id);
     for (const Sample& s : writes.samples)
         touched.insert(s.fieldId);
-    if (!fieldBefore.empty())
-        touched.insert(fieldBefore);
+    if (!writes.fieldLeft.empty())
+        touched.insert(writes.fieldLeft);
     return update(records, touched, settings);
 }
 

@@ -67,8 +67,9 @@ std::optional<FieldListEntry> readFieldListEntry(std::string_view text);
 // them now.
 class StoredListEntries {
 public:
-    // The store's texts; one that cannot be read counts as none.
-    void read(const std::vector<std::string>& texts);
+    // The store's keys and their texts, one for one; one that cannot be
+    // read, or that is not kept under its own field's id, counts as none.
+    void read(const std::vector<std::string>& keys, const std::vector<std::string>& texts);
     // What the list is drawn from while the samples are not yet read.
     const std::map<std::string, FieldListEntry>& entries() const { return entries_; }
     // The entries of these fields, made from the records: to be written
@@ -79,10 +80,10 @@ public:
     std::vector<FieldListEntry> update(const Records& records, const std::set<std::string>& fieldIds,
                                        const RegionalSettings& settings);
     // What an act's writes must carry: the entries of the fields it wrote,
-    // of those its samples are in, and of `fieldBefore`, the field a moved
-    // or deleted sample was in before ("" for none).
+    // of those its samples are in, and of the field a moved or deleted
+    // sample left.
     std::vector<FieldListEntry> afterAct(const Records& records, const SeasonWrites& writes,
-                                         const std::string& fieldBefore, const RegionalSettings& settings);
+                                         const RegionalSettings& settings);
     // The same for every field, once all samples are read.
     std::vector<FieldListEntry> updateAll(const Records& records, const RegionalSettings& settings);
 

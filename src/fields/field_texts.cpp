@@ -22,6 +22,9 @@ constexpr FieldTextRow table[] = {
     {FieldText::ImportArchive, "ImportArchive", "Archiv importieren"},
     {FieldText::ReadingArchive, "ReadingArchive", "Das Archiv wird gelesen …"},
     {FieldText::ReadingSamples, "ReadingSamples", "Die Proben werden gelesen …"},
+    {FieldText::SeasonIncomplete, "SeasonIncomplete",
+     "Nicht alle Proben konnten vom Gerät gelesen werden. Damit nichts mit einem Teil der Saison überschrieben "
+     "oder ausgegeben wird, geht das erst wieder, wenn die Seite neu geladen ist."},
     {FieldText::ArchiveTooBigForMemory, "ArchiveTooBigForMemory",
      "Das Archiv kann nicht gelesen werden: Es ist zu groß für den Speicher, den der Browser der Seite gibt."},
     {FieldText::ArchiveNotRead, "ArchiveNotRead",

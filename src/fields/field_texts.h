@@ -28,6 +28,7 @@ enum class FieldText {
     ImportArchive,
     ReadingArchive,  // while the page reads an archive chosen to import
     ReadingSamples,  // an act waits for the season's samples, which the page still reads
+    SeasonIncomplete,  // the samples' reading failed part way: the acts on the season are refused
     ArchiveTooBigForMemory,  // an archive whose reading took more memory than the page has
     ArchiveNotRead,  // an archive whose reading failed in a way no check foresaw
     SeasonExport,

@@ -41,6 +41,8 @@ void Season::changed()
 template <typename Act>
 SeasonEffects Season::guarded(Act act)
 {
+    if (const std::optional<std::string> why = incompleteRefusal())
+        return refused(*why);
     const std::size_t fields = records_.fieldCount(), samples = records_.sampleCount();
     const auto partWay = [&] { return records_.fieldCount() != fields || records_.sampleCount() != samples; };
     try {
@@ -56,6 +58,13 @@ SeasonEffects Season::guarded(Act act)
         changed();
         return refused(std::string(fieldText(FieldText::ActFailed)));
     }
+}
+
+std::optional<std::string> Season::incompleteRefusal() const
+{
+    if (!incomplete_)
+        return std::nullopt;
+    return std::string(fieldText(FieldText::SeasonIncomplete));
 }
 
 void Season::keepUnreadable(UnreadableRecord record)
@@ -85,6 +94,18 @@ void Season::loadTexts(const std::vector<std::string>& fields, const std::vector
     };
     each(fields, false, readFieldRecord, [&](const Field& f) { records_.insertField(f); });
     each(samples, true, readSampleRecord, [&](const Sample& s) { records_.insertSample(s); });
+}
+
+void Season::loadNewFields(const std::vector<std::string>& fields)
+{
+    std::vector<std::string> unknown;
+    for (const std::string& text : fields) {
+        const auto record = readFieldRecord(text);
+        if (const Field* f = std::get_if<Field>(&record); f && records_.field(f->id))
+            continue;
+        unknown.push_back(text);  // one unreadable is kept once, as at the first reading
+    }
+    loadTexts(unknown, {});
 }
 
 void Season::loadRead(Records read, std::vector<UnreadableRecord> unreadable)
@@ -243,6 +264,7 @@ SeasonEffects Season::moveSample(const std::string& sampleId, const std::string&
         SeasonEffects e;
         if (!records_.sample(sampleId))
             throw Failure{std::string(fieldText(FieldText::NoSuchSample))};
+        e.writes.fieldLeft = records_.sample(sampleId)->fieldId;
         const std::string to = findOrMake(fieldName, e.writes);
         records_.moveSample(sampleId, to);
         const Sample& moved = *records_.sample(sampleId);
@@ -318,6 +340,7 @@ SeasonEffects Season::deleteSample(const std::string& sampleId)
         if (!sample)
             throw Failure{std::string(fieldText(FieldText::NoSuchSample))};
         e.fieldId = sample->fieldId;
+        e.writes.fieldLeft = sample->fieldId;
         records_.deleteSample(sampleId);
         e.writes.deletedSamples.push_back(sampleId);
         e.message = std::string(fieldText(FieldText::SampleDeleted));
@@ -391,6 +414,8 @@ void Season::beginImport(MergeCount size, std::size_t unreadableInArchive)
 
 Season::Batch Season::mergeTexts(const std::vector<std::string>& fields, const std::vector<std::string>& samples)
 {
+    if (const std::optional<std::string> why = incompleteRefusal())
+        return {.refused = {*why}};
     // A batch is merged only once the one before has landed.
     importing_.landed = importing_.written;
     Batch batch;

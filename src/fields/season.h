@@ -38,6 +38,9 @@ struct SeasonWrites {
     std::vector<Field> fields = {};
     std::vector<Sample> samples = {};
     std::vector<std::string> deletedSamples = {};
+    // The field a moved or deleted sample was in, whose row changes too
+    // though nothing of it is written; "" for none.
+    std::string fieldLeft = {};
     bool empty() const { return fields.empty() && samples.empty() && deletedSamples.empty(); }
 };
 
@@ -89,6 +92,11 @@ public:
     // added to those here; one that cannot be read is kept once as it is,
     // for the note and the archive.
     void loadTexts(const std::vector<std::string>& fields, const std::vector<std::string>& samples);
+    // The fields as the store holds them when the samples are read, in
+    // the same transaction: those not here yet (written meanwhile, by
+    // another tab) are added, so that no sample is without its field; the
+    // fields here stay as they are.
+    void loadNewFields(const std::vector<std::string>& fields);
     // The store's whole reading, for a store that reads into records itself
     // (the desktop's SQLite); what it could not read beside.
     void loadRead(Records read, std::vector<UnreadableRecord> unreadable);
@@ -109,6 +117,14 @@ public:
     // them as they are here. A write of an id that landed ends that.
     void writeFailed(const StoredIds& ids);
     void writeLanded(const StoredIds& ids);
+    // Not every sample the store holds could be read (the reading failed
+    // part way): the acts that write, carry the records out or print them
+    // are refused from then on, as they would act on a part of the season
+    // (an archive without the rest, entries that count too few samples).
+    // Only reading the store again, with the page, ends that.
+    void markIncomplete() { incomplete_ = true; }
+    // The German refusal of such an act, none while the season is whole.
+    std::optional<std::string> incompleteRefusal() const;
     bool storeBehind() const
     {
         return !behind_.fields.empty() || !behind_.samples.empty() || !behind_.deletedSamples.empty();
@@ -194,6 +210,7 @@ private:
         std::set<std::string> fields, samples, deletedSamples;
     } behind_;
     bool undoOffered_ = false;
+    bool incomplete_ = false;
     struct Importing {
         MergeCount size = {};
         MergeCount count = {};

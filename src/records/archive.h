@@ -3,6 +3,7 @@
 #include "records/field_details.h"
 #include "records/records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -24,6 +25,10 @@ inline constexpr const char* archiveFileName = "Talvenor-Archiv.json";
 // file's size before it reads the file; none where it may be read, else a
 // German message that says how large the file is and how large it may be.
 inline constexpr std::uint64_t largestArchiveBytes = std::uint64_t{256} << 20;
+// The longest text of one stored record read (in UTF-16 units, as the page
+// measures it, each at most three bytes of UTF-8): none the program writes
+// comes near it. A store's value longer than this is unreadable unseen.
+inline constexpr std::size_t largestRecordText = std::size_t{16} << 20;
 std::optional<std::string> archiveSizeRefusal(std::uint64_t fileBytes);
 // Where the memory runs out while an archive is read or merged: not
 // damaged, only too large for this device.

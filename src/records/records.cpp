@@ -264,15 +264,25 @@ std::vector<Field> Records::allFields() const
     return result;
 }
 
-std::vector<Sample> Records::allSamples() const
+std::vector<const Sample*> Records::samplesInOrder() const
 {
     std::vector<std::pair<std::uint64_t, const Sample*>> list;
+    list.reserve(samples_.size());
     for (const auto& [id, entry] : samples_)
         list.emplace_back(entry.order, &entry.sample);
     std::sort(list.begin(), list.end());
-    std::vector<Sample> result;
+    std::vector<const Sample*> result;
+    result.reserve(list.size());
     for (const auto& item : list)
-        result.push_back(*item.second);
+        result.push_back(item.second);
+    return result;
+}
+
+std::vector<Sample> Records::allSamples() const
+{
+    std::vector<Sample> result;
+    result.reserve(samples_.size());
+    forEachSample([&](const Sample& s) { result.push_back(s); });
     return result;
 }
 

@@ -112,6 +112,15 @@ public:
     // Everything, in the order it was added (for the archive and the store).
     std::vector<Field> allFields() const;
     std::vector<Sample> allSamples() const;
+    // Each sample as it is here, in the order they were added, without a
+    // copy: for a reader that needs a few values of many samples and not
+    // their snapshots, the largest part. The records stay unchanged meanwhile.
+    template <typename Visit>
+    void forEachSample(Visit visit) const
+    {
+        for (const Sample* s : samplesInOrder())
+            visit(*s);
+    }
 
     // The refusal of `name` for the field `exceptId` where another field
     // has it, without throwing: the details dialog names the box first.
@@ -124,6 +133,7 @@ private:
         std::int64_t day;
         Sample sample;
     };
+    std::vector<const Sample*> samplesInOrder() const;
     void checkName(const std::string& name, const std::string& exceptId) const;
     void checkSample(const Sample& sample) const;
 

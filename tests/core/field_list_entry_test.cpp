@@ -178,10 +178,10 @@ TEST(FieldListEntry, EachActWritesTheEntriesOfTheFieldsItChanged)
     const auto sampleOn = [](int day, double dm) {
         return testing::dryMatterSample("", {2026, 9, static_cast<unsigned>(day)}, dm);
     };
-    const auto written = [&](const SeasonEffects& e, const std::string& fieldBefore = "") {
+    const auto written = [&](const SeasonEffects& e) {
         EXPECT_FALSE(e.refusal) << *e.refusal;
         std::vector<std::pair<std::string, std::size_t>> names;
-        for (const FieldListEntry& entry : stored.afterAct(s.records(), e.writes, fieldBefore, german))
+        for (const FieldListEntry& entry : stored.afterAct(s.records(), e.writes, german))
             names.emplace_back(s.records().field(entry.fieldId)->name, entry.samples);
         std::sort(names.begin(), names.end());
         return names;
@@ -196,13 +196,18 @@ TEST(FieldListEntry, EachActWritesTheEntriesOfTheFieldsItChanged)
     EXPECT_EQ(written(south), (Written{{"Süd", 1}}));
 
     // Moved: both fields.
-    EXPECT_EQ(written(s.moveSample(south.sampleId, "Nord", german), south.fieldId), (Written{{"Nord", 3}, {"Süd", 0}}));
+    // (The field the sample left is the act's own to name.)
+    const SeasonEffects toNord = s.moveSample(south.sampleId, "Nord", german);
+    EXPECT_EQ(toNord.writes.fieldLeft, south.fieldId);
+    EXPECT_EQ(written(toNord), (Written{{"Nord", 3}, {"Süd", 0}}));
     // Moved to a new field: made, and the one it left.
     const SeasonEffects toNew = s.moveSample(south.sampleId, "West", german);
-    EXPECT_EQ(written(toNew, nord), (Written{{"Nord", 2}, {"West", 1}}));
+    EXPECT_EQ(toNew.writes.fieldLeft, nord);
+    EXPECT_EQ(written(toNew), (Written{{"Nord", 2}, {"West", 1}}));
     // Deleted, and back.
     const SeasonEffects deleted = s.deleteSample(south.sampleId);
-    EXPECT_EQ(written(deleted, toNew.fieldId), (Written{{"West", 0}}));
+    EXPECT_EQ(deleted.writes.fieldLeft, toNew.fieldId);
+    EXPECT_EQ(written(deleted), (Written{{"West", 0}}));
     EXPECT_EQ(written(s.undoDelete()), (Written{{"West", 1}}));
     // The details edited: the field's own, as it is now.
     auto boxes = *s.detailsOf(nord);
@@ -211,14 +216,16 @@ TEST(FieldListEntry, EachActWritesTheEntriesOfTheFieldsItChanged)
     // A refused act writes nothing.
     const SeasonEffects refused = s.moveSample("kein-id", "Nord", german);
     EXPECT_TRUE(refused.refusal);
-    EXPECT_EQ(stored.afterAct(s.records(), refused.writes, "", german).size(), 0u);
+    EXPECT_EQ(stored.afterAct(s.records(), refused.writes, german).size(), 0u);
 
     // Read back by another side, the entries give the records' list.
-    std::vector<std::string> texts;
-    for (const auto& [id, e] : stored.entries())
+    std::vector<std::string> keys, texts;
+    for (const auto& [id, e] : stored.entries()) {
+        keys.push_back(id);
         texts.push_back(writeFieldListEntry(e));
+    }
     StoredListEntries again;
-    again.read(texts);
+    again.read(keys, texts);
     EXPECT_EQ(again.entries(), stored.entries());
     EXPECT_EQ(again.updateAll(s.records(), german).size(), 0u);
     EXPECT_EQ(FieldList(s.records().allFields(), again.entries(), german).rows("", FieldOrder::Name),
@@ -238,21 +245,27 @@ TEST(FieldListEntry, AllSamplesReadMendTheEntriesThatDisagree)
                 return e;
         return FieldListEntry{};
     };
-    const FieldListEntry damaged = named("Früh"), missing = named("Ohne");
+    const FieldListEntry damaged = named("Früh"), missing = named("Ohne"), elsewhere = named("Spät");
     FieldListEntry stale = named("Mittel");
     stale.samples += 1;
-    std::vector<std::string> texts = {writeFieldListEntry(damaged).substr(3), writeFieldListEntry(stale)};
+    // The right entry of one field, but kept under another key.
+    std::vector<std::string> keys = {damaged.fieldId, stale.fieldId, missing.fieldId},
+                             texts = {writeFieldListEntry(damaged).substr(3), writeFieldListEntry(stale),
+                                      writeFieldListEntry(elsewhere)};
     for (const auto& [id, e] : right)
-        if (id != damaged.fieldId && id != stale.fieldId && id != missing.fieldId)
+        if (id != damaged.fieldId && id != stale.fieldId && id != missing.fieldId && id != elsewhere.fieldId) {
+            keys.push_back(id);
             texts.push_back(writeFieldListEntry(e));
+        }
+    keys.push_back("kein-Feld");
     texts.push_back("kein Eintrag");
     StoredListEntries stored;
-    stored.read(texts);
-    EXPECT_EQ(stored.entries().size(), right.size() - 2);
+    stored.read(keys, texts);
+    EXPECT_EQ(stored.entries().size(), right.size() - 3);
     std::set<std::string> mended;
     for (const FieldListEntry& e : stored.updateAll(r, german))
         mended.insert(e.fieldId);
-    EXPECT_EQ(mended, (std::set<std::string>{damaged.fieldId, stale.fieldId, missing.fieldId}));
+    EXPECT_EQ(mended, (std::set<std::string>{damaged.fieldId, stale.fieldId, missing.fieldId, elsewhere.fieldId}));
     EXPECT_EQ(stored.entries(), right);
     EXPECT_EQ(stored.updateAll(r, german).size(), 0u);
 }

@@ -328,6 +328,65 @@ TEST_F(SeasonTest, AnArchiveInBatchesWritesTheNewTextsAsTheyCame)
     EXPECT_TRUE(bad.fields.empty());
 }
 
+TEST_F(SeasonTest, AnIncompleteSeasonRefusesEveryActThatWritesOrCarriesItOut)
+{
+    const std::string first = saved("Nordschlag", {2026, 9, 1});
+    const std::string second = saved("Nordschlag", {2026, 9, 8});
+    ASSERT_FALSE(season.deleteSample(second).refusal);
+    const Archive archive = otherDevice(season, first);
+    ASSERT_FALSE(season.incompleteRefusal());
+
+    season.markIncomplete();
+    const std::string why(fieldText(FieldText::SeasonIncomplete));
+    EXPECT_EQ(season.incompleteRefusal(), why);
+    const std::uint64_t revision = season.revision();
+    const std::size_t fields = season.records().fieldCount(), samples = season.records().sampleCount();
+    const std::string field = season.records().sample(first)->fieldId;
+    const struct {
+        const char* act;
+        SeasonEffects effects;
+    } cases[] = {
+        {"save", season.saveSample("Südhang", sampleOn({2026, 9, 2}), RegionalSettings::german())},
+        {"move", season.moveSample(first, "Südhang", RegionalSettings::german())},
+        {"delete", season.deleteSample(first)},
+        {"undo", season.undoDelete()},
+        {"edit", season.editField(field, {.name = "Westfeld"})},
+        {"merge", season.merge(archive)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.act);
+        EXPECT_EQ(c.effects.refusal, why);
+        EXPECT_TRUE(c.effects.writes.fields.empty());
+        EXPECT_TRUE(c.effects.writes.samples.empty());
+        EXPECT_TRUE(c.effects.writes.deletedSamples.empty());
+    }
+    season.beginImport({.fields = archive.fields.size(), .samples = archive.samples.size()}, 0);
+    const Season::Batch batch = season.mergeTexts({writeFieldRecord(archive.fields[0])}, {});
+    EXPECT_EQ(batch.refused, std::vector<std::string>{why});
+    EXPECT_TRUE(batch.fields.empty());
+    EXPECT_EQ(season.revision(), revision);
+    EXPECT_EQ(season.records().fieldCount(), fields);
+    EXPECT_EQ(season.records().sampleCount(), samples);
+}
+
+TEST(SeasonLoad, FieldsWrittenBeforeTheSamplesWereReadAreAddedOnce)
+{
+    Season there(seeded(5));
+    const SeasonEffects north = there.saveSample("Nordschlag", sampleOn({2026, 9, 1}), RegionalSettings::german());
+    const SeasonEffects south = there.saveSample("Südhang", sampleOn({2026, 9, 2}), RegionalSettings::german());
+    const std::string northText = writeFieldRecord(north.writes.fields.at(0));
+    const std::string southText = writeFieldRecord(south.writes.fields.at(0));
+    const std::string southSample = writeSampleRecord(south.writes.samples.at(0));
+
+    Season here(seeded(6));
+    here.loadTexts({northText, "{"}, {});
+    here.loadNewFields({northText, southText, "{"});
+    here.loadTexts({}, {southSample});
+    EXPECT_EQ(here.records().fieldCount(), 2u);
+    EXPECT_EQ(here.records().sampleCount(), 1u);
+    EXPECT_EQ(here.unreadable().size(), 1u);  // the broken field's, once
+}
+
 // ---- another tab's or window's records ----
 
 TEST(SeasonJoin, AReadingReplacesOrOnlyAddsAsThisSideHoldsWhatTheStoreMayLack)

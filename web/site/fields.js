@@ -48,9 +48,12 @@ export async function setUpFields(page) {
     channel.port1.onmessage = () => resolve();
     channel.port2.postMessage(null);
   });
+  // A text longer than any the core writes goes over empty, unread.
+  const longest = shell.constructor.largestRecordText();
   async function loadInSteps(samples) {
     for (let i = 0; i < samples.length; i += 500) {
-      const step = samples.slice(i, i + 500);
+      const step = samples.slice(i, i + 500).map((text) => (text.length > longest ? '' : text));
+      samples.fill(undefined, i, i + 500);  // each step's texts let go once in the core
       const bytes = new Uint8Array(step.reduce((sum, text) => sum + text.length, 0) * 3);
       const lengths = new Uint32Array(step.length);
       let at = 0;
@@ -58,9 +61,10 @@ export async function setUpFields(page) {
         lengths[k] = encoder.encodeInto(text, bytes.subarray(at)).written;
         at += lengths[k];
       });
-      shell.loadSamples(bytes.subarray(0, at), lengths);
+      if (shell.loadSamples(bytes.subarray(0, at), lengths).error !== undefined) return false;
       await nextTask();
     }
+    return true;
   }
   const writer = recordWriter({ store, shell, showError: (message) => page.showError(message) });
   const { keep } = writer;
@@ -78,42 +82,50 @@ export async function setUpFields(page) {
   // samples waits for them (whenRead): no act runs on a half-read season.
   const stored = await store.readFields();
   const refused = stored.failure ? [stored.failure] : [];
-  if (!stored.failure) shell.loadFields(stored.fields, stored.entries);
+  const fieldsIn = stored.failure ? {} : shell.loadFields(stored.fields, stored.entryKeys, stored.entries);
   let samplesRead = false;
   const samplesIn = (async () => {
-    if (stored.failure) {
-      samplesRead = true;
-      otherTabs.start();
-      return;
-    }
-    // After the frame that may show the list: the samples' reading blocks
-    // the page while the browser hands them over.
-    await new Promise((resolve) => {
-      requestAnimationFrame(() => setTimeout(resolve, 0));
-      setTimeout(resolve, 100);  // a page out of sight draws no frame
-    });
-    const read = await store.readSamples();
-    let allRead = !read.failure;
+    // Whatever happens while the samples are read, the loading ends:
+    // the acts waiting run (or are refused by the core), and the other
+    // tabs are followed.
     try {
-      if (read.failure) refused.push(read.failure);
-      else await loadInSteps(read.samples);
-    } catch (error) {
-      // As a failure to load the view is said (controls.js); the acts
-      // still run, on what was read.
-      allRead = false;
-      page.showError(String(error && error.message ? error.message : error));
+      if (stored.failure) return;
+      if (fieldsIn.error !== undefined) {
+        shell.samplesLoaded(false);
+        page.showError(fieldsIn.error);
+        return;
+      }
+      // After the frame that may show the list: the samples' reading blocks
+      // the page while the browser hands them over.
+      await new Promise((resolve) => {
+        requestAnimationFrame(() => setTimeout(resolve, 0));
+        setTimeout(resolve, 100);  // a page out of sight draws no frame
+      });
+      const read = await store.readSamples();
+      let allRead = !read.failure;
+      try {
+        if (read.failure) refused.push(read.failure);
+        else allRead = shell.loadNewFields(read.fields).error === undefined && await loadInSteps(read.samples);
+      } catch {
+        // Said by the core below: the season is incomplete, and the acts on
+        // it are refused until the page is read anew.
+        allRead = false;
+      }
+      const loaded = shell.samplesLoaded(allRead);
+      if (loaded.error !== undefined) page.showError(loaded.error);
+      samplesRead = true;
+      // The entries the store lacks, or holds wrong, written back quietly.
+      if (loaded.records.length) writer.mend(loaded.records);
+      if (fieldsDialog.open) {
+        if (!importer.holdsStatus()) showRefused();
+        if (loaded.redraw) redrawKeepingFocus([]);
+      }
+    } finally {
+      samplesRead = true;
+      if (readingSaid?.textContent === word('ReadingSamples')) readingSaid.textContent = '';
+      otherTabs.start();
     }
-    const loaded = shell.samplesLoaded(allRead);
-    samplesRead = true;
-    if (readingSaid?.textContent === word('ReadingSamples')) readingSaid.textContent = '';
-    // The entries the store lacks, or holds wrong, written back quietly.
-    if (loaded.records.length) keep(loaded.records, [], true);
-    if (fieldsDialog.open) {
-      if (!importer.holdsStatus()) showRefused();
-      if (loaded.redraw) redrawKeepingFocus([]);
-    }
-    otherTabs.start();
-  })();
+  })().catch(() => {});  // the view's drawing failed: the acts still wait no more
   // An act that waits for the samples says so where the wait is long
   // enough to be seen, on the line the user looks at.
   let readingSaid = null;
@@ -172,7 +184,7 @@ export async function setUpFields(page) {
   const { dialog: seasonDialog, ask: askForSeason } = seasonFieldsDialog({
     shell,
     word,
-    save: (file) => page.save(file.name, file.bytes, word('SeasonExport')),
+    save: (file) => (file.error !== undefined ? page.showError(file.error) : page.save(file.name, file.bytes, word('SeasonExport'))),
     after: () => byId('Saison_Export').focus(),
   });
 
@@ -199,7 +211,9 @@ export async function setUpFields(page) {
     element('div', { className: 'fields-actions fields-all' }, [
       button('Saison_Export', word('SeasonExport'), whenRead(askForSeason)),
       button('Archiv_Export', word('ExportArchive'), whenRead(() => {
-        page.save(shell.constructor.archiveName(), new TextEncoder().encode(shell.exportArchive()), word('ExportArchive'), 'application/json');
+        const archive = shell.exportArchive();
+        if (archive.error !== undefined) page.showError(archive.error);
+        else page.save(shell.constructor.archiveName(), new TextEncoder().encode(archive.text), word('ExportArchive'), 'application/json');
       })),
       button('Archiv_Import', word('ImportArchive'), () => fileInput.click()),
       fileInput,
@@ -408,7 +422,7 @@ export async function setUpFields(page) {
   });
 
   // ---- the printed report ----
-  const { report, print } = reportPrinter({ shell, word });
+  const { report, print } = reportPrinter({ shell, word, showError: (message) => page.showError(message) });
   const printReport = () => print({ fieldId: chosenField, target, advisor: advisorInput.value.trim(), today: today() });
 
   document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, detailsDialog, seasonDialog, report);

@@ -144,7 +144,8 @@ export function archiveImport({ shell, word, page, status, writer, store, isOpen
       }
       // Said before the import is let go: how far it got.
       const done = shell.importMessages();
-      if (!landed) shell.dropImport();
+      if (landed) writer.mend(shell.importEntries());
+      else shell.dropImport();
       if (isOpen()) redraw();
       status.textContent = landed ? done.message : done.failed;
     } catch {

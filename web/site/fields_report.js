@@ -2,10 +2,14 @@
 // sample, the chart, the forecast); the print stylesheet shows it alone.
 import { element } from './elements.js';
 
-export function reportPrinter({ shell, word }) {
+export function reportPrinter({ shell, word, showError }) {
   const report = element('article', { id: 'Bericht', className: 'report' });
   function print({ fieldId, target, advisor, today }) {
     const r = shell.report(fieldId, target, advisor, ...today);
+    if (r.error !== undefined) {
+      showError(r.error);
+      return;
+    }
     const head = element('tr', {}, ['ColumnDate', 'ColumnPanel', 'ColumnFigures'].map((key) => element('th', { textContent: word(key) })));
     const chart = element('div', { className: 'chart-box' });
     chart.innerHTML = shell.chartSvg(fieldId, target, 640, 300);

@@ -21,8 +21,10 @@ export function followOtherTabs({ store, shell, writer, shown }) {
         if (again.failure) {
           shown([again.failure]);
         } else {
-          const joined = shell.joinRecords(again.fields, again.samples, revisionBefore, writer.pending() > 0);
+          const joined = shell.joinRecords(again.fields, again.samples, again.entryKeys, again.entries, revisionBefore, writer.pending() > 0);
           if (joined.readAgain) otherTabWrote = true;
+          // The entries that disagree with the records joined, quietly.
+          if (joined.records.length) writer.mend(joined.records);
           shown([]);
         }
       }

@@ -4,6 +4,7 @@
 // first: a reload or a closed tab would lose what has not landed. A write
 // that fails is said, and told to the core, which then holds what the
 // device may not under its ids; one that lands is told too, which ends that.
+// The list's entries alone are written quietly, whatever comes of it.
 
 export function recordWriter({ store, shell, showError }) {
   let holding = 0;
@@ -39,8 +40,14 @@ export function recordWriter({ store, shell, showError }) {
     return !outcome.failure;
   }
 
+  // The list's entries the core mends: a cache, not records, so a write
+  // of them that fails is not said (the next reading mends them again),
+  // nor told to the other tabs.
+  const mend = (entries) => store.write(entries, [], { quiet: true });
+
   return {
     keep,
+    mend,
     hold,
     release,
     pending: () => pending,

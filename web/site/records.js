@@ -125,24 +125,36 @@ export function recordStore(texts, text) {
   };
 
   return {
-    // { fields: [text], samples: [text] }, or { failure } in German.
+    // { fields: [text], samples: [text], entryKeys, entries: [text] }, or
+    // { failure } in German: the list's entries as they are beside those
+    // records, so that the core can tell which disagree with them.
     read: () => queue.then(() => transact('readonly', (transaction, done) => {
       const fields = transaction.objectStore('felder').getAll();
       const samples = transaction.objectStore('proben').getAll();
-      samples.onsuccess = () => done({ fields: fields.result.map(asText), samples: samples.result.map(asText) });
+      const entryKeys = transaction.objectStore('uebersicht').getAllKeys();
+      const entries = transaction.objectStore('uebersicht').getAll();
+      entries.onsuccess = () => done({
+        fields: fields.result.map(asText),
+        samples: samples.result.map(asText),
+        entryKeys: entryKeys.result,
+        entries: entries.result.map(asText),
+      });
     })).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
 
-    // The start's reading in two: { fields: [text], entries: [text] }, what
-    // the list is drawn from; then { samples: [text] }. Either { failure }.
+    // The start's reading in two: { fields: [text], entryKeys, entries: [text] }, what
+    // the list is drawn from; then { fields, samples: [text] }, the fields
+    // again, so that every sample's field is read with it. Either { failure }.
     readFields: () => queue.then(() => transact('readonly', (transaction, done) => {
       const fields = transaction.objectStore('felder').getAll();
+      const entryKeys = transaction.objectStore('uebersicht').getAllKeys();
       const entries = transaction.objectStore('uebersicht').getAll();
-      entries.onsuccess = () => done({ fields: fields.result.map(asText), entries: entries.result.map(asText) });
+      entries.onsuccess = () => done({ fields: fields.result.map(asText), entryKeys: entryKeys.result, entries: entries.result.map(asText) });
     }, ['felder', 'uebersicht'])).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
     readSamples: () => queue.then(() => transact('readonly', (transaction, done) => {
+      const fields = transaction.objectStore('felder').getAll();
       const samples = transaction.objectStore('proben').getAll();
-      samples.onsuccess = () => done({ samples: samples.result.map(asText) });
-    }, ['proben'])).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
+      samples.onsuccess = () => done({ fields: fields.result.map(asText), samples: samples.result.map(asText) });
+    }, ['felder', 'proben'])).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
 
     // listener() after another tab of the page has written records.
     onOtherTabWrote(listener) {
