@@ -69,6 +69,20 @@ async function openFields(page) {
   await page.waitForSelector('#Felder[open]');
 }
 
+// At 1280 × 900: a harvest sample saved into "Nordschlag", the field chosen
+// by the mouse and its details' dialog opened, the focus in its name.
+async function wideDetailsOfNordschlag() {
+  const opened = await open(wide);
+  const { page } = opened;
+  await saveHarvestSample(page, 'Nordschlag');
+  await openFields(page);
+  await page.click('#Felder_Liste .field-row');
+  await page.click('#Feld_Bearbeiten');
+  await page.waitForSelector('#Feld_Dialog[open]');
+  assert.equal(await focusedId(page), 'Feld_Name');
+  return opened;
+}
+
 async function exportedArchive(page) {
   const [download] = await Promise.all([page.waitForEvent('download'), press(page, '#Archiv_Export')]);
   return JSON.parse(await readFile(await download.path(), 'utf8'));
@@ -283,13 +297,7 @@ describe('a field\'s details', () => {
   });
 
   test('at 1280 × 900 by keys: Enter goes from box to box, Escape leaves the details as they were, Ctrl+Enter in the notes saves', async () => {
-    const { context, page } = await open(wide);
-    await saveHarvestSample(page, 'Nordschlag');
-    await openFields(page);
-    await page.click('#Felder_Liste .field-row');
-    await page.click('#Feld_Bearbeiten');
-    await page.waitForSelector('#Feld_Dialog[open]');
-    assert.equal(await focusedId(page), 'Feld_Name');
+    const { context, page } = await wideDetailsOfNordschlag();
     await page.keyboard.type(' Ost');
     await page.keyboard.press('Enter');
     assert.equal(await focusedId(page), 'Feld_Sorte');
@@ -441,13 +449,7 @@ describe('a refused detail', () => {
   });
 
   test('at 1280 × 900 by keys: the topmost box wrong first, Enter in it tries again and moves the mark, Escape stores nothing', async () => {
-    const { context, page } = await open(wide);
-    await saveHarvestSample(page, 'Nordschlag');
-    await openFields(page);
-    await page.click('#Felder_Liste .field-row');
-    await page.click('#Feld_Bearbeiten');
-    await page.waitForSelector('#Feld_Dialog[open]');
-    assert.equal(await focusedId(page), 'Feld_Name');
+    const { context, page } = await wideDetailsOfNordschlag();
     await page.keyboard.press('Enter');
     await page.keyboard.press('Enter');
     assert.equal(await focusedId(page), 'Feld_Reifezahl');
