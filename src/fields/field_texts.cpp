@@ -1,6 +1,7 @@
 #include "fields/field_texts.h"
 
 #include "text/slots.h"
+#include "text/text_table.h"
 
 namespace talvenor {
 
@@ -267,18 +268,12 @@ std::span<const FieldTextRow> fieldTextRows()
 
 std::string_view fieldText(FieldText text)
 {
-    for (const FieldTextRow& e : table)
-        if (e.text == text)
-            return e.german;
-    return {};
+    return germanOf(table, text);
 }
 
 std::string_view fieldText(std::string_view key)
 {
-    for (const FieldTextRow& e : table)
-        if (e.key == key)
-            return e.german;
-    return {};
+    return germanOfKey(table, key);
 }
 
 std::string fieldText(FieldText text, std::initializer_list<std::string_view> values)

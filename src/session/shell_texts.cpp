@@ -1,4 +1,5 @@
 #include "session/shell_texts.h"
+#include "text/text_table.h"
 
 namespace talvenor {
 
@@ -81,18 +82,12 @@ constexpr Entry table[] = {
 
 std::string_view shellText(ShellText text)
 {
-    for (const Entry& e : table)
-        if (e.text == text)
-            return e.german;
-    return {};
+    return germanOf(table, text);
 }
 
 std::string_view shellText(std::string_view key)
 {
-    for (const Entry& e : table)
-        if (e.key == key)
-            return e.german;
-    return {};
+    return germanOfKey(table, key);
 }
 
 std::string plantLabel(int plant)

@@ -2,6 +2,7 @@
 
 #include "numbers/civil_date.h"
 #include "text/slots.h"
+#include "text/text_table.h"
 
 #include <cstdio>
 
@@ -97,18 +98,12 @@ std::span<const WeatherTextRow> weatherTextRows()
 
 std::string_view weatherText(WeatherText text)
 {
-    for (const auto& row : table)
-        if (row.text == text)
-            return row.german;
-    return {};
+    return germanOf(table, text);
 }
 
 std::string_view weatherText(std::string_view key)
 {
-    for (const auto& row : table)
-        if (row.key == key)
-            return row.german;
-    return {};
+    return germanOfKey(table, key);
 }
 
 std::string weatherText(WeatherText text, std::initializer_list<std::string_view> values)
