@@ -25,7 +25,21 @@ async function untilText(page, id, pattern) {
     assert.match(await page.evaluate((el) => document.getElementById(el)?.textContent, id), pattern, failure.message);
   }
 }
-const untilClosed = (page, id) => page.waitForSelector(`#${id}`, { state: 'hidden', ...bounded });
+// A dialog's "close" event, on which the page acts (the focus back, the
+// list drawn anew), comes a task after the tap or key that closed it: armed
+// before the act, the test goes on once the page has acted, and fails when
+// the dialog has not closed within the bounded wait.
+async function untilClosed(page, id, act) {
+  await page.evaluate(({ id, timeout }) => {
+    const dialog = document.getElementById(id);
+    window.closedForTest = new Promise((resolve, reject) => {
+      dialog.addEventListener('close', () => { setTimeout(resolve, 0); }, { once: true });
+      setTimeout(() => reject(new Error(`#${id} did not close`)), timeout);
+    });
+  }, { id, timeout: bounded.timeout });
+  await act();
+  await page.evaluate(() => window.closedForTest);
+}
 const rowNames = (page) => page.$$eval('#Felder_Liste .field-name', (els) => els.map((el) => el.textContent));
 const focusedId = (page) => page.evaluate(() => document.activeElement?.id ?? '');
 const focusedField = (page) => page.evaluate(() => document.activeElement?.closest('.field-row')?.querySelector('.field-name')?.textContent ?? null);
@@ -105,8 +119,7 @@ async function thousandFields(page) {
     await page.waitForSelector('#Probe_Dialog[open]');
     await press(page, '#Probe_Feld');
     await page.keyboard.type('Vorlage');
-    await press(page, '#Probe_Speichern');
-    await untilClosed(page, 'Probe_Dialog');
+    await untilClosed(page, 'Probe_Dialog', () => press(page, '#Probe_Speichern'));
   }
   await openFields(page);
   await page.waitForFunction(() => document.querySelector('#Feld_Ansicht') && document.querySelectorAll('#Felder_Liste .field-row').length === 1, null, bounded);
@@ -266,8 +279,7 @@ describe('a field\'s details', () => {
     await page.tap('#Feld_Reifezahl');
     await page.keyboard.press('End');
     await page.keyboard.press('Backspace');
-    await page.tap('#Feld_Speichern');
-    await untilClosed(page, 'Feld_Dialog');
+    await untilClosed(page, 'Feld_Dialog', () => page.tap('#Feld_Speichern'));
     assert.equal(await page.textContent('#Felder_Meldung'), 'Angaben zum Feld „Nordschlag“ gespeichert.');
     assert.equal(await focusedId(page), 'Feld_Bearbeiten');
     const shown = await page.$$eval('#Feld_Angaben li', (els) => els.map((el) => el.textContent));
@@ -286,8 +298,7 @@ describe('a field\'s details', () => {
     assert.equal(await page.inputValue('#Feld_Reifezahl'), '240');
     assert.equal(await page.inputValue('#Feld_Aussaat'), '01.05.2026');
     assert.equal(await page.inputValue('#Feld_Notizen'), 'Südrand nass\nWildschaden');
-    await page.tap('#Feld_Abbrechen');
-    await untilClosed(page, 'Feld_Dialog');
+    await untilClosed(page, 'Feld_Dialog', () => page.tap('#Feld_Abbrechen'));
 
     const [field] = (await exportedArchive(page)).felder;
     assert.deepEqual(
@@ -302,8 +313,7 @@ describe('a field\'s details', () => {
     await page.keyboard.press('Enter');
     assert.equal(await focusedId(page), 'Feld_Sorte');
     await page.keyboard.type('Amaroc');
-    await page.keyboard.press('Escape');
-    await untilClosed(page, 'Feld_Dialog');
+    await untilClosed(page, 'Feld_Dialog', () => page.keyboard.press('Escape'));
     assert.equal(await focusedId(page), 'Feld_Bearbeiten');
     assert.equal(await page.textContent('#Feld_Ansicht h3'), 'Nordschlag');
 
@@ -321,8 +331,7 @@ describe('a field\'s details', () => {
     await page.keyboard.type('zweite');
     assert.ok(await page.isVisible('#Feld_Dialog[open]'), 'Enter in the notes is a line break');
     await shot(page, 'felder-wide-Angaben');
-    await page.keyboard.press('Control+Enter');
-    await untilClosed(page, 'Feld_Dialog');
+    await untilClosed(page, 'Feld_Dialog', () => page.keyboard.press('Control+Enter'));
     assert.equal(await page.textContent('#Felder_Meldung'), 'Angaben zum Feld „Nordschlag Ost“ gespeichert.');
     assert.equal(await page.textContent('#Feld_Ansicht h3'), 'Nordschlag Ost');
     assert.deepEqual(await rowNames(page), ['Nordschlag Ost']);
@@ -437,8 +446,7 @@ describe('a refused detail', () => {
       assertSaidBelow(state, id, message, id);
       assert.deepEqual(state.chosen, [0, text.length, text.length], `${id}: its text chosen`);
       await shot(page, `felder-phone-abgelehnt-${id}`);
-      await page.tap('#Feld_Abbrechen');
-      await untilClosed(page, 'Feld_Dialog');
+      await untilClosed(page, 'Feld_Dialog', () => page.tap('#Feld_Abbrechen'));
     }
     // Nothing of it stored.
     await page.tap('#Feld_Bearbeiten');
@@ -491,8 +499,7 @@ describe('a refused detail', () => {
 
     // Escape leaves the field as it was.
     await page.keyboard.type('12,5');
-    await page.keyboard.press('Escape');
-    await untilClosed(page, 'Feld_Dialog');
+    await untilClosed(page, 'Feld_Dialog', () => page.keyboard.press('Escape'));
     assert.equal(await focusedId(page), 'Feld_Bearbeiten');
     assert.equal(await page.$('#Feld_Angaben'), null, 'no details stored');
     await page.keyboard.press('Enter');
@@ -507,8 +514,7 @@ describe('a refused detail', () => {
     await page.click('#Feld_Speichern');
     await untilText(page, 'Feld_Reifezahl_Fehler', /Reifezahl/);
     await page.keyboard.type('250');
-    await page.keyboard.press('Enter');
-    await untilClosed(page, 'Feld_Dialog');
+    await untilClosed(page, 'Feld_Dialog', () => page.keyboard.press('Enter'));
     assert.equal(await page.textContent('#Felder_Meldung'), 'Angaben zum Feld „Nordschlag“ gespeichert.');
     await context.close();
   });
