@@ -51,8 +51,10 @@ inline constexpr int mosmixDayHours = 18;
 // and TX given at the day's steps, in °C (K - 273.15), its mean the mean of
 // the day's TTT; all three only where at least mosmixDayHours of the day's
 // TTT are there, else missing (the first and last day of a forecast are
-// mostly partial). A minimum above the maximum (TN and TX reach back 12 h,
-// into the day before) is left as missing rather than refused.
+// mostly partial). TN and TX reach 12 h back, at 06 UTC into the night
+// before: the night's minimum counts for the morning's day, as a grower
+// reads it. The hourly values lie between the two extremes, so a minimum
+// never comes out above the maximum.
 //
 // One station per file: a KML with more than one Placemark is refused, so
 // that a station's days never mix with another's.
