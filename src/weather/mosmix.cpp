@@ -96,8 +96,10 @@ std::optional<Step> parseStep(std::string_view s)
     if (s.size() < 20 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':' || s.back() != 'Z')
         return std::nullopt;
     const std::string_view fraction = s.substr(19, s.size() - 20);
-    if (!fraction.empty() &&
-        (fraction.front() != '.' || !digits(fraction.substr(1)) || number(fraction.substr(1)) != 0))
+    // Any number of zeros, and only zeros: read as a number, a long one
+    // would overflow.
+    if (!fraction.empty() && (fraction.front() != '.' || fraction.size() < 2 ||
+                              fraction.find_first_not_of('0', 1) != std::string_view::npos))
         return std::nullopt;
     for (const auto& [from, count] : {std::pair{0, 4}, {5, 2}, {8, 2}, {11, 2}, {14, 2}, {17, 2}})
         if (!digits(s.substr(from, count)))
@@ -334,6 +336,7 @@ std::variant<MosmixForecast, std::string> readMosmix(std::string_view bytes)
     for (const auto& [element, list] : reader.values) {
         const std::string_view elementText = elementNames[static_cast<std::size_t>(element)];
         auto& out = celsius[element];
+        std::size_t beyond = 0;
         std::string_view rest = list;
         const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
         while (true) {
@@ -347,8 +350,8 @@ std::variant<MosmixForecast, std::string> readMosmix(std::string_view bytes)
             const std::string_view token = rest.substr(0, end);
             rest.remove_prefix(end);
             if (out.size() >= steps.size()) {
-                out.emplace_back();
-                continue;  // counted for the message, not read
+                ++beyond;  // counted for the message, neither read nor kept
+                continue;
             }
             const std::string at = stepText(steps[out.size()]);
             if (token == "-") {
@@ -367,9 +370,9 @@ std::variant<MosmixForecast, std::string> readMosmix(std::string_view bytes)
             }
             out.emplace_back(c);
         }
-        if (out.size() != steps.size())
+        if (out.size() + beyond != steps.size())
             return weatherText(WeatherText::MosmixCount,
-                               {elementText, std::to_string(out.size()), std::to_string(steps.size())});
+                               {elementText, std::to_string(out.size() + beyond), std::to_string(steps.size())});
     }
 
     std::vector<Day> days;
