@@ -10,7 +10,8 @@
 
 namespace talvenor {
 
-// One station's MOSMIX_L forecast, as days for the temperature sums.
+// One station's MOSMIX_L forecast, as days for the temperature sums
+// (WeatherForecastInput::forecast).
 struct MosmixForecast {
     std::string station;  // the Placemark's kml:name, e.g. "10637" or "H721"
     std::vector<DailyTemperatures> days;  // in order, each local day with a time step once
@@ -36,7 +37,9 @@ inline constexpr int mosmixDayHours = 18;
 //   elements are matched by namespace and local name, not by prefix;
 // - kml:kml/kml:Document/kml:ExtendedData/dwd:ProductDefinition/
 //   dwd:ForecastTimeSteps/dwd:TimeStep, each an ISO time in UTC
-//   ("2026-09-14T06:00:00.000Z"), hourly and in order;
+//   ("2026-09-14T06:00:00.000Z"), hourly and in order (the order and the
+//   full hour are checked; a day's hours are its steps with a TTT, so a
+//   coarser forecast gives days without values rather than wrong ones);
 // - kml:Document/kml:Placemark with kml:name (the station) and
 //   kml:ExtendedData/dwd:Forecast with the attribute dwd:elementName and a
 //   dwd:value: one value per time step, separated by white space, "-" where
