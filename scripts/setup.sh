@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 libboost-dev
   # the records: their archive as JSON (header-only), the desktop's store
   nlohmann-json3-dev libsqlite3-dev
+  # DWD's MOSMIX forecast: its KML read by expat
+  libexpat1-dev
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
   # fonts the window is drawn with

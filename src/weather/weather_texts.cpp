@@ -87,6 +87,38 @@ constexpr WeatherTextRow table[] = {
     {WeatherText::PlanDayInvalid, "PlanDayInvalid",
      "Feld {0} des Ernteplans: Sein Tag der Ziel-TM oder der 35 % TM liegt außerhalb jeder Saison."},
     {WeatherText::PlanTooLong, "PlanTooLong", "Der Ernteplan würde länger als {0} Tage dauern."},
+    {WeatherText::MosmixTooLarge, "MosmixTooLarge",
+     "Die Vorhersagedatei ist zu groß: Mehr als {0} MiB sind keine MOSMIX-Vorhersage einer Station."},
+    {WeatherText::MosmixDoctype, "MosmixDoctype",
+     "Die Vorhersagedatei enthält eine DOCTYPE-Angabe; eine MOSMIX-Vorhersage des DWD hat keine, und sie wird "
+     "nicht gelesen."},
+    {WeatherText::MosmixNotXml, "MosmixNotXml", "Die Vorhersagedatei ist in Zeile {0} kein gültiges XML."},
+    {WeatherText::MosmixTooDeep, "MosmixTooDeep",
+     "Die Vorhersagedatei ist in Zeile {0} tiefer als {1} Ebenen verschachtelt; so ist keine MOSMIX-Vorhersage "
+     "aufgebaut."},
+    {WeatherText::MosmixNotKml, "MosmixNotKml", "Die Datei ist keine KML-Datei (kml:kml fehlt)."},
+    {WeatherText::MosmixNotMosmix, "MosmixNotMosmix",
+     "Die KML-Datei ist keine MOSMIX-Vorhersage des DWD: Ihr fehlt dwd:ProductDefinition mit "
+     "dwd:ForecastTimeSteps."},
+    {WeatherText::MosmixNoSteps, "MosmixNoSteps", "Die MOSMIX-Vorhersage nennt keine Zeitschritte (dwd:TimeStep)."},
+    {WeatherText::MosmixTooManySteps, "MosmixTooManySteps",
+     "Die MOSMIX-Vorhersage nennt mehr als {0} Zeitschritte; MOSMIX_L reicht 240 Stunden weit."},
+    {WeatherText::MosmixStepInvalid, "MosmixStepInvalid",
+     "Der Zeitschritt „{0}“ der MOSMIX-Vorhersage ist keine volle Stunde in UTC (JJJJ-MM-TTTHH:00:00Z)."},
+    {WeatherText::MosmixStepOrder, "MosmixStepOrder",
+     "Der Zeitschritt {0} der MOSMIX-Vorhersage kommt nach einem späteren oder steht zweimal da."},
+    {WeatherText::MosmixNoStation, "MosmixNoStation",
+     "Die MOSMIX-Vorhersage enthält keine Station (kml:Placemark mit kml:name)."},
+    {WeatherText::MosmixStations, "MosmixStations",
+     "Die MOSMIX-Vorhersage enthält mehr als eine Station; geladen wird die Datei einer einzelnen Station."},
+    {WeatherText::MosmixNoTemperature, "MosmixNoTemperature",
+     "Der MOSMIX-Vorhersage fehlt die Temperatur in 2 m Höhe (TTT)."},
+    {WeatherText::MosmixElementTwice, "MosmixElementTwice", "Die MOSMIX-Vorhersage nennt {0} zweimal."},
+    {WeatherText::MosmixCount, "MosmixCount", "Die MOSMIX-Vorhersage nennt für {0} {1} Werte, aber {2} Zeitschritte."},
+    {WeatherText::MosmixNotANumber, "MosmixNotANumber",
+     "Die MOSMIX-Vorhersage: {0} zum Zeitschritt {1}, „{2}“, ist keine Zahl."},
+    {WeatherText::MosmixOutOfRange, "MosmixOutOfRange",
+     "Die MOSMIX-Vorhersage: {0} zum Zeitschritt {1}, {2} °C, liegt außerhalb von −80 bis 60 °C."},
 };
 
 }  // namespace

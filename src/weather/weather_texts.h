@@ -62,6 +62,24 @@ enum class WeatherText {
     PlanWindowInvalid,
     PlanDayInvalid,
     PlanTooLong,  // "{0}" the most days taken
+    // DWD's MOSMIX_L forecast (KML).
+    MosmixTooLarge,  // "{0}" the cap in MiB
+    MosmixDoctype,
+    MosmixNotXml,  // "{0}" the line
+    MosmixTooDeep,  // "{0}" the line, "{1}" the deepest taken
+    MosmixNotKml,
+    MosmixNotMosmix,
+    MosmixNoSteps,
+    MosmixTooManySteps,  // "{0}" the most taken
+    MosmixStepInvalid,  // "{0}" the text
+    MosmixStepOrder,  // "{0}" the time
+    MosmixNoStation,
+    MosmixStations,
+    MosmixNoTemperature,
+    MosmixElementTwice,  // "{0}" the element
+    MosmixCount,  // "{0}" the element, "{1}" its values, "{2}" the time steps
+    MosmixNotANumber,  // "{0}" the element, "{1}" the time, "{2}" the text
+    MosmixOutOfRange,  // "{0}" the element, "{1}" the time, "{2}" the value in °C
 };
 
 struct WeatherTextRow {

@@ -175,6 +175,9 @@ TEST(WeatherTexts, KeysAreUniqueTextsValidAndSlotsAsCalled)
         {WeatherText::SumGapTooLong, 3},           {WeatherText::SumStartsLater, 2},
         {WeatherText::ForecastMaturityOutside, 3}, {WeatherText::ForecastNotThisYear, 2},
         {WeatherText::PlanAreaInvalid, 2},         {WeatherText::PlanWindowInvalid, 1},
+        {WeatherText::MosmixTooDeep, 2},           {WeatherText::MosmixCount, 3},
+        {WeatherText::MosmixNotANumber, 3},        {WeatherText::MosmixOutOfRange, 3},
+        {WeatherText::MosmixDoctype, 0},           {WeatherText::MosmixStepInvalid, 1},
     };
     for (const auto& t : templates)
         EXPECT_EQ(slotCount(weatherText(t.text)), t.slots) << static_cast<int>(t.text);
