@@ -10,7 +10,9 @@
 // never throw; reading and merging texts may run out of memory, which the
 // shell says as the archive's readers do.
 
+#include "fields/field_outlook.h"
 #include "fields/field_view.h"
+#include "plan/plan_view.h"
 #include "records/archive.h"
 #include "records/field_details.h"
 #include "records/records.h"
@@ -38,15 +40,18 @@ struct SeasonWrites {
     std::vector<Field> fields = {};
     std::vector<Sample> samples = {};
     std::vector<std::string> deletedSamples = {};
+    // Stations' weather to write whole, each under weatherId().
+    std::vector<StationWeather> weather = {};
     // The field a moved or deleted sample was in, whose row changes too
     // though nothing of it is written; "" for none.
     std::string fieldLeft = {};
-    bool empty() const { return fields.empty() && samples.empty() && deletedSamples.empty(); }
+    bool empty() const { return fields.empty() && samples.empty() && deletedSamples.empty() && weather.empty(); }
 };
 
 // The ids of one write to the store, as a shell tells how it went.
 struct StoredIds {
     std::vector<std::string> fields = {}, samples = {}, deletedSamples = {};
+    std::vector<std::string> weather = {};  // weatherId()s
 };
 StoredIds idsOf(const SeasonWrites& writes);
 
@@ -130,6 +135,36 @@ public:
         return !behind_.fields.empty() || !behind_.samples.empty() || !behind_.deletedSamples.empty();
     }
 
+    // ---- the weather ----
+
+    // The stations' weather as loaded, observed ones first, each by its id.
+    const std::vector<StationWeather>& weather() const { return weather_; }
+    // The store's weather records (writeWeatherRecord's texts): they replace
+    // the weather here, all but what this side's failed writes hold. A record
+    // that cannot be read is left out and stays in the store as it is; the
+    // note names it (weatherUnreadable).
+    void loadWeatherTexts(const std::vector<std::string>& texts);
+    // "Wetterdaten „beobachtet-1766“ nicht lesbar: …", one line each.
+    const std::vector<std::string>& weatherUnreadable() const { return weatherUnreadable_; }
+    // What "Wetterdaten laden" read (readWeatherFiles, or weatherOfForecast
+    // on the page): each station joined into the weather here
+    // (joinedWeather) and written, with "Wetterdaten der Station
+    // Münster/Osnabrück (1766) geladen: 01.01.2016 bis 14.09.2026." and the
+    // saving and failed notices; or the reader's refusal, nothing changed.
+    SeasonEffects loadWeather(const std::variant<std::vector<StationWeather>, std::string>& read,
+                              const RegionalSettings& settings);
+    // An archive's list "wetter" (the page's import, in one batch): merged as
+    // merge() merges it (mergedWeather), what changed to write.
+    SeasonEffects mergeWeatherTexts(const std::vector<std::string>& texts);
+
+    // A field's forecast and how it came (fieldOutlook over the weather here).
+    FieldOutlook outlook(const std::string& fieldId, double target, const RegionalSettings& settings) const;
+    // The harvest plan of the fields so chosen (all where none), each with
+    // its outlook's window, its area and its latest sample's fresh-mass
+    // yield, at the capacity typed.
+    PlanView plan(const std::vector<std::string>& fieldIds, const std::string& capacityText, double target,
+                  const RegionalSettings& settings) const;
+
     // ---- the acts ----
 
     // The sample saved into the field so named (made for a new name), with
@@ -185,7 +220,7 @@ public:
                        const RegionalSettings& settings) const;
     // The name a new archive is offered under, in both shells.
     static std::string archiveName() { return archiveFileName; }
-    std::string archiveBytes() const { return writeArchive(records_, unreadable_); }
+    std::string archiveBytes() const { return writeArchive(records_, unreadable_, weather_); }
 
 private:
     template <typename Act>
@@ -205,9 +240,11 @@ private:
 
     Records records_;
     std::vector<UnreadableRecord> unreadable_;
+    std::vector<StationWeather> weather_;
+    std::vector<std::string> weatherUnreadable_;
     std::uint64_t revision_ = 0;
     struct Behind {
-        std::set<std::string> fields, samples, deletedSamples;
+        std::set<std::string> fields, samples, deletedSamples, weather;
     } behind_;
     bool undoOffered_ = false;
     bool incomplete_ = false;

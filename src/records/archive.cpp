@@ -635,7 +635,8 @@ std::optional<std::string> archiveSizeRefusal(std::uint64_t fileBytes)
                      {std::to_string(mebibytes), std::to_string(largestArchiveBytes >> 20)});
 }
 
-std::string writeArchive(const Records& records, const std::vector<UnreadableRecord>& unreadable)
+std::string writeArchive(const Records& records, const std::vector<UnreadableRecord>& unreadable,
+                         const std::vector<StationWeather>& weather)
 {
     json fields = json::array(), samples = json::array();
     for (const Field& field : records.allFields())
@@ -649,6 +650,7 @@ std::string writeArchive(const Records& records, const std::vector<UnreadableRec
             kept.push_back({{"art", u.isSample ? "probe" : "feld"}, {"text", u.text}});
         root["unlesbar"] = std::move(kept);
     }
+    (void)weather;  // the list "wetter" follows with its records' reader
     return dumped(root, 1);
 }
 

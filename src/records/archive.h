@@ -2,6 +2,7 @@
 
 #include "records/field_details.h"
 #include "records/records.h"
+#include "weather/station_weather.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,11 +49,14 @@ struct Archive {
     std::vector<Field> fields;
     std::vector<Sample> samples;
     std::vector<UnreadableRecord> unreadable;
+    // The list "wetter": stations' weather (writeWeatherRecord's objects).
+    std::vector<StationWeather> weather;
 };
 
-// The list "unlesbar" is written only where there are unreadable records,
-// so an archive without them has the bytes it always had.
-std::string writeArchive(const Records& records, const std::vector<UnreadableRecord>& unreadable = {});
+// The lists "unlesbar" and "wetter" are written only where there are such
+// records, so an archive without them has the bytes it always had.
+std::string writeArchive(const Records& records, const std::vector<UnreadableRecord>& unreadable = {},
+                         const std::vector<StationWeather>& weather = {});
 
 // Reads the whole file before anything is merged: a damaged file, another
 // file or one from a newer version gives a German message instead. Every
