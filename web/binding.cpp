@@ -74,5 +74,17 @@ EMSCRIPTEN_BINDINGS(talvenor)
         .function("mergeRecords", &talvenor::WebShell::mergeRecords)
         .function("importMessages", &talvenor::WebShell::importMessages)
         .function("dropImport", &talvenor::WebShell::dropImport)
-        .function("fieldText", &talvenor::WebShell::fieldText);
+        .function("fieldText", &talvenor::WebShell::fieldText)
+        .class_function("weatherZipBounds", &talvenor::WebShell::weatherZipBounds)
+        .class_function("weatherEntryWanted", &talvenor::WebShell::weatherEntryWanted)
+        .class_function("isZip", &talvenor::WebShell::isZip)
+        .class_function("unzipProblem", &talvenor::WebShell::unzipProblem)
+        .function("loadWeather", &talvenor::WebShell::loadWeather)
+        .function("loadWeatherTexts", &talvenor::WebShell::loadWeatherTexts)
+        .function("weatherUnreadable", &talvenor::WebShell::weatherUnreadable)
+        .function("archiveWeather", &talvenor::WebShell::archiveWeather)
+        .function("mergeWeather", &talvenor::WebShell::mergeWeather)
+        .function("outlook", &talvenor::WebShell::outlook)
+        .function("plan", &talvenor::WebShell::plan)
+        .function("planCsv", &talvenor::WebShell::planCsv);
 }
