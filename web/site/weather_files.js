@@ -58,7 +58,7 @@ export function unpackWeatherZip(bytes, { wanted, bounds }) {
   try {
     files = unzipSync(bytes, {
       filter: (entry) => {
-        if (entry.name.endsWith('/') || !wanted(entry.name.split('/').pop())) return false;
+        if (entry.name.endsWith('/') || !wanted(entry.name)) return false;
         total += entry.originalSize;
         if (entry.originalSize > bounds.largestEntry || total > bounds.largestTotal) throw new Unpacking('tooLarge');
         sizes.set(entry.name, entry.originalSize);
@@ -71,7 +71,7 @@ export function unpackWeatherZip(bytes, { wanted, bounds }) {
   return [...sizes].map(([name, size]) => {
     const unpacked = files[name];
     if (!unpacked || unpacked.length !== size) throw new Unpacking('damaged');
-    return { name: name.split('/').pop(), bytes: unpacked };
+    return { name, bytes: unpacked };
   });
 }
 
