@@ -19,10 +19,10 @@ enum class PlanText {
     // Why a field is left out.
     NoArea,
     AreaOutside,  // "{1}" the area, "{2}" the largest taken
-    NoForecast,
-    NoForecastBecause,  // "{1}" the forecast's reason
-    NoAreaNoForecast,
-    NoAreaNoForecastBecause,  // "{1}" the forecast's reason
+    NoWindow,
+    NoWindowBecause,  // "{1}" the forecast's reason
+    NoAreaNoWindow,
+    NoAreaNoWindowBecause,  // "{1}" the forecast's reason
     // Planned without tonnes; "{0}" the fields' names in quotes.
     WithoutYield,
     YieldOutside,  // "{1}" the yield, "{2}" the largest taken

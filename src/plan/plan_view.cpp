@@ -267,13 +267,13 @@ PlanView planView(std::span<const PlanCandidate> candidates, const std::string& 
         const bool window = c.targetDay && c.upperDay;
         const std::string why = reason(c.noWindowWhy);
         if (!window && !c.area) {
-            leftOut.push_back(why.empty() ? planText(PlanText::NoAreaNoForecast, {c.name})
-                                          : planText(PlanText::NoAreaNoForecastBecause, {c.name, why}));
+            leftOut.push_back(why.empty() ? planText(PlanText::NoAreaNoWindow, {c.name})
+                                          : planText(PlanText::NoAreaNoWindowBecause, {c.name, why}));
             continue;
         }
         if (!window) {
-            leftOut.push_back(why.empty() ? planText(PlanText::NoForecast, {c.name})
-                                          : planText(PlanText::NoForecastBecause, {c.name, why}));
+            leftOut.push_back(why.empty() ? planText(PlanText::NoWindow, {c.name})
+                                          : planText(PlanText::NoWindowBecause, {c.name, why}));
             continue;
         }
         if (!c.area) {

@@ -242,18 +242,19 @@ TEST(PlanView, FieldsLeftOutAndWhy)
     candidates.insert(candidates.end(), {ost, sued, west, ohne, halb, null, gross, winzig});
 
     const PlanView v = view(candidates);
-    EXPECT_EQ(v.leftOut, (std::vector<std::string>{
-                             "„Ost“: keine Fläche angegeben.",
-                             "„Süd“: keine Prognose (Keine Vorhersage: Die TM der Proben fällt mit steigender "
-                             "Temperatursumme).",
-                             "„West“: keine Fläche angegeben und keine Prognose.",
-                             "„Ohne“: keine Fläche angegeben und keine Prognose (Keine Vorhersage: Die TM der Proben "
-                             "fällt mit steigender Temperatursumme).",
-                             "„Halb“: keine Prognose.",
-                             "„Null“: Die Fläche muss über 0 und höchstens 10000 ha liegen, angegeben sind 0 ha.",
-                             "„Groß“: Die Fläche muss über 0 und höchstens 10000 ha liegen, angegeben sind 10000,5 ha.",
-                             "„Winzig“: Die Fläche muss über 0 und höchstens 10000 ha liegen, angegeben sind 0,004 ha.",
-                         }));
+    EXPECT_EQ(v.leftOut,
+              (std::vector<std::string>{
+                  "„Ost“: keine Fläche angegeben.",
+                  "„Süd“: kein Erntefenster (Keine Vorhersage: Die TM der Proben fällt mit steigender "
+                  "Temperatursumme).",
+                  "„West“: keine Fläche angegeben und kein Erntefenster.",
+                  "„Ohne“: keine Fläche angegeben und kein Erntefenster (Keine Vorhersage: Die TM der Proben "
+                  "fällt mit steigender Temperatursumme).",
+                  "„Halb“: kein Erntefenster.",
+                  "„Null“: Die Fläche muss über 0 und höchstens 10000 ha liegen, angegeben sind 0 ha.",
+                  "„Groß“: Die Fläche muss über 0 und höchstens 10000 ha liegen, angegeben sind 10000,5 ha.",
+                  "„Winzig“: Die Fläche muss über 0 und höchstens 10000 ha liegen, angegeben sind 0,004 ha.",
+              }));
     ASSERT_EQ(v.fields.size(), 1u);
     EXPECT_EQ(v.fields[0].name, "Nord");
     EXPECT_EQ(std::count(v.legend.begin(), v.legend.end(), "Wetterdaten: Deutscher Wetterdienst, CC BY 4.0"), 0);
@@ -420,7 +421,7 @@ TEST(PlanTexts, KeysAreUniqueTextsValidAndEveryTextThere)
         std::size_t slots;
     } templates[] = {
         {PlanText::Summary, 6},         {PlanText::SummaryNoTonnes, 5}, {PlanText::AreaOutside, 3},
-        {PlanText::YieldOutside, 3},    {PlanText::DayShare, 2},        {PlanText::NoForecastBecause, 2},
+        {PlanText::YieldOutside, 3},    {PlanText::DayShare, 2},        {PlanText::NoWindowBecause, 2},
         {PlanText::CapacityTooFine, 1}, {PlanText::LegendWeather, 0},
     };
     for (const auto& t : templates)
