@@ -317,7 +317,9 @@ public:
     val outlook(const std::string& fieldId, double target) const;
     // The harvest plan of the fields so chosen (all for none) at the
     // capacity typed: { title, capacity, days, fields, summary, leftOut,
-    // legend } or { error }, the capacity refused; and its CSV, { name,
+    // legend } or { error, box, leftOut }, box "capacity" where the
+    // capacity typed is refused, "" for the plan's own refusal (leftOut
+    // then says why no field could be planned); and its CSV, { name,
     // bytes } (Windows-1252) or { error }.
     val plan(val fieldIds, const std::string& capacity, double target) const;
     val planCsv(val fieldIds, const std::string& capacity, double target) const;

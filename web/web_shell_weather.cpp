@@ -105,6 +105,7 @@ val planDaysValue(const std::vector<PlanDayRow>& days)
         row.set("tonnes", d.tonnes);
         row.set("idle", d.idle);
         row.set("late", d.late);
+        row.set("mark", d.mark);
         list.call<void>("push", row);
     }
     return list;
@@ -121,6 +122,7 @@ val planFieldsValue(const std::vector<PlanFieldRow>& fields)
         row.set("chopped", f.chopped);
         row.set("tonnes", f.tonnes);
         row.set("late", f.late);
+        row.set("mark", f.mark);
         list.call<void>("push", row);
     }
     return list;
@@ -203,8 +205,14 @@ val WebShell::outlook(const std::string& fieldId, double target) const
 val WebShell::plan(val fieldIds, const std::string& capacity, double target) const
 {
     const PlanView view = season_.plan(stringsOf(fieldIds), capacity, clampedTarget(target), settings_);
-    if (view.refusal)
-        return refusal(*view.refusal);
+    if (view.refusal) {
+        val v = refusal(*view.refusal);
+        // Whether it is the capacity box's, said beside it, or the plan's own.
+        v.set("box",
+              std::string(std::holds_alternative<std::string>(chopperCapacity(capacity, settings_)) ? "capacity" : ""));
+        v.set("leftOut", linesValue(view.leftOut));
+        return v;
+    }
     val v = val::object();
     v.set("title", view.title);
     v.set("capacity", view.capacity);

@@ -14,10 +14,19 @@ const table = (className, heads, rows) => element('div', { className: 'plan-scro
   ]),
 ]);
 
-// The plan's parts, for the view and for the page printed alike.
+const leftOutList = (lines) => (lines.length
+  ? [element('ul', { className: 'plan-left-out' }, lines.map((line) => element('li', { textContent: line })))]
+  : []);
+
+// The plan's parts, for the view and for the page printed alike. A row's
+// mark ("Häcksler steht", "nach 35 % TS") follows the fields of the day, or
+// the field's name: the cell at `marked`.
 function planParts(plan, word) {
-  const row = (cells, { late, idle }) => {
-    const tr = element('tr', {}, cells.map((text) => element('td', { textContent: text })));
+  const row = (cells, marked, { late, idle, mark }) => {
+    const tr = element('tr', {}, cells.map((text, i) => element('td', {}, [
+      text,
+      ...(i === marked && mark ? [element('span', { className: 'plan-mark', textContent: text ? ` · ${mark}` : mark })] : []),
+    ])));
     if (late) tr.classList.add('plan-late');
     if (idle) tr.classList.add('plan-idle');
     return tr;
@@ -26,10 +35,10 @@ function planParts(plan, word) {
     element('p', { className: 'plan-capacity', textContent: plan.capacity }),
     element('p', { className: 'plan-summary', textContent: plan.summary }),
     table('plan-days', ['ColumnDay', 'ColumnField', 'ColumnArea', 'ColumnTonnes'].map(word),
-      plan.days.map((d) => row([d.day, d.fields.join(', '), d.area, d.tonnes], d))),
+      plan.days.map((d) => row([d.day, d.fields.join(', '), d.area, d.tonnes], 1, d))),
     table('plan-fields', ['ColumnField', 'ColumnArea', 'ColumnWindow', 'ColumnChopped', 'ColumnTonnes'].map(word),
-      plan.fields.map((f) => row([f.name, f.area, f.window, f.chopped, f.tonnes], f))),
-    ...(plan.leftOut.length ? [element('ul', { className: 'plan-left-out' }, plan.leftOut.map((line) => element('li', { textContent: line })))] : []),
+      plan.fields.map((f) => row([f.name, f.area, f.window, f.chopped, f.tonnes], 0, f))),
+    ...leftOutList(plan.leftOut),
     ...(plan.legend.length ? [element('ul', { className: 'plan-legend' }, plan.legend.map((line) => element('li', { textContent: line })))] : []),
   ];
 }
@@ -90,12 +99,22 @@ export function harvestPlan({ shell, word, fields, target, save, showError, afte
     capacity.focus();
     capacity.select();
   }
-  // The plan as the box and the ticks ask for it; null where refused.
+  // The plan as the box and the ticks ask for it; null where refused: a
+  // capacity refused beside its box, the plan's own refusal (no field to
+  // plan) where the plan would be.
   function showPlan() {
     const plan = shell.plan(...asked());
     if (plan.error !== undefined) {
-      refuse(plan.error);
-      shown.replaceChildren();
+      if (plan.box === 'capacity') {
+        refuse(plan.error);
+        shown.replaceChildren();
+      } else {
+        unmark();
+        shown.replaceChildren(
+          element('p', { id: 'EP_Keiner', className: 'field-details-problem', textContent: plan.error }),
+          ...leftOutList(plan.leftOut ?? []),
+        );
+      }
       return null;
     }
     unmark();
@@ -111,8 +130,7 @@ export function harvestPlan({ shell, word, fields, target, save, showError, afte
   function saveCsv() {
     const file = shell.planCsv(...asked());
     if (file.error !== undefined) {
-      if (shell.plan(...asked()).error !== undefined) refuse(file.error);
-      else showError(file.error);
+      if (showPlan()) showError(file.error);
       return;
     }
     save(file.name, file.bytes, word('SavePlanCsv'));

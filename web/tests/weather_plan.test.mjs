@@ -67,6 +67,16 @@ async function openField(page, name) {
   await page.waitForSelector('#Feld_Ansicht:not([hidden]) #Verfahren');
 }
 
+// The chosen field's area typed into its details.
+async function typeArea(page, area) {
+  await tapOrClick(page, '#Feld_Bearbeiten');
+  await page.waitForSelector('#Feld_Dialog[open]');
+  await tapOrClick(page, '#Feld_Flaeche');
+  await page.keyboard.type(area);
+  await tapOrClick(page, '#Feld_Speichern');
+  await page.waitForSelector('#Feld_Dialog:not([open])', { state: 'attached' });
+}
+
 // Picked through the file chooser the tap on "Wetterdaten laden" opened.
 async function pickWeather(page, name, buffer) {
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), tapOrClick(page, '#Wetter_Laden')]);
@@ -175,6 +185,9 @@ describe('the harvest plan on the page', () => {
     await saveDrySample(page, 'Südhang', '326');
     await saveDrySample(page, 'Nordschlag', '335');
     await openField(page, 'Südhang');
+    await typeArea(page, '10');
+    await page.tap('#Felder_Liste .field-row:has-text("Nordschlag")');
+    await typeArea(page, '2,5');
     await pickWeather(page, 'tageswerte_KL_01766_akt.zip', seasonZip);
     await untilStatus(page, /geladen/);
 
@@ -184,7 +197,8 @@ describe('the harvest plan on the page', () => {
     assert.equal(await page.getAttribute('#EP_Leistung', 'inputmode'), 'decimal');
     const ticks = await page.$$eval('#EP_Dialog .season-field', (labels) => labels.map((l) => `${l.textContent}:${l.querySelector('input').checked}`));
     assert.deepEqual(ticks, ['Nordschlag:true', 'Südhang:true']);
-    assert.match(await page.textContent('#EP_Plan'), /Häcksler/);
+    assert.match(await page.textContent('#EP_Plan .plan-capacity'), /^Häcksler: 10 ha am Tag/);
+    assert.deepEqual(await page.$$eval('#EP_Plan .plan-fields tbody td:first-child', (cells) => cells.map((c) => c.textContent)).then((names) => names.sort()), ['Nordschlag', 'Südhang']);
     await fitsThePhone(page, '#EP_Dialog');
     await shot(page, 'ernteplan-phone');
 
@@ -261,7 +275,7 @@ describe('the harvest plan on the page', () => {
     assert.equal(await page.isVisible('#EP_Dialog'), false);
     assert.equal(await page.isVisible('#Bericht'), false);
     assert.equal(await page.isVisible('#F_Main'), false);
-    await page.emulateMedia({ media: 'screen' });
+    await page.emulateMedia({ media: null });
 
     const folder = await mkdtemp(join(tmpdir(), 'talvenor-plan-'));
     try {
@@ -269,6 +283,7 @@ describe('the harvest plan on the page', () => {
       const { data } = await cdp.send('Page.printToPDF', { preferCSSPageSize: true, printBackground: true });
       const pdf = join(folder, 'ernteplan.pdf');
       await writeFile(pdf, Buffer.from(data, 'base64'));
+      if (process.env.TALVENOR_SCREENSHOTS) await writeFile(join(process.env.TALVENOR_SCREENSHOTS, 'ernteplan.pdf'), Buffer.from(data, 'base64'));
       const info = (await promisify(execFile)('pdfinfo', [pdf])).stdout;
       assert.match(info, /^Pages:\s+1$/m);
       // A4: 595 × 842 points.
