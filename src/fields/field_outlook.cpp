@@ -198,13 +198,14 @@ private:
             else if (f.target.fitEarliest)
                 out.forecast += weatherText(WeatherText::OutlookFitFrom, {date(*f.target.fitEarliest)});
             const ShareDay& t = f.target;
-            if (t.warmestYearDay && t.coolestYearDay && *t.warmestYear != *t.coolestYear)
+            if (t.warmestYearDay && t.coolestYearDay && *t.warmestYearDay == *t.coolestYearDay)
+                out.notes.push_back(weatherText(WeatherText::OutlookYearsSame,
+                                                {std::to_string(ready->years.front()),
+                                                 std::to_string(ready->years.back()), date(*t.warmestYearDay)}));
+            else if (t.warmestYearDay && t.coolestYearDay)
                 out.notes.push_back(
                     weatherText(WeatherText::OutlookYears, {std::to_string(*t.warmestYear), date(*t.warmestYearDay),
                                                             std::to_string(*t.coolestYear), date(*t.coolestYearDay)}));
-            else if (t.warmestYearDay)
-                out.notes.push_back(weatherText(WeatherText::OutlookWarmYear,
-                                                {std::to_string(*t.warmestYear), date(*t.warmestYearDay)}));
         }
         const std::int64_t first = f.target.day;
         const std::int64_t last = std::max(f.upper.day, first);
