@@ -321,8 +321,9 @@ public:
     // capacity typed is refused, "" for the plan's own refusal (leftOut
     // then says why no field could be planned); and its CSV, { name,
     // bytes } (Windows-1252) or { error }.
-    val plan(val fieldIds, const std::string& capacity, double target) const;
-    val planCsv(val fieldIds, const std::string& capacity, double target) const;
+    // Made today: no field is planned before it.
+    val plan(val fieldIds, const std::string& capacity, double target, int year, int month, int day) const;
+    val planCsv(val fieldIds, const std::string& capacity, double target, int year, int month, int day) const;
 
     // A German word of the field's view ("SaveSample": "Probe speichern").
     std::string fieldText(const std::string& key) const { return std::string(talvenor::fieldText(key)); }

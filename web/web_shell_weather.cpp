@@ -202,9 +202,10 @@ val WebShell::outlook(const std::string& fieldId, double target) const
     return v;
 }
 
-val WebShell::plan(val fieldIds, const std::string& capacity, double target) const
+val WebShell::plan(val fieldIds, const std::string& capacity, double target, int year, int month, int day) const
 {
-    const PlanView view = season_.plan(stringsOf(fieldIds), capacity, clampedTarget(target), settings_);
+    const PlanView view =
+        season_.plan(stringsOf(fieldIds), capacity, clampedTarget(target), settings_, date(year, month, day));
     if (view.refusal) {
         val v = refusal(*view.refusal);
         // Whether it is the capacity box's, said beside it, or the plan's own.
@@ -224,11 +225,12 @@ val WebShell::plan(val fieldIds, const std::string& capacity, double target) con
     return v;
 }
 
-val WebShell::planCsv(val fieldIds, const std::string& capacity, double target) const
+val WebShell::planCsv(val fieldIds, const std::string& capacity, double target, int year, int month, int day) const
 {
     if (const std::optional<std::string> why = season_.incompleteRefusal())
         return refusal(*why);
-    const PlanView view = season_.plan(stringsOf(fieldIds), capacity, clampedTarget(target), settings_);
+    const PlanView view =
+        season_.plan(stringsOf(fieldIds), capacity, clampedTarget(target), settings_, date(year, month, day));
     if (view.refusal)
         return refusal(*view.refusal);
     val v = val::object();

@@ -488,6 +488,7 @@ export async function setUpFields(page) {
     word,
     fields: () => shell.fieldRows(),
     target: () => target,
+    today,
     save: (name, bytes, title) => page.save(name, bytes, title),
     showError: (message) => page.showError(message),
     after: () => byId('Ernteplan')?.focus(),

@@ -44,9 +44,10 @@ function planParts(plan, word) {
 }
 
 // `fields()` the season's fields as the list gives them ({ fieldId, name }),
-// `target()` the view's target DM; `save(name, bytes, title)` hands a file
+// `target()` the view's target DM, `today()` [year, month, day], from
+// which the plan begins; `save(name, bytes, title)` hands a file
 // to the browser; `after` puts the focus back when the view closes.
-export function harvestPlan({ shell, word, fields, target, save, showError, after }) {
+export function harvestPlan({ shell, word, fields, target, today, save, showError, after }) {
   const capacity = element('input', { id: 'EP_Leistung', type: 'text', inputMode: 'decimal', autocomplete: 'off', enterKeyHint: 'go', spellcheck: false });
   const problem = element('p', { id: 'EP_Leistung_Fehler', className: 'field-box-problem', hidden: true });
   const spoken = element('p', { className: 'visually-hidden' });
@@ -77,7 +78,7 @@ export function harvestPlan({ shell, word, fields, target, save, showError, afte
   const printed = element('article', { id: 'EP_Druck', className: 'harvest-plan-print' });
 
   const ticked = () => [...choices.querySelectorAll('input[value]')].filter((box) => box.checked).map((box) => box.value);
-  const asked = () => [ticked(), capacity.value, target()];
+  const asked = () => [ticked(), capacity.value, target(), ...today()];
 
   function unmark() {
     problem.hidden = true;
