@@ -264,6 +264,11 @@ describe('the harvest plan on the page', () => {
     await untilStatus(page, /übernommen/);
     await pickWeather(page, 'tageswerte_KL_01766_akt.zip', seasonZip);
     await untilStatus(page, /geladen/);
+    await page.click('#Felder_Liste .field-row:has-text("Schlag 12")');
+    await page.waitForSelector('#Feld_Ansicht:not([hidden]) #Verfahren');
+    assert.match(await page.textContent('#Verfahren'), byWeather);
+    await page.locator('#Verfahren').scrollIntoViewIfNeeded();
+    await shot(page, 'wetter-wide');
 
     await page.click('#Ernteplan');
     await page.waitForSelector('#EP_Dialog[open]');
