@@ -16,7 +16,6 @@ import { recordWriter } from './fields_writes.js';
 import { harvestPlan } from './harvest_plan.js';
 import { recordStore } from './records.js';
 import { seasonFieldsDialog } from './season_dialog.js';
-import { weatherEntries } from './weather_files.js';
 
 export async function setUpFields(page) {
   const { shell, byId } = page;
@@ -458,6 +457,9 @@ export async function setUpFields(page) {
     });
     let read;
     try {
+      // Its unzipping (fflate) loaded only when first asked for: the view
+      // opens without it.
+      const { weatherEntries } = await import('./weather_files.js');
       read = await weatherEntries(file, shell);
     } catch {
       // The file gone or unreadable since it was picked.

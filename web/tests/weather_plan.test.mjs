@@ -152,6 +152,35 @@ describe('the weather on the page', () => {
     await context.close();
   });
 
+  test('weather loaded in one tab is in the other\'s open view, and travels in the archive into a fresh profile', async () => {
+    const { context, page } = await openAt(phone);
+    await saveDrySample(page, 'Südhang');
+    const other = await context.newPage();
+    await other.goto(`${env.origin()}/`);
+    await other.waitForSelector('#F_Main:not([aria-busy])');
+    await openField(other, 'Südhang');
+    assert.equal(await other.textContent('#Verfahren'), straightLine);
+
+    await openField(page, 'Südhang');
+    await pickWeather(page, 'tageswerte_KL_01766_akt.zip', seasonZip);
+    await untilStatus(page, /geladen/);
+    await other.waitForFunction((source) => new RegExp(source).test(document.getElementById('Verfahren').textContent), byWeather.source, bounded);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#Archiv_Export')]);
+    const archive = await readFile(await download.path());
+    await context.close();
+
+    const fresh = await openAt(phone);
+    await fresh.page.tap('#BB_Felder');
+    await fresh.page.waitForSelector('#Felder[open]');
+    const [chooser] = await Promise.all([fresh.page.waitForEvent('filechooser'), fresh.page.tap('#Archiv_Import')]);
+    await chooser.setFiles({ name: 'Talvenor-Archiv.json', mimeType: 'application/json', buffer: archive });
+    await untilStatus(fresh.page, /^1 Feld und 1 Probe übernommen\.$/);
+    await untilStoredWeather(fresh.page, ['beobachtet-1766']);
+    await fresh.page.tap('#Felder_Liste .field-row:has-text("Südhang")');
+    assert.match(await fresh.page.textContent('#Verfahren'), byWeather);
+    await fresh.context.close();
+  });
+
   test('a zip the page must not unpack, or without DWD\'s days, is refused whole in German and nothing is kept', async () => {
     const { context, page } = await openAt(phone);
     await saveDrySample(page, 'Südhang');
