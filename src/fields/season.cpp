@@ -489,7 +489,8 @@ std::string Season::sampleChosenOnOpening(const std::string& fieldId) const
 FieldReport Season::report(const std::string& fieldId, double target, const CivilDate& today,
                            const std::string& advisor, const RegionalSettings& settings) const
 {
-    return fieldReport(records_, fieldId, clampedTarget(target), today, advisor, settings);
+    const double taken = clampedTarget(target);
+    return fieldReport(records_, fieldId, taken, today, advisor, outlook(fieldId, taken, settings), settings);
 }
 
 }  // namespace talvenor
