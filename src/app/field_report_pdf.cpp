@@ -144,23 +144,24 @@ QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart)
     // field's lines (its notes, as long and as many as they were typed) go
     // on to further pages where they must; the yields are few and short.
     const double gap = 24;
-    const double column = (width - gap) / 2;
+    const double yieldsWidth = 300;  // the longest yield's line and its margin's
+    const double column = width - gap - yieldsWidth;
     const double right = margin + column + gap;
     const double top = y;
-    y += write(q(fieldText(FieldText::ReportYields)), 11, true, right, column) + 4;
+    y += write(q(fieldText(FieldText::ReportYields)), 11, true, right, yieldsWidth) + 4;
     if (report.yields.empty())
-        paragraph(q(fieldText(FieldText::ReportNoYields)), 10, false, right, column);
+        paragraph(q(fieldText(FieldText::ReportNoYields)), 10, false, right, yieldsWidth);
     for (const ReportYield& yield : report.yields) {
-        paragraph(q(yield.figure), 10, false, right, column);
+        paragraph(q(yield.figure), 10, false, right, yieldsWidth);
         if (!yield.margin.empty()) {
             painter.setPen(QColor(0x40, 0x40, 0x40));
-            paragraph(q(yield.margin), 9, false, right + 10, column - 10);
+            paragraph(q(yield.margin), 9, false, right + 10, yieldsWidth - 10);
             painter.setPen(Qt::black);
         }
         y += 2;
     }
     if (!report.total.empty())
-        paragraph(q(report.total), 10, true, right, column);
+        paragraph(q(report.total), 10, true, right, yieldsWidth);
     const double yieldsEnd = y;
     y = top;
     for (const std::string& line : report.about)

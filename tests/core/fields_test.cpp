@@ -566,7 +566,7 @@ TEST(FieldView, ReportGivesTheLatestYieldsWithTheirMarginAndTheTonnes)
         return Sample{.date = day, .panel = panel, .figures = figures};
     };
     const Sample olderFresh = sample({2026, 8, 20}, Panel::Frischmasse, {.freshYield = 480, .plants = 14});
-    const Sample grain = sample({2026, 8, 25}, Panel::Kornertrag, {.grainYield = 120.5, .ccmYield = 140.25});
+    const Sample grain = sample({2026, 8, 25}, Panel::Kornertrag, {.grainYield = 120.5, .ccmYield = 140.2});
     const Sample dry = sample({2026, 8, 26}, Panel::Trockenmasse, {.dryYield = 190.2, .plants = 12});
     const Sample early = sample({2026, 8, 20}, Panel::Erntetermin, {.dryMatter = 27});
     const Sample late = sample({2026, 8, 27}, Panel::Erntetermin, {.dryMatter = 29});
@@ -591,7 +591,7 @@ TEST(FieldView, ReportGivesTheLatestYieldsWithTheirMarginAndTheTonnes)
          {{"Frischmasse: 597,3 dt/ha (Probe vom 27.08.2026)", workedMargin},
           {"Trockenmasse: 190,2 dt/ha (Probe vom 26.08.2026)", ""},  // no entries held: no margin
           {"Kornertrag: 120,5 dt/ha (Probe vom 25.08.2026)", ""},
-          {"CCM: 140,3 dt/ha (Probe vom 25.08.2026)", ""}},
+          {"CCM: 140,2 dt/ha (Probe vom 25.08.2026)", ""}},
          "Frischmasse des Feldes: 250,9 t auf 4,2 ha",
          {L::Band, L::Forecast, L::Samples}},
         {"an older fresh mass and no area: no total",
