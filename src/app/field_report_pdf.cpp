@@ -63,27 +63,6 @@ QStringList wrapped(const QString& text, const QFont& font, double width, QPaint
     return lines;
 }
 
-// The legend's mark in a small box of the chart's own drawing, so that it
-// has the chart's colours and strokes.
-ChartDrawing legendMark(LegendMark mark)
-{
-    ChartDrawing d;
-    d.width = 28;
-    d.height = 12;
-    d.plot = {0, 0, d.width, d.height};
-    switch (mark) {
-    case LegendMark::Band:
-        d.band = d.plot;
-        break;
-    case LegendMark::Forecast:
-        d.forecast = ChartDrawing::Line{3, d.height / 2, d.width - 3, d.height / 2, true};
-        break;
-    case LegendMark::Samples:
-        d.dots.push_back({d.width / 2, d.height / 2});
-        break;
-    }
-    return d;
-}
 }  // namespace
 
 QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart)
@@ -212,7 +191,7 @@ QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart)
     painter.restore();
     y += reportChartHeight + 8;
     for (const LegendLine& line : report.legend) {
-        const ChartDrawing mark = legendMark(line.mark);
+        const ChartDrawing mark = legendMarkDrawing(line.mark);
         painter.save();
         painter.translate(margin, y + (legendHeight - 4 - mark.height) / 2);
         paintChart(painter, mark);

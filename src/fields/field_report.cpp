@@ -1,6 +1,5 @@
 #include "fields/field_report.h"
 
-#include "fields/field_chart.h"
 #include "fields/field_texts.h"
 #include "fields/panel_part.h"
 #include "numbers/display.h"
@@ -118,6 +117,26 @@ std::vector<std::string> fieldDetailLines(const Field& field, const RegionalSett
         first = false;
     }
     return about;
+}
+
+ChartDrawing legendMarkDrawing(LegendMark mark)
+{
+    ChartDrawing d;
+    d.width = 28;
+    d.height = 12;
+    d.plot = {0, 0, d.width, d.height};
+    switch (mark) {
+    case LegendMark::Band:
+        d.band = d.plot;
+        break;
+    case LegendMark::Forecast:
+        d.forecast = ChartDrawing::Line{3, d.height / 2, d.width - 3, d.height / 2, true};
+        break;
+    case LegendMark::Samples:
+        d.dots.push_back({d.width / 2, d.height / 2});
+        break;
+    }
+    return d;
 }
 
 FieldReport fieldReport(const Records& records, const std::string& fieldId, double target, const CivilDate& today,

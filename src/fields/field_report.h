@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fields/field_chart.h"
 #include "fields/field_outlook.h"
 #include "fields/field_rows.h"
 #include "numbers/civil_date.h"
@@ -34,6 +35,9 @@ struct LegendLine {
     std::string text;
     bool operator==(const LegendLine&) const = default;
 };
+// The mark in a small box (28 × 12) of the chart's own drawing, so that each
+// shell draws it with the chart's colours and strokes.
+ChartDrawing legendMarkDrawing(LegendMark mark);
 
 // A field's page for the farmer: heading, lines about the field, its latest
 // yields, the sample table, the target and the chart's legend (the chart
