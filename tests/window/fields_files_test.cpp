@@ -308,7 +308,7 @@ private slots:
               "Ziel: 32 % Trockenmasse (TM). Gehäckselt werden sollte bei 30–35 % TM.",
               "Grüner Bereich: 30–35 % TM, in dem gehäckselt werden sollte",
               "Gestrichelte Linie: die Vorhersage von der letzten Probe bis zum Ziel",
-              "Punkte: die Trockenmasse der Proben", "Verfahren: "})
+              "Punkte: die Trockenmasse der Proben", "Verfahren: ", "Erntefenster "})
             QVERIFY2(text.contains(QString::fromUtf8(line)), line);
         QProcess info;
         info.start(QStandardPaths::findExecutable("pdfinfo"), {*w.dialog.answer});
