@@ -157,7 +157,7 @@ constexpr FieldTextRow table[] = {
      "Ziel: {0} % Trockenmasse (TM). Gehäckselt werden sollte bei 30–35 % TM."},
     {FieldText::ReportLegendBand, "ReportLegendBand", "Grüner Bereich: 30–35 % TM, in dem gehäckselt werden sollte"},
     {FieldText::ReportLegendForecast, "ReportLegendForecast",
-     "Gestrichelte Linie: die Vorhersage von der letzten Probe bis zum Ziel"},
+     "Gestrichelte Linie: der Anstieg der Proben, bis zum Ziel fortgeschrieben"},
     {FieldText::ReportLegendSamples, "ReportLegendSamples", "Punkte: die Trockenmasse der Proben"},
     {FieldText::North, "North", "N"},
     {FieldText::South, "South", "S"},

@@ -307,7 +307,7 @@ private slots:
               "± 30,3 dt/ha (95 %) · für ±5 %: 15 Pflanzen", "Frischmasse des Feldes: 250,9 t auf 4,2 ha",
               "Ziel: 32 % Trockenmasse (TM). Gehäckselt werden sollte bei 30–35 % TM.",
               "Grüner Bereich: 30–35 % TM, in dem gehäckselt werden sollte",
-              "Gestrichelte Linie: die Vorhersage von der letzten Probe bis zum Ziel",
+              "Gestrichelte Linie: der Anstieg der Proben, bis zum Ziel fortgeschrieben",
               "Punkte: die Trockenmasse der Proben", "Verfahren: ", "Erntefenster "})
             QVERIFY2(text.contains(QString::fromUtf8(line)), line);
         QProcess info;
