@@ -122,8 +122,8 @@ QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart)
     // The field's lines on the left, its latest yields on the right. The
     // field's lines (its notes, as long and as many as they were typed) go
     // on to further pages where they must; the yields are few and short.
-    const double gap = 24;
-    const double yieldsWidth = 300;  // the longest yield's line and its margin's
+    const double gap = 16;
+    const double yieldsWidth = 318;  // a yield's line with its sample's date
     const double column = width - gap - yieldsWidth;
     const double right = margin + column + gap;
     const double top = y;

@@ -15,7 +15,7 @@ export function reportPrinter({ shell, word, showError }) {
     }
     const head = element('tr', {}, ['ColumnDate', 'ColumnPanel', 'ColumnFigures'].map((key) => element('th', { textContent: word(key) })));
     const chart = element('div', { className: 'chart-box' });
-    chart.innerHTML = shell.chartSvg(fieldId, target, 640, 300);
+    chart.innerHTML = shell.chartSvg(fieldId, target, 640, 340);
     const yields = r.yields.length === 0
       ? lines([word('ReportNoYields')], 'report-yield')
       : r.yields.flatMap((y) => [...lines([y.figure], 'report-yield'), ...lines([y.margin], 'report-margin')]);
