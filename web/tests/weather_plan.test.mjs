@@ -136,7 +136,7 @@ describe('the weather on the page', () => {
     const before = await page.textContent('#Vorhersage');
 
     await pickWeather(page, 'tageswerte_KL_01766_akt.zip', seasonZip);
-    await untilStatus(page, /^Wetterdaten der DWD-Station .*1766.* geladen: 01\.01\.2025 bis 01\.09\.2026\.$/);
+    await untilStatus(page, /^Wetterdaten der DWD-Station Münster\/Osnabrück \(1766\) geladen: 01\.01\.2025 bis 01\.09\.2026\.$/);
     await untilStoredWeather(page, ['beobachtet-1766']);
     assert.match(await page.textContent('#Verfahren'), byWeather);
     assert.notEqual(await page.textContent('#Vorhersage'), before);

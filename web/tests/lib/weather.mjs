@@ -19,11 +19,16 @@ export function dwdDailyText({ station = 1766, from, to, mean = () => 18 }) {
   return `${lines.join('\r\n')}\r\n`;
 }
 
-// DWD's zip of a station: the product text and a parameters file beside.
+// DWD's zip of a station: the product text, the station's description
+// (its name and place, in Latin-1 as DWD writes it) and a parameters file
+// beside.
 export function dwdZip(text, { station = 1766, from = '20250101', to = '20260831' } = {}) {
   const id = String(station).padStart(5, '0');
+  const geography = 'Stations_id;Stationshoehe;Geogr.Breite;Geogr.Laenge;von_datum;bis_datum;Stationsname\r\n' +
+    `${pad(station, 11)};   47.80;  52.1344;   7.6969;20110101;        ;Münster/Osnabrück\r\n`;
   return Buffer.from(zipSync({
     [`Metadaten_Parameter_klima_tag_${id}.txt`]: strToU8('Stations_ID;Stationsname;Parameter\r\n'),
+    [`Metadaten_Geographie_${id}.txt`]: new Uint8Array(Buffer.from(geography, 'latin1')),
     [`produkt_klima_tag_${from}_${to}_${id}.txt`]: strToU8(text),
   }));
 }
