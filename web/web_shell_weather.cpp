@@ -151,8 +151,6 @@ std::string WebShell::unzipProblem(const std::string& problem, const std::string
 
 val WebShell::loadWeather(val entries, const std::string& fileName)
 {
-    if (const std::optional<std::string> why = season_.incompleteRefusal())
-        return refusal(*why);
     return weatherGuarded(
         [&] {
             const std::vector<WeatherEntry> read = entriesOf(entries);

@@ -13,6 +13,7 @@ import { execFile } from 'node:child_process';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { createRequire } from 'node:module';
 import { promisify } from 'node:util';
 import { phoneBrowser, phone, wide, shot } from './lib/phone.mjs';
 import { dwdDailyText, dwdZip, markedEncrypted, withClaimedSize, zipOfMany } from './lib/weather.mjs';
@@ -30,13 +31,21 @@ const season = dwdDailyText({
 });
 const seasonZip = dwdZip(season, { to: '20260901' });
 
-async function openAt(device) {
-  const context = await env.browser.newContext({ ...device, acceptDownloads: true, locale: 'de-DE' });
+async function openAt(device, options = {}) {
+  const context = await env.browser.newContext({ ...device, acceptDownloads: true, locale: 'de-DE', ...options });
   await context.clock.setFixedTime(today);
   const page = await context.newPage();
   await page.goto(`${env.origin()}/`);
   await page.waitForSelector('#F_Main:not([aria-busy])');
   return { context, page };
+}
+
+// axe-core's rules over the page as it stands (the context made with bypassCSP).
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+async function axeViolations(page) {
+  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: axePath });
+  const found = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] })).violations);
+  return found.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', ')}`);
 }
 
 const tapOrClick = (page, selector) => (page.viewportSize().width < 600 ? page.tap(selector) : page.click(selector));
@@ -210,7 +219,7 @@ describe('the weather on the page', () => {
 
 describe('the harvest plan on the page', () => {
   test('on a phone: the plan of the fields ticked, a capacity of 0 refused beside its box, and the CSV in Windows-1252', async () => {
-    const { context, page } = await openAt(phone);
+    const { context, page } = await openAt(phone, { bypassCSP: true });
     await saveDrySample(page, 'Südhang', '326');
     await saveDrySample(page, 'Nordschlag', '335');
     await openField(page, 'Südhang');
@@ -219,6 +228,7 @@ describe('the harvest plan on the page', () => {
     await typeArea(page, '2,5');
     await pickWeather(page, 'tageswerte_KL_01766_akt.zip', seasonZip);
     await untilStatus(page, /geladen/);
+    assert.deepEqual(await axeViolations(page), [], 'the field\'s view with the weather');
 
     await page.tap('#Ernteplan');
     await page.waitForSelector('#EP_Dialog[open]');
@@ -241,6 +251,7 @@ describe('the harvest plan on the page', () => {
     assert.equal(await page.getAttribute('#EP_Leistung', 'aria-describedby'), 'EP_Leistung_Fehler');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'EP_Leistung');
     assert.equal(await page.$('#EP_Plan table'), null);
+    assert.deepEqual(await axeViolations(page), [], 'the plan with its capacity refused');
 
     // Mended: the plan again, the mark gone.
     await page.keyboard.press('Backspace');
