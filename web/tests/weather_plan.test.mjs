@@ -190,6 +190,31 @@ describe('the weather on the page', () => {
     await fresh.context.close();
   });
 
+  test('a stored station\'s weather that cannot be read is said, left as it is, and the field keeps its straight line', async () => {
+    const { context, page } = await openAt(phone);
+    await saveDrySample(page, 'Südhang');
+    await openField(page, 'Südhang');
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('talvenor-felder');
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const writing = request.result.transaction('wetter', 'readwrite');
+        writing.objectStore('wetter').put('{"id":"beobachtet-1766","art":"beobachtet"', 'beobachtet-1766');
+        writing.oncomplete = () => {
+          request.result.close();
+          resolve();
+        };
+      };
+    }));
+    await page.reload();
+    await page.waitForSelector('#F_Main:not([aria-busy])');
+    await openField(page, 'Südhang');
+    await untilStatus(page, /Die gespeicherten Wetterdaten .* sind nicht lesbar und bleiben unverändert gespeichert/);
+    assert.equal(await page.textContent('#Verfahren'), straightLine);
+    assert.deepEqual(await storedWeather(page), ['beobachtet-1766']);
+    await context.close();
+  });
+
   test('a zip the page must not unpack, or without DWD\'s days, is refused whole in German and nothing is kept', async () => {
     const { context, page } = await openAt(phone);
     await saveDrySample(page, 'Südhang');
