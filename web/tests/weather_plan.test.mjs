@@ -322,7 +322,7 @@ describe('the harvest plan on the page', () => {
       ...model.proben[0],
       id: `00000000-0000-4000-9000-${String(i + 1).padStart(12, '0')}`,
       feld: field.id,
-      datum: `2026-08-${String(1 + (i % 28)).padStart(2, '0')}`,
+      datum: `2026-08-${String(14 + (i % 18)).padStart(2, '0')}`,
     }));
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#Archiv_Import')]);
     await chooser.setFiles({ name: 'dreissig.json', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify({ ...model, felder: fields, proben: samples })) });
