@@ -96,7 +96,10 @@ public:
         if (otherYear)
             return straightLine(fieldId, samples,
                                 weatherText(WeatherText::OutlookOtherYear, {std::to_string(seasonYear)}));
-        return withWeather(*field, samples, *choice.observed, choice.forecast);
+        FieldOutlook out = withWeather(*field, samples, seasonYear, *choice.observed, choice.forecast);
+        if (!choice.forecastWhy.empty())
+            out.notes.insert(out.notes.end() - 1, choice.forecastWhy);
+        return out;
     }
 
 private:
@@ -145,18 +148,27 @@ private:
         return &std::get<PreparedWeather>(it->second);
     }
 
-    FieldOutlook withWeather(const Field& field, const std::vector<Sample>& samples, std::size_t observed,
-                             std::optional<std::size_t> forecast)
+    FieldOutlook withWeather(const Field& field, const std::vector<Sample>& samples, std::int64_t seasonYear,
+                             std::size_t observed, std::optional<std::size_t> forecast)
     {
         FieldOutlook out;
         out.method = OutlookMethod::Weather;
+        // A field is sampled season after season: the earlier seasons' samples
+        // say nothing of this one's sums.
         std::vector<SeasonSample> used;
         std::set<std::int64_t> days;
+        std::size_t otherYears = 0;
         for (const Sample& s : samples)
             if (s.figures.dryMatter && *s.figures.dryMatter >= 0 && *s.figures.dryMatter <= 100) {
+                if (s.date.year != seasonYear) {
+                    ++otherYears;
+                    continue;
+                }
                 used.push_back({s.date, *s.figures.dryMatter});
                 days.insert(daysFromCivil(s.date));
             }
+        const std::string otherYearsNote =
+            otherYears ? weatherText(WeatherText::OutlookOtherYearSamples, {std::to_string(otherYears)}) : "";
         const WeatherMethod method = days.size() >= 2   ? WeatherMethod::Fit
                                      : days.size() == 1 ? WeatherMethod::OneSample
                                                         : WeatherMethod::MaturitySum;
@@ -167,6 +179,8 @@ private:
         const std::string source(weatherText(WeatherText::OutlookSource));
         std::string why;
         const PreparedWeather* ready = prepared(observed, why);
+        if (!otherYearsNote.empty())
+            out.notes.push_back(otherYearsNote);
         if (!ready) {
             out.forecast = why;
             out.notes.push_back(source);
@@ -199,14 +213,23 @@ private:
             else if (f.target.fitEarliest)
                 out.forecast += weatherText(WeatherText::OutlookFitFrom, {date(*f.target.fitEarliest)});
             const ShareDay& t = f.target;
-            if (t.warmestYearDay && t.coolestYearDay && *t.warmestYearDay == *t.coolestYearDay)
-                out.notes.push_back(weatherText(WeatherText::OutlookYearsSame,
-                                                {std::to_string(ready->years.front()),
-                                                 std::to_string(ready->years.back()), date(*t.warmestYearDay)}));
-            else if (t.warmestYearDay && t.coolestYearDay)
-                out.notes.push_back(
-                    weatherText(WeatherText::OutlookYears, {std::to_string(*t.warmestYear), date(*t.warmestYearDay),
-                                                            std::to_string(*t.coolestYear), date(*t.coolestYearDay)}));
+            if (t.warmestYearDay && t.coolestYearDay) {
+                if (*t.warmestYear == *t.coolestYear)
+                    out.notes.push_back(weatherText(WeatherText::OutlookOneYear,
+                                                    {std::to_string(*t.warmestYear), date(*t.warmestYearDay)}));
+                else if (*t.warmestYearDay == *t.coolestYearDay && t.yearsShort == 0)
+                    out.notes.push_back(weatherText(WeatherText::OutlookYearsSame,
+                                                    {std::to_string(ready->years.front()),
+                                                     std::to_string(ready->years.back()), date(*t.warmestYearDay)}));
+                else
+                    out.notes.push_back(weatherText(WeatherText::OutlookYears,
+                                                    {std::to_string(*t.warmestYear), date(*t.warmestYearDay),
+                                                     std::to_string(*t.coolestYear), date(*t.coolestYearDay)}));
+            }
+            if (t.yearsShort == 1)
+                out.notes.push_back(std::string(weatherText(WeatherText::OutlookYearShort)));
+            else if (t.yearsShort > 1)
+                out.notes.push_back(weatherText(WeatherText::OutlookYearsShort, {std::to_string(t.yearsShort)}));
         }
         const std::int64_t first = f.target.day;
         const std::int64_t last = std::max(f.upper.day, first);
@@ -268,20 +291,25 @@ StationChoice stationFor(const Field& field, std::span<const StationWeather> wea
         }
     }
     const StationWeather& station = weather[*choice.observed];
+    if (forecasts.empty())
+        return choice;
     if (forecasts.size() == 1 && (!placed(station) || !placed(weather[forecasts.front()]))) {
         choice.forecast = forecasts.front();
         return choice;
     }
-    if (!placed(station))
-        return choice;
-    double best = forecastReachKm;
-    for (const std::size_t i : forecasts) {
-        if (!placed(weather[i]))
-            continue;
-        const double d = distanceKm(*station.latitude, *station.longitude, *weather[i].latitude, *weather[i].longitude);
-        if (d <= best && (!choice.forecast || d < best))
-            choice.forecast = i, best = d;
+    if (placed(station)) {
+        double best = forecastReachKm;
+        for (const std::size_t i : forecasts) {
+            if (!placed(weather[i]))
+                continue;
+            const double d =
+                distanceKm(*station.latitude, *station.longitude, *weather[i].latitude, *weather[i].longitude);
+            if (d <= best && (!choice.forecast || d < best))
+                choice.forecast = i, best = d;
+        }
     }
+    if (!choice.forecast)
+        choice.forecastWhy = std::string(weatherText(WeatherText::OutlookNoForecastNear));
     return choice;
 }
 

@@ -48,12 +48,14 @@ struct FieldOutlook {
 // follow: of the observed stations loaded, the only one; of several, the
 // nearest to the field's position (where the field and the stations have
 // one), none otherwise. Its forecast: of the loaded forecasts, the one
-// nearest the observed station within 50 km, or the only one where neither
-// is placed. Indices into `weather`.
+// nearest the observed station within 50 km; the only one where it or the
+// station is unplaced, so that no distance can be told. Indices into
+// `weather`.
 struct StationChoice {
     std::optional<std::size_t> observed = {};
     std::optional<std::size_t> forecast = {};
     std::string why = {};  // German, where no station is chosen though some are loaded
+    std::string forecastWhy = {};  // German, where forecasts are loaded but none is taken
 };
 StationChoice stationFor(const Field& field, std::span<const StationWeather> weather);
 

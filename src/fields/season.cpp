@@ -4,6 +4,7 @@
 #include "fields/sample_messages.h"
 #include "numbers/display.h"
 #include "numbers/failure.h"
+#include "text/utf8.h"
 #include "weather/weather_texts.h"
 
 #include <algorithm>
@@ -23,6 +24,28 @@ SeasonEffects refused(const std::string& why)
     SeasonEffects e;
     e.refusal = why;
     return e;
+}
+
+// Of stations, not records: a station's observations and its forecast are one.
+std::string weatherFromArchiveText(const std::vector<StationWeather>& weather)
+{
+    std::set<std::string> stations;
+    for (const StationWeather& w : weather)
+        stations.insert(w.station);
+    return stations.size() == 1 ? std::string(weatherText(WeatherText::WeatherFromArchiveOne))
+                                : weatherText(WeatherText::WeatherFromArchive, {std::to_string(stations.size())});
+}
+
+// The id a stored text names, for the note of one that cannot be read.
+std::string storedWeatherId(const std::string& text)
+{
+    const auto at = text.find("\"id\":\"");
+    if (at == std::string::npos)
+        return "?";
+    const auto from = at + 6, to = text.find('"', from);
+    if (to == std::string::npos || to - from > 40)
+        return "?";
+    return quotedText(text.substr(from, to - from), 40);
 }
 
 }  // namespace
@@ -152,8 +175,10 @@ void Season::writeFailed(const StoredIds& ids)
         behind_.deletedSamples.insert(id);
         behind_.samples.erase(id);
     }
-    for (const std::string& id : ids.weather)
+    for (const std::string& id : ids.weather) {
         behind_.weather.insert(id);
+        pendingWeather_.erase(id);
+    }
 }
 
 void Season::writeLanded(const StoredIds& ids)
@@ -165,8 +190,10 @@ void Season::writeLanded(const StoredIds& ids)
             behind_.samples.erase(id);
             behind_.deletedSamples.erase(id);
         }
-    for (const std::string& id : ids.weather)
+    for (const std::string& id : ids.weather) {
         behind_.weather.erase(id);
+        pendingWeather_.erase(id);
+    }
 }
 
 void Season::forgetAllButBehind()
@@ -410,7 +437,7 @@ SeasonEffects Season::merge(const Archive& archive)
             if (auto changedWeather = mergeOneWeather(w))
                 e.writes.weather.push_back(std::move(*changedWeather));
         if (!e.writes.weather.empty())
-            e.message += " " + weatherText(WeatherText::WeatherFromArchive, {std::to_string(e.writes.weather.size())});
+            e.message += " " + weatherFromArchiveText(e.writes.weather);
         endUndoOffer();
         changed();
         return e;
@@ -535,6 +562,7 @@ std::optional<StationWeather> Season::mergeOneWeather(const StationWeather& arch
     StationWeather* here = weatherById(weatherId(archived));
     if (!here) {
         keepWeather(archived);
+        pendingWeather_.insert(weatherId(archived));
         return archived;
     }
     StationWeather merged = mergedWeather(*here, archived);
@@ -542,27 +570,42 @@ std::optional<StationWeather> Season::mergeOneWeather(const StationWeather& arch
     if (merged == *here && !writeAgain)
         return std::nullopt;
     *here = std::move(merged);
+    pendingWeather_.insert(weatherId(*here));
     return *here;
 }
 
 void Season::loadWeatherTexts(const std::vector<std::string>& texts)
 {
-    std::vector<StationWeather> kept;
-    for (const std::string& id : behind_.weather)
-        if (const StationWeather* w = weatherById(id))
-            kept.push_back(*w);
-    weather_.clear();
-    weatherUnreadable_.clear();
-    for (const std::string& text : texts) {
-        auto read = readWeatherRecord(text);
-        if (const auto* why = std::get_if<std::string>(&read)) {
-            weatherUnreadable_.push_back(weatherText(WeatherText::RecordUnreadable, {"?", *why}));
-            continue;
+    try {
+        // What this side wrote and the store may not hold yet (a write under
+        // way or refused) stays, joined with the store's days; the rest is
+        // the store's, which another tab or window may have loaded anew.
+        std::vector<StationWeather> own;
+        for (const StationWeather& w : weather_)
+            if (behind_.weather.contains(weatherId(w)) || pendingWeather_.contains(weatherId(w)))
+                own.push_back(w);
+        std::vector<StationWeather> read;
+        std::vector<std::string> unreadable;
+        for (const std::string& text : texts) {
+            auto r = readWeatherRecord(text);
+            if (const auto* why = std::get_if<std::string>(&r)) {
+                unreadable.push_back(weatherText(WeatherText::RecordUnreadable, {storedWeatherId(text), *why}));
+                continue;
+            }
+            read.push_back(std::move(std::get<StationWeather>(r)));
         }
-        keepWeather(std::move(std::get<StationWeather>(read)));
+        weather_.clear();
+        for (StationWeather& w : read)
+            keepWeather(std::move(w));
+        for (const StationWeather& w : own)
+            if (StationWeather* here = weatherById(weatherId(w)))
+                *here = mergedWeather(w, *here);
+            else
+                keepWeather(w);
+        weatherUnreadable_ = std::move(unreadable);
+    } catch (const std::bad_alloc&) {
+        weatherUnreadable_ = {archiveOutOfMemoryMessage()};
     }
-    for (StationWeather& w : kept)
-        keepWeather(std::move(w));
     changed();
 }
 
@@ -571,6 +614,9 @@ SeasonEffects Season::loadWeather(const std::variant<std::vector<StationWeather>
 {
     if (const auto* why = std::get_if<std::string>(&read))
         return refused(*why);
+    for (const StationWeather& w : std::get<std::vector<StationWeather>>(read))
+        if (const auto why = weatherProblem(w))
+            return refused(*why);
     return guarded([&] {
         SeasonEffects e;
         std::string names;
@@ -592,6 +638,7 @@ SeasonEffects Season::loadWeather(const std::variant<std::vector<StationWeather>
                 e.message += (e.message.empty() ? "" : " ") + line;
             }
             names += (names.empty() ? "" : ", ") + station;
+            pendingWeather_.insert(weatherId(joined));
             e.writes.weather.push_back(joined);
             keepWeather(std::move(joined));
         }
@@ -618,7 +665,7 @@ SeasonEffects Season::mergeWeatherTexts(const std::vector<std::string>& texts)
             if (auto changedWeather = mergeOneWeather(w))
                 e.writes.weather.push_back(std::move(*changedWeather));
         if (!e.writes.weather.empty()) {
-            e.message = weatherText(WeatherText::WeatherFromArchive, {std::to_string(e.writes.weather.size())});
+            e.message = weatherFromArchiveText(e.writes.weather);
             changed();
         }
         return e;
@@ -627,7 +674,17 @@ SeasonEffects Season::mergeWeatherTexts(const std::vector<std::string>& texts)
 
 FieldOutlook Season::outlook(const std::string& fieldId, double target, const RegionalSettings& settings) const
 {
-    return fieldOutlook(records_, fieldId, weather_, clampedTarget(target), settings);
+    try {
+        return fieldOutlook(records_, fieldId, weather_, clampedTarget(target), settings);
+    } catch (const std::bad_alloc&) {
+        FieldOutlook o;
+        o.forecast = archiveOutOfMemoryMessage();
+        return o;
+    } catch (const std::exception&) {
+        FieldOutlook o;
+        o.forecast = std::string(fieldText(FieldText::ActFailed));
+        return o;
+    }
 }
 
 PlanView Season::plan(const std::vector<std::string>& fieldIds, const std::string& capacityText, double target,
@@ -645,8 +702,9 @@ PlanView Season::plan(const std::vector<std::string>& fieldIds, const std::strin
             for (const FieldSummary& f : records_.fieldsWithLastSample())
                 ids.push_back(f.field.id);
         } else {
+            std::set<std::string> seen;
             for (const std::string& id : fieldIds)
-                if (records_.field(id))
+                if (records_.field(id) && seen.insert(id).second)
                     ids.push_back(id);
         }
         // The latest fresh-mass yield of each field: the samples' figures,
@@ -678,6 +736,12 @@ PlanView Season::plan(const std::vector<std::string>& fieldIds, const std::strin
             c.weather = o.method == OutlookMethod::Weather;
             if (!o.targetDay || !o.upperDay)
                 c.noWindowWhy = o.forecast;
+            // A window of an earlier season is no field to chop now.
+            if (today && o.upperDay && civilFromDays(*o.upperDay).year < today->year) {
+                c.noWindowWhy =
+                    weatherText(WeatherText::PlanPastSeason, {std::to_string(civilFromDays(*o.upperDay).year)});
+                c.targetDay = c.upperDay = std::nullopt;
+            }
             if (today)
                 c.notBefore = daysFromCivil(*today);
             candidates.push_back(std::move(c));

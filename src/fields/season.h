@@ -132,7 +132,8 @@ public:
     std::optional<std::string> incompleteRefusal() const;
     bool storeBehind() const
     {
-        return !behind_.fields.empty() || !behind_.samples.empty() || !behind_.deletedSamples.empty();
+        return !behind_.fields.empty() || !behind_.samples.empty() || !behind_.deletedSamples.empty() ||
+               !behind_.weather.empty();
     }
 
     // ---- the weather ----
@@ -140,7 +141,9 @@ public:
     // The stations' weather as loaded, observed ones first, each by its id.
     const std::vector<StationWeather>& weather() const { return weather_; }
     // The store's weather records (writeWeatherRecord's texts): they replace
-    // the weather here, all but what this side's failed writes hold. A record
+    // the weather here, all but the stations this side wrote whose write is
+    // under way or was refused, which keep their days and gain the store's
+    // (writeLanded and writeFailed end "under way"). A record
     // that cannot be read is left out and stays in the store as it is; the
     // note names it (weatherUnreadable).
     void loadWeatherTexts(const std::vector<std::string>& texts);
@@ -249,6 +252,8 @@ private:
     std::vector<UnreadableRecord> unreadable_;
     std::vector<StationWeather> weather_;
     std::vector<std::string> weatherUnreadable_;
+    // Stations written and not yet landed or refused.
+    std::set<std::string> pendingWeather_;
     std::uint64_t revision_ = 0;
     struct Behind {
         std::set<std::string> fields, samples, deletedSamples, weather;

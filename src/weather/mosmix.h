@@ -3,6 +3,7 @@
 #include "weather/dwd_daily.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,6 +16,7 @@ namespace talvenor {
 struct MosmixForecast {
     std::string station;  // the Placemark's kml:name, e.g. "10637" or "H721"
     std::vector<DailyTemperatures> days;  // in order, each local day with a time step once
+    std::optional<double> latitude, longitude;  // the Placemark's kml:Point, where read
 };
 
 // A station's KML is about 1 MiB; the cap keeps a hostile file from holding

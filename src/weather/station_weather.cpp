@@ -285,6 +285,8 @@ StationWeather joinedWeather(const StationWeather& kept, const StationWeather& l
 
 StationWeather mergedWeather(const StationWeather& kept, const StationWeather& archived)
 {
+    if (kept.kind == WeatherKind::Forecast && !kept.days.empty())
+        return kept;
     StationWeather out = kept;
     if (out.name.empty())
         out.name = archived.name;
@@ -338,8 +340,37 @@ StationWeather weatherOfForecast(const MosmixForecast& forecast)
     StationWeather w;
     w.kind = WeatherKind::Forecast;
     w.station = forecast.station;
+    w.latitude = forecast.latitude;
+    w.longitude = forecast.longitude;
+    if (!w.latitude || !w.longitude)
+        w.latitude = w.longitude = std::nullopt;
     w.days = forecast.days;
     return w;
+}
+
+std::optional<std::string> weatherProblem(const StationWeather& w)
+{
+    if (!stationIdTaken(w.station))
+        return weatherText(WeatherText::WeatherStationInvalid, {quotedText(w.station, 40)});
+    const std::string station = w.station;
+    if (w.days.size() > mostWeatherDays)
+        return weatherText(WeatherText::RecordTooManyDays, {std::to_string(mostWeatherDays)});
+    for (std::size_t i = 0; i < w.days.size(); ++i) {
+        const DailyTemperatures& d = w.days[i];
+        const CivilDate c = civilFromDays(d.day);
+        if (c.year < 1700 || c.year > 2200)
+            return weatherText(WeatherText::WeatherDaysInvalid, {station, weatherText(WeatherText::RecordDayShape)});
+        if (!daySound(d))
+            return weatherText(WeatherText::WeatherDaysInvalid, {station, weatherText(WeatherText::RecordDayValues)});
+        if (i > 0 && w.days[i - 1].day >= d.day)
+            return weatherText(WeatherText::WeatherDaysInvalid,
+                               {station, weatherText(WeatherText::RecordDayOrder, {std::to_string(i + 1)})});
+    }
+    if (!nameTaken(w.name) || (w.latitude.has_value() != w.longitude.has_value()) ||
+        (w.latitude && !(std::isfinite(*w.latitude) && std::abs(*w.latitude) <= 90)) ||
+        (w.longitude && !(std::isfinite(*w.longitude) && std::abs(*w.longitude) <= 180)))
+        return weatherText(WeatherText::WeatherStationInvalid, {quotedText(w.station, 40)});
+    return std::nullopt;
 }
 
 std::variant<std::vector<StationWeather>, std::string> readWeatherFiles(std::span<const WeatherEntry> entries,
@@ -406,6 +437,9 @@ std::variant<std::vector<StationWeather>, std::string> readWeatherFiles(std::spa
             return weatherText(WeatherText::FilesKmlElsewhere, {fileName});
 #endif
         }
+        for (const StationWeather& w : out)
+            if (const auto why = weatherProblem(w))
+                return weatherText(WeatherText::FilesRefused, {fileName, w.station, *why});
         return out;
     } catch (const std::bad_alloc&) {
         return unzipProblemText(UnzipProblem::TooLarge, fileName);

@@ -38,8 +38,9 @@ struct StationWeather {
 // "beobachtet-1766", "vorhersage-10315".
 std::string weatherId(const StationWeather& weather);
 
-// The most days one record keeps: DWD's longest series (since 1781) by far.
-inline constexpr std::size_t mostWeatherDays = 100000;
+// The most days one record keeps: every day of the years 1700 to 2200 that
+// the readers take, so that no join of sound records goes beyond it.
+inline constexpr std::size_t mostWeatherDays = 184000;
 
 // One record as the store and the archive's list "wetter" keep it (JSON),
 // and its reader, which checks every value against what writeWeatherRecord
@@ -47,6 +48,9 @@ inline constexpr std::size_t mostWeatherDays = 100000;
 // minimum not above the maximum, at most mostWeatherDays) and refuses the
 // whole record in German otherwise. Never throws.
 std::string writeWeatherRecord(const StationWeather& weather);
+// What readWeatherRecord would refuse of a station's weather read elsewhere
+// (a file's, the page's forecast), in German; none where it is sound.
+std::optional<std::string> weatherProblem(const StationWeather& weather);
 std::variant<StationWeather, std::string> readWeatherRecord(std::string_view text);
 
 // A station's weather loaded again: observed days joined, a day of `loaded`
@@ -55,7 +59,8 @@ std::variant<StationWeather, std::string> readWeatherRecord(std::string_view tex
 // them, else `kept`'s.
 StationWeather joinedWeather(const StationWeather& kept, const StationWeather& loaded);
 // Merged from an archive: what `kept` lacks is added, a day it has stays as
-// it is, so merging twice changes nothing.
+// it is, so merging twice changes nothing; a forecast here stays whole (a
+// forecast is never mixed with one of another issue).
 StationWeather mergedWeather(const StationWeather& kept, const StationWeather& archived);
 
 // One file inside what the user picked for "Wetterdaten laden", as the shell

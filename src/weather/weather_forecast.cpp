@@ -411,8 +411,10 @@ std::variant<WeatherForecast, std::string> weatherForecast(const PreparedWeather
         }
         for (const auto& [year, p] : scenarios) {
             const auto d = dayReaching(p, need);
-            if (!d)
+            if (!d) {
+                ++out.yearsShort;
                 continue;
+            }
             if (!out.warmestYearDay || *d < *out.warmestYearDay)
                 out.warmestYearDay = d, out.warmestYear = year;
             if (!out.coolestYearDay || *d > *out.coolestYearDay)

@@ -75,6 +75,8 @@ struct ShareDay {
     std::optional<std::int64_t> warmestYear;
     std::optional<std::int64_t> coolestYearDay;
     std::optional<std::int64_t> coolestYear;
+    // The earlier years that do not get there by the year's end.
+    std::size_t yearsShort = 0;
 };
 
 struct WeatherForecast {

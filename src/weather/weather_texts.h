@@ -139,6 +139,9 @@ enum class WeatherText {
     WeatherSaving,
     WeatherNotSaved,  // "{0}" the station
     WeatherFromArchive,  // "{0}" the count of stations
+    WeatherFromArchiveOne,
+    WeatherStationInvalid,  // "{0}" the station's id as read
+    WeatherDaysInvalid,  // "{0}" the station, "{1}" what is wrong: RecordDay...
     // A field's outlook.
     OutlookStraightLine,
     OutlookWeather,  // "{0}" the method, "{1}" the station, "{2}" ", Vorhersage …" or ""
@@ -147,7 +150,13 @@ enum class WeatherText {
     OutlookFitRange,  // "{0}" the earliest, "{1}" the latest
     OutlookFitFrom,  // "{0}" the earliest
     OutlookYears,  // "{0}" the warmest year, "{1}" its day, "{2}" the coolest, "{3}" its day
+    OutlookOneYear,  // "{0}" the only earlier year that gets there, "{1}" its day
     OutlookYearsSame,  // "{0}" the first year, "{1}" the last, "{2}" the day each gives
+    OutlookYearsShort,  // "{0}" how many of the earlier years do not get there this year
+    OutlookYearShort,  // one of them does not
+    OutlookOtherYearSamples,  // "{0}" how many samples of other years are left out
+    OutlookNoForecastNear,  // forecasts are loaded, none within reach of the station
+    PlanPastSeason,  // "{0}" the year the window lay in
     OutlookWindow,  // "{0}" the target, "{1}" the upper share, "{2}" the first day, "{3}" the last
     OutlookFilled,  // "{0}" the count of days
     OutlookOneFilled,

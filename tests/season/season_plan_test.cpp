@@ -154,9 +154,17 @@ TEST_F(SeasonPlan, CapacityChosenFieldsAndTheDayItIsMade)
         if (f.field.name != "Am Bach")
             chosen.push_back(f.field.id);
     chosen.push_back("gone");
+    chosen.push_back(chosen.front());  // chosen twice, chopped once
     const PlanView two = season.plan(chosen, "", 32, german, CivilDate{2026, 9, 8});
     ASSERT_EQ(two.fields.size(), 2u);
     EXPECT_EQ(two.fields[0].name, "Hinterm Hof");
+
+    // A plan of next year leaves this season's fields out, saying why.
+    const PlanView nextYear = season.plan({}, "", 32, german, CivilDate{2027, 9, 1});
+    ASSERT_TRUE(nextYear.refusal);
+    ASSERT_EQ(nextYear.leftOut.size(), 3u);
+    EXPECT_NE(nextYear.leftOut[0].find("„Am Bach“: kein Erntefenster (das Fenster lag im Jahr 2026)."), std::string::npos)
+        << nextYear.leftOut[0];
 
     // Made late in the harvest, nothing is planned before today, and a field
     // past its 35 % day is marked.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace talvenor {
@@ -77,14 +78,13 @@ TEST_F(SeasonWeather, LoadedWeatherGivesTheTemperatureSumsForecast)
     const SeasonEffects e = load({station("1766", day(2026, 4, 1), day(2026, 8, 31), 15)});
     ASSERT_FALSE(e.refusal) << *e.refusal;
     ASSERT_EQ(e.writes.weather.size(), 1u);
-    EXPECT_EQ(e.message, "Wetterdaten der DWD-Station Station 1766 geladen: 01.04.2026 bis 31.08.2026.");
+    EXPECT_EQ(e.message, "Wetterdaten der DWD-Station 1766 geladen: 01.04.2026 bis 31.08.2026.");
     EXPECT_FALSE(e.saving.empty());
     EXPECT_NE(e.failed.find("1766"), std::string::npos);
 
     const FieldOutlook o = season.outlook(field, 32, german);
     EXPECT_EQ(o.method, OutlookMethod::Weather);
-    EXPECT_EQ(o.methodText,
-              "Verfahren: Temperatursumme, eine Probe mit 0,06 %-Punkten je °Cd – DWD-Station Station 1766");
+    EXPECT_EQ(o.methodText, "Verfahren: Temperatursumme, eine Probe mit 0,06 %-Punkten je °Cd – DWD-Station 1766");
     EXPECT_EQ(o.forecast, "32 % TM am 09.08.2026");
     EXPECT_EQ(o.window, "Erntefenster 32–35 % TM: 09.08.2026 bis 14.08.2026");
     EXPECT_EQ(o.targetDay, day(2026, 8, 9));
@@ -117,6 +117,8 @@ TEST_F(SeasonWeather, ItIsKeptInTheStoreAndTheArchive)
     EXPECT_EQ(other.weather(), season.weather());
     ASSERT_EQ(other.weatherUnreadable().size(), 1u);
     EXPECT_NE(other.weatherUnreadable()[0].find("nicht lesbar"), std::string::npos);
+    other.loadWeatherTexts({R"({"id":"beobachtet-9","art":"x"})"});
+    EXPECT_NE(other.weatherUnreadable()[0].find("„beobachtet-9“"), std::string::npos) << other.weatherUnreadable()[0];
 
     // The archive carries it; merged twice, it writes nothing the second time.
     const auto archive = readArchive(season.archiveBytes());
@@ -125,7 +127,7 @@ TEST_F(SeasonWeather, ItIsKeptInTheStoreAndTheArchive)
     Season fresh{[] { return 2u; }};
     const SeasonEffects first = fresh.merge(std::get<Archive>(archive));
     EXPECT_EQ(first.writes.weather.size(), 1u);
-    EXPECT_NE(first.message.find("Wetterdaten von 1 Stationen übernommen."), std::string::npos) << first.message;
+    EXPECT_NE(first.message.find("Wetterdaten einer Station übernommen."), std::string::npos) << first.message;
     EXPECT_TRUE(fresh.merge(std::get<Archive>(archive)).writes.weather.empty());
     EXPECT_TRUE(fresh.mergeWeatherTexts({writeWeatherRecord(season.weather()[0])}).writes.weather.empty());
     EXPECT_TRUE(fresh.mergeWeatherTexts({"[]"}).refusal);
@@ -133,6 +135,78 @@ TEST_F(SeasonWeather, ItIsKeptInTheStoreAndTheArchive)
     // An archive without weather keeps the bytes it always had.
     Season none{[] { return 3u; }};
     EXPECT_EQ(none.archiveBytes().find("wetter"), std::string::npos);
+}
+
+// Another tab's reading that comes while this side's write is under way
+// must not drop what is being written, nor should the next load then join
+// against nothing and overwrite the stored years.
+TEST_F(SeasonWeather, AReadingDuringAWriteKeepsWhatIsBeingWritten)
+{
+    const SeasonEffects e = load({station("1766", day(2016, 1, 1), day(2025, 12, 31), 10)});
+    season.loadWeatherTexts({});  // the store has not got it yet
+    ASSERT_EQ(season.weather().size(), 1u);
+    EXPECT_EQ(season.weather()[0].days.size(), 3653u);
+    season.writeLanded(idsOf(e.writes));
+    const SeasonEffects recent = load({station("1766", day(2026, 1, 1), day(2026, 8, 31), 15)});
+    ASSERT_EQ(recent.writes.weather.size(), 1u);
+    EXPECT_EQ(recent.writes.weather[0].days.size(), 3653u + 243u);
+
+    // Once landed, the store's reading is what counts: another tab's newer load.
+    season.writeLanded(idsOf(recent.writes));
+    StationWeather newer = station("1766", day(2026, 9, 1), day(2026, 9, 3), 12);
+    season.loadWeatherTexts({writeWeatherRecord(newer)});
+    EXPECT_EQ(season.weather()[0].days.size(), 3u);
+}
+
+TEST_F(SeasonWeather, WhatTheStoreOrAnArchiveCouldNotReadBackIsRefusedAtLoading)
+{
+    StationWeather odd = station("Frankfurt/M.", day(2026, 4, 1), day(2026, 8, 31), 15);
+    const SeasonEffects e = load({odd});
+    ASSERT_TRUE(e.refusal);
+    EXPECT_NE(e.refusal->find("„Frankfurt/M.“"), std::string::npos) << *e.refusal;
+    StationWeather early = station("10315", day(1650, 1, 1), day(1650, 1, 2), 5);
+    early.kind = WeatherKind::Forecast;
+    EXPECT_TRUE(load({early}).refusal);
+    EXPECT_TRUE(season.weather().empty());
+}
+
+TEST_F(SeasonWeather, LastSeasonsSamplesOfTheFieldAreLeftOutOfThisOnes)
+{
+    season.saveSample("Nord", sampleOn({2025, 8, 20}, "450"), german);
+    season.saveSample("Nord", sampleOn({2025, 9, 20}, "560"), german);
+    load({station("1766", day(2026, 4, 1), day(2026, 8, 31), 15)});
+    const FieldOutlook o = season.outlook(field, 32, german);
+    EXPECT_EQ(o.method, OutlookMethod::Weather);
+    EXPECT_EQ(o.forecast, "32 % TM am 09.08.2026");
+    EXPECT_NE(o.methodText.find("eine Probe"), std::string::npos) << o.methodText;
+    ASSERT_FALSE(o.notes.empty());
+    EXPECT_EQ(o.notes[0], "2 Proben aus anderen Jahren bleiben für diese Vorhersage außer Betracht.");
+}
+
+TEST_F(SeasonWeather, YearsThatDoNotGetThereAreSaid)
+{
+    StationWeather w = station("1766", day(2024, 1, 1), day(2024, 12, 31), 4);  // never warm enough
+    const StationWeather warm = station("1766", day(2025, 1, 1), day(2026, 8, 1), 20);
+    w.days.insert(w.days.end(), warm.days.begin(), warm.days.end());
+    load({w});
+    const FieldOutlook o = season.outlook(field, 32, german);
+    ASSERT_EQ(o.method, OutlookMethod::Weather);
+    bool said = false, allYears = false;
+    for (const std::string& n : o.notes) {
+        said |= n == "In einem der früheren Jahre wäre der Wert bis zum Jahresende nicht erreicht.";
+        allYears |= n.find("jedes der Jahre") != std::string::npos;
+    }
+    EXPECT_TRUE(said) << o.forecast << " | " << (o.notes.empty() ? "" : o.notes[0]);
+    EXPECT_FALSE(allYears);
+}
+
+TEST_F(SeasonWeather, AForecastMergedFromAnArchiveStaysWhole)
+{
+    StationWeather here = station("10315", day(2026, 9, 20), day(2026, 9, 29), 12);
+    here.kind = WeatherKind::Forecast;
+    StationWeather older = station("10315", day(2026, 9, 10), day(2026, 9, 25), 18);
+    older.kind = WeatherKind::Forecast;
+    EXPECT_EQ(mergedWeather(here, older), here);
 }
 
 TEST(StationChoice, TheOnlyOrTheNearestStation)
@@ -169,12 +243,22 @@ TEST(StationChoice, TheOnlyOrTheNearestStation)
          2,
          false},
         {"forecast beyond 50 km", placedField, {w("o", O, 52.1, 7.7), w("f", F, 53.0, 9.0)}, 0, {}, false},
+        {"two forecasts, unplaced",
+         placedField,
+         {w("o", O, 52.1, 7.7), w("f", F, {}, {}), w("g", F, {}, {})},
+         0,
+         {},
+         false},
     };
     for (const auto& c : cases) {
         const StationChoice s = stationFor(c.field, c.weather);
         EXPECT_EQ(s.observed, c.observed) << c.name;
         EXPECT_EQ(s.forecast, c.forecast) << c.name;
         EXPECT_EQ(!s.why.empty(), c.why) << c.name;
+        const bool forecastsLoaded = std::any_of(c.weather.begin(), c.weather.end(), [](const StationWeather& x) {
+            return x.kind == WeatherKind::Forecast;
+        });
+        EXPECT_EQ(!s.forecastWhy.empty(), s.observed && forecastsLoaded && !s.forecast) << c.name;
     }
 }
 
