@@ -121,11 +121,21 @@ for (const [name, start] of Object.entries(engines)) {
 
     test('reads and refuses as the desktop does', async () => {
       const results = await browser.run(readAll, cases.map(([, text, , size]) => [text, size ?? null]));
+      // Every case's verdict at once: an engine that differs shows all it differs in.
+      const failures = [];
       for (const [i, [what, , expected]] of cases.entries()) {
         const got = results[i];
-        if (expected instanceof RegExp) assert.match(got.refusal ?? `read: ${JSON.stringify(got)}`, expected, what);
-        else assertForecast(got, expected, what);
+        try {
+          if (expected instanceof RegExp) {
+            const said = got.refusal ?? `read: ${JSON.stringify(got)}`;
+            assert.match(said, expected, `${what}: ${said}`);
+          }
+          else assertForecast(got, expected, what);
+        } catch (error) {
+          failures.push(error.message.split('\n')[0]);
+        }
       }
+      assert.deepEqual(failures, []);
     });
   });
 }
