@@ -152,9 +152,14 @@ std::optional<Step> parseStep(std::string_view s)
 using Element = MosmixReader::Element;
 constexpr std::string_view elementNames[] = {"TTT", "TX", "TN"};
 
+std::size_t index(Element e)
+{
+    return static_cast<std::size_t>(e);
+}
+
 std::string_view elementText(Element e)
 {
-    return elementNames[static_cast<std::size_t>(e)];
+    return elementNames[index(e)];
 }
 
 // A text from the file quoted in a refusal: the start of a long one, cut
@@ -309,7 +314,7 @@ bool MosmixReader::start(std::string_view space, std::string_view local, std::sp
                 if (elementNames[e] == a.value)
                     forecast_ = static_cast<Element>(e);
         }
-        if (forecast_ && values_.count(*forecast_) != 0)
+        if (forecast_ && values_[index(*forecast_)])
             return fail(weatherText(WeatherText::MosmixElementTwice, {elementText(*forecast_)}));
     } else if (tag == dwd("value") && up(1) == dwd("Forecast") && up(2) == kml("ExtendedData") &&
                up(3) == kml("Placemark") && forecast_) {
@@ -350,7 +355,7 @@ bool MosmixReader::end()
         coordinates_ = std::move(collected_);
         break;
     case Text::Value:
-        values_[*forecast_] = std::move(collected_);
+        values_[index(*forecast_)] = std::move(collected_);
         forecastValued_ = true;
         break;
     case Text::None:
@@ -394,15 +399,18 @@ std::variant<MosmixForecast, std::string> MosmixReader::finish()
             return std::move(*why);
         where = std::get<Position>(p);
     }
-    if (values_.count(Element::TTT) == 0)
+    if (!values_[index(Element::TTT)])
         return std::string(weatherText(WeatherText::MosmixNoTemperature));
 
     // Each element's values in °C, one per step.
-    std::map<Element, std::vector<std::optional<double>>> celsius;
-    for (const auto& [element, list] : values_) {
-        auto& out = celsius[element];
+    std::vector<std::optional<double>> celsius[std::size(elementNames)];
+    for (std::size_t e = 0; e < std::size(elementNames); ++e) {
+        if (!values_[e])
+            continue;
+        const auto element = static_cast<Element>(e);
+        auto& out = celsius[e];
         std::size_t beyond = 0;
-        std::string_view rest = list;
+        std::string_view rest = *values_[e];
         while (true) {
             while (!rest.empty() && space(rest.front()))
                 rest.remove_prefix(1);
@@ -439,7 +447,7 @@ std::variant<MosmixForecast, std::string> MosmixReader::finish()
     }
 
     std::vector<Day> days;
-    const auto& ttt = celsius[Element::TTT];
+    const auto& ttt = celsius[index(Element::TTT)];
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const std::int64_t local = berlinDay(steps[i].day, steps[i].second);
         if (days.empty() || days.back().day != local)
@@ -467,10 +475,10 @@ std::variant<MosmixForecast, std::string> MosmixReader::finish()
         double min = d.min;
         double max = d.max;
         for (; step < steps.size() && berlinDay(steps[step].day, steps[step].second) == d.day; ++step) {
-            if (const auto it = celsius.find(Element::TN); it != celsius.end() && it->second[step])
-                min = std::min(min, *it->second[step]);
-            if (const auto it = celsius.find(Element::TX); it != celsius.end() && it->second[step])
-                max = std::max(max, *it->second[step]);
+            if (const auto& tn = celsius[index(Element::TN)]; !tn.empty() && tn[step])
+                min = std::min(min, *tn[step]);
+            if (const auto& tx = celsius[index(Element::TX)]; !tx.empty() && tx[step])
+                max = std::max(max, *tx[step]);
         }
         if (d.hours >= mosmixDayHours) {
             t.min = min;

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -138,7 +137,7 @@ private:
     std::string station_;
     std::optional<std::string> coordinates_;
     std::vector<std::string> steps_;
-    std::map<Element, std::string> values_;
+    std::optional<std::string> values_[3];  // by Element
     // What the text being collected belongs to.
     enum class Text { None, Step, Name, Coordinates, Value } text_ = Text::None;
     std::optional<Element> forecast_;  // the dwd:Forecast open, where one of ours
