@@ -137,5 +137,17 @@ for (const [name, start] of Object.entries(engines)) {
       }
       assert.deepEqual(failures, []);
     });
+
+    // The cap is on the file's bytes: a caller without the size gives the
+    // text's in UTF-8, as the engine's own encoder counts them.
+    test('the size a text is taken for is its UTF-8 bytes', async () => {
+      const texts = ['', 'kml', 'Größe °C', '−80 bis 60', '\u{1F327}\u{FE0F} Regen', 'a\uD800b', '\uDC00\uD800'];
+      const sizes = await browser.run(async (all) => {
+        const { utf8Length } = await import('./mosmix_kml.js');
+        const encoder = new TextEncoder();
+        return all.map((text) => [utf8Length(text), encoder.encode(text).length]);
+      }, texts);
+      for (const [i, [counted, encoded]] of sizes.entries()) assert.equal(counted, encoded, JSON.stringify(texts[i]));
+    });
   });
 }
