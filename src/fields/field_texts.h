@@ -36,6 +36,25 @@ enum class FieldText {
     AllFields,
     Export,
     PrintReport,
+    // The weather and the harvest plan, as the shells' buttons and boxes say them.
+    LoadWeather,  // the button and file dialog that read DWD's weather files
+    WeatherFiles,  // the open dialog's type of them
+    ReadingWeather,  // while a picked weather file is read
+    HarvestPlan,  // the button and the view of the plan
+    PlanCapacity,  // the chopper's capacity box
+    PlanFields,  // the choice of the fields planned
+    ComputePlan,  // the button that plans anew after a change
+    SavePlanCsv,
+    SavePlanPdf,  // the desktop's
+    PrintPlan,  // the page's, through its print stylesheet
+    PlanCsvFiles,  // the save dialog's type of the plan's CSV
+    PlanPdfFiles,
+    ColumnDay,  // the plan's day table
+    ColumnArea,
+    ColumnTonnes,
+    ColumnWindow,  // the plan's field table
+    ColumnChopped,
+    ColumnMethod,  // the forecast's method in the field's view
     Target,  // the forecast's target DM
     Advisor,  // the advisor's name on the report
     ColumnField,
@@ -126,6 +145,19 @@ enum class FieldText {
     ReportNotes,
     ReportAsOf,
     ReportAsOfAdvisor,
+    // The report's yields, target and legend: "{0}" a figure, "{1}" its
+    // sample's date (the total: "{1}" the field's area).
+    ReportYields,
+    ReportNoYields,
+    ReportFreshYield,
+    ReportDryYield,
+    ReportGrainYield,
+    ReportCcmYield,
+    ReportTotal,
+    ReportTarget,
+    ReportLegendBand,
+    ReportLegendForecast,
+    ReportLegendSamples,
     // The compass points after a latitude or longitude.
     North,
     South,

@@ -2,11 +2,14 @@
 
 #include "fields/field_texts.h"
 #include "fields/sample_messages.h"
+#include "numbers/display.h"
 #include "numbers/failure.h"
+#include "weather/weather_texts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <new>
 #include <set>
 #include <variant>
@@ -132,6 +135,8 @@ StoredIds idsOf(const SeasonWrites& writes)
     for (const Sample& s : writes.samples)
         ids.samples.push_back(s.id);
     ids.deletedSamples = writes.deletedSamples;
+    for (const StationWeather& w : writes.weather)
+        ids.weather.push_back(weatherId(w));
     return ids;
 }
 
@@ -147,6 +152,8 @@ void Season::writeFailed(const StoredIds& ids)
         behind_.deletedSamples.insert(id);
         behind_.samples.erase(id);
     }
+    for (const std::string& id : ids.weather)
+        behind_.weather.insert(id);
 }
 
 void Season::writeLanded(const StoredIds& ids)
@@ -158,6 +165,8 @@ void Season::writeLanded(const StoredIds& ids)
             behind_.samples.erase(id);
             behind_.deletedSamples.erase(id);
         }
+    for (const std::string& id : ids.weather)
+        behind_.weather.erase(id);
 }
 
 void Season::forgetAllButBehind()
@@ -397,6 +406,11 @@ SeasonEffects Season::merge(const Archive& archive)
                 here && (behind_.samples.contains(s.id) || !samplesBefore.contains(s.id)))
                 e.writes.samples.push_back(*here);
         e.message = mergeMessage(count);
+        for (const StationWeather& w : archive.weather)
+            if (auto changedWeather = mergeOneWeather(w))
+                e.writes.weather.push_back(std::move(*changedWeather));
+        if (!e.writes.weather.empty())
+            e.message += " " + weatherText(WeatherText::WeatherFromArchive, {std::to_string(e.writes.weather.size())});
         endUndoOffer();
         changed();
         return e;
@@ -486,10 +500,202 @@ std::string Season::sampleChosenOnOpening(const std::string& fieldId) const
     return samples.empty() ? std::string() : samples.back().id;
 }
 
+// ---- the weather ----
+
+namespace {
+
+bool weatherOrder(const StationWeather& a, const StationWeather& b)
+{
+    if (a.kind != b.kind)
+        return a.kind == WeatherKind::Observed;
+    return a.station < b.station;
+}
+
+}  // namespace
+
+StationWeather* Season::weatherById(const std::string& id)
+{
+    for (StationWeather& w : weather_)
+        if (weatherId(w) == id)
+            return &w;
+    return nullptr;
+}
+
+void Season::keepWeather(StationWeather w)
+{
+    if (StationWeather* here = weatherById(weatherId(w))) {
+        *here = std::move(w);
+        return;
+    }
+    weather_.insert(std::upper_bound(weather_.begin(), weather_.end(), w, weatherOrder), std::move(w));
+}
+
+std::optional<StationWeather> Season::mergeOneWeather(const StationWeather& archived)
+{
+    StationWeather* here = weatherById(weatherId(archived));
+    if (!here) {
+        keepWeather(archived);
+        return archived;
+    }
+    StationWeather merged = mergedWeather(*here, archived);
+    const bool writeAgain = behind_.weather.contains(weatherId(archived));
+    if (merged == *here && !writeAgain)
+        return std::nullopt;
+    *here = std::move(merged);
+    return *here;
+}
+
+void Season::loadWeatherTexts(const std::vector<std::string>& texts)
+{
+    std::vector<StationWeather> kept;
+    for (const std::string& id : behind_.weather)
+        if (const StationWeather* w = weatherById(id))
+            kept.push_back(*w);
+    weather_.clear();
+    weatherUnreadable_.clear();
+    for (const std::string& text : texts) {
+        auto read = readWeatherRecord(text);
+        if (const auto* why = std::get_if<std::string>(&read)) {
+            weatherUnreadable_.push_back(weatherText(WeatherText::RecordUnreadable, {"?", *why}));
+            continue;
+        }
+        keepWeather(std::move(std::get<StationWeather>(read)));
+    }
+    for (StationWeather& w : kept)
+        keepWeather(std::move(w));
+    changed();
+}
+
+SeasonEffects Season::loadWeather(const std::variant<std::vector<StationWeather>, std::string>& read,
+                                  const RegionalSettings& settings)
+{
+    if (const auto* why = std::get_if<std::string>(&read))
+        return refused(*why);
+    return guarded([&] {
+        SeasonEffects e;
+        std::string names;
+        for (const StationWeather& loaded : std::get<std::vector<StationWeather>>(read)) {
+            StationWeather joined = loaded;
+            if (const StationWeather* here = weatherById(weatherId(loaded)))
+                joined = joinedWeather(*here, loaded);
+            const std::string station =
+                loaded.kind == WeatherKind::Forecast ? weatherText(WeatherText::StationForecast, {joined.station})
+                : joined.name.empty()                ? weatherText(WeatherText::StationObservedId, {joined.station})
+                                      : weatherText(WeatherText::StationObserved, {joined.name, joined.station});
+            if (!loaded.days.empty()) {
+                const auto date = [&](std::int64_t d) {
+                    return dateDisplay(civilFromDays(d), settings.shortDateFormat);
+                };
+                const std::string line = weatherText(
+                    loaded.kind == WeatherKind::Forecast ? WeatherText::ForecastLoaded : WeatherText::WeatherLoaded,
+                    {station, date(loaded.days.front().day), date(loaded.days.back().day)});
+                e.message += (e.message.empty() ? "" : " ") + line;
+            }
+            names += (names.empty() ? "" : ", ") + station;
+            e.writes.weather.push_back(joined);
+            keepWeather(std::move(joined));
+        }
+        e.saving = std::string(weatherText(WeatherText::WeatherSaving));
+        e.failed = weatherText(WeatherText::WeatherNotSaved, {names});
+        endUndoOffer();
+        changed();
+        return e;
+    });
+}
+
+SeasonEffects Season::mergeWeatherTexts(const std::vector<std::string>& texts)
+{
+    std::vector<StationWeather> read;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        auto r = readWeatherRecord(texts[i]);
+        if (const auto* why = std::get_if<std::string>(&r))
+            return refused(weatherText(WeatherText::ArchiveWeather, {std::to_string(i + 1), *why}));
+        read.push_back(std::move(std::get<StationWeather>(r)));
+    }
+    return guarded([&] {
+        SeasonEffects e;
+        for (const StationWeather& w : read)
+            if (auto changedWeather = mergeOneWeather(w))
+                e.writes.weather.push_back(std::move(*changedWeather));
+        if (!e.writes.weather.empty()) {
+            e.message = weatherText(WeatherText::WeatherFromArchive, {std::to_string(e.writes.weather.size())});
+            changed();
+        }
+        return e;
+    });
+}
+
+FieldOutlook Season::outlook(const std::string& fieldId, double target, const RegionalSettings& settings) const
+{
+    return fieldOutlook(records_, fieldId, weather_, clampedTarget(target), settings);
+}
+
+PlanView Season::plan(const std::vector<std::string>& fieldIds, const std::string& capacityText, double target,
+                      const RegionalSettings& settings, const std::optional<CivilDate>& today) const
+{
+    PlanView refusal;
+    refusal.title = std::string(fieldText(FieldText::HarvestPlan));
+    if (const std::optional<std::string> why = incompleteRefusal()) {
+        refusal.refusal = why;
+        return refusal;
+    }
+    try {
+        std::vector<std::string> ids;
+        if (fieldIds.empty()) {
+            for (const FieldSummary& f : records_.fieldsWithLastSample())
+                ids.push_back(f.field.id);
+        } else {
+            for (const std::string& id : fieldIds)
+                if (records_.field(id))
+                    ids.push_back(id);
+        }
+        // The latest fresh-mass yield of each field: the samples' figures,
+        // read without copying their snapshots.
+        std::map<std::string, std::pair<std::int64_t, double>> yields;
+        records_.forEachSample([&](const Sample& s) {
+            if (!s.figures.freshYield)
+                return;
+            const std::int64_t d = daysFromCivil(s.date);
+            auto [it, added] = yields.try_emplace(s.fieldId, d, *s.figures.freshYield);
+            if (!added && d >= it->second.first)
+                it->second = {d, *s.figures.freshYield};
+        });
+        const std::vector<FieldOutlook> outlooks =
+            fieldOutlooks(records_, ids, weather_, clampedTarget(target), settings);
+        std::vector<PlanCandidate> candidates;
+        candidates.reserve(ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const Field& f = *records_.field(ids[i]);
+            const FieldOutlook& o = outlooks[i];
+            PlanCandidate c;
+            c.name = f.name;
+            c.area = f.areaHectares;
+            c.targetDay = o.targetDay;
+            c.upperDay = o.upperDay;
+            if (const auto y = yields.find(f.id); y != yields.end())
+                c.yield = y->second.second;
+            c.method = o.methodText;
+            c.weather = o.method == OutlookMethod::Weather;
+            if (!o.targetDay || !o.upperDay)
+                c.noWindowWhy = o.forecast;
+            if (today)
+                c.notBefore = daysFromCivil(*today);
+            candidates.push_back(std::move(c));
+        }
+        return planView(candidates, capacityText, settings);
+    } catch (const std::bad_alloc&) {
+        refusal.refusal = archiveOutOfMemoryMessage();
+    } catch (const std::exception&) {
+        refusal.refusal = std::string(fieldText(FieldText::ActFailed));
+    }
+    return refusal;
+}
+
 FieldReport Season::report(const std::string& fieldId, double target, const CivilDate& today,
                            const std::string& advisor, const RegionalSettings& settings) const
 {
-    return fieldReport(records_, fieldId, clampedTarget(target), today, advisor, settings);
+    const double taken = clampedTarget(target);
+    return fieldReport(records_, fieldId, taken, today, advisor, outlook(fieldId, taken, settings), settings);
 }
 
 }  // namespace talvenor

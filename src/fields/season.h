@@ -161,9 +161,11 @@ public:
     FieldOutlook outlook(const std::string& fieldId, double target, const RegionalSettings& settings) const;
     // The harvest plan of the fields so chosen (all where none), each with
     // its outlook's window, its area and its latest sample's fresh-mass
-    // yield, at the capacity typed.
+    // yield, at the capacity typed. Made during the harvest (`today`), no
+    // field is planned before today: one whose window began is ready today,
+    // one past its 35 % day is marked late.
     PlanView plan(const std::vector<std::string>& fieldIds, const std::string& capacityText, double target,
-                  const RegionalSettings& settings) const;
+                  const RegionalSettings& settings, const std::optional<CivilDate>& today = std::nullopt) const;
 
     // ---- the acts ----
 
@@ -237,6 +239,11 @@ private:
     // Before a reading replaces the records: those the store lacks, kept
     // here to go in first.
     void forgetAllButBehind();
+    StationWeather* weatherById(const std::string& id);
+    // In its place by kind and station, over one under the same id.
+    void keepWeather(StationWeather w);
+    // An archive's station merged in: what to write, none where nothing changed.
+    std::optional<StationWeather> mergeOneWeather(const StationWeather& archived);
 
     Records records_;
     std::vector<UnreadableRecord> unreadable_;
