@@ -1,7 +1,7 @@
 // Any bytes given to the MOSMIX reader: it never crashes, never reads a DTD,
 // and answers with one station's local days in order, each with both
-// extremes and a mean between them or with none, within the plausible range;
-// or with a German reason in UTF-8.
+// extremes and a mean between them or with none, within the plausible range,
+// and a position on the globe or none; or with a German reason in UTF-8.
 
 #include "fuzz_checks.h"
 #include "text/utf8.h"
@@ -26,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     check(!forecast.station.empty(), "an accepted forecast names its station");
     check(!forecast.days.empty(), "an accepted forecast has a day");
     check(forecast.days.size() <= mosmixMostSteps, "no more days than steps");
+    check(forecast.latitude.has_value() == forecast.longitude.has_value(), "a position has both or none");
+    if (forecast.latitude)
+        check(*forecast.latitude >= -90 && *forecast.latitude <= 90 && *forecast.longitude >= -180 &&
+                  *forecast.longitude <= 180,
+              "a position on the globe");
     for (std::size_t i = 0; i < forecast.days.size(); ++i) {
         const auto& d = forecast.days[i];
         check(i == 0 || d.day > forecast.days[i - 1].day, "days in order, each once");

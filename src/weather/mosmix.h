@@ -1,80 +1,20 @@
 #pragma once
 
-#include "weather/dwd_daily.h"
+#include "weather/mosmix_reader.h"
 
-#include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 namespace talvenor {
 
-// One station's MOSMIX_L forecast, as days for the temperature sums
-// (WeatherForecastInput::forecast).
-struct MosmixForecast {
-    std::string station;  // the Placemark's kml:name, e.g. "10637" or "H721"
-    std::vector<DailyTemperatures> days;  // in order, each local day with a time step once
-    std::optional<double> latitude, longitude;  // the Placemark's kml:Point, where read
-};
-
-// A station's KML is about 1 MiB; the cap keeps a hostile file from holding
-// the memory while it is read.
-inline constexpr std::size_t mosmixLargest = 64u << 20;
-// Far deeper than DWD's KML (about six levels), shallow enough that a
-// nested bomb never reaches the stack's end.
-inline constexpr int mosmixDeepest = 32;
-// MOSMIX_L runs 240 hours ahead; more steps than this are no MOSMIX_L.
-inline constexpr std::size_t mosmixMostSteps = 1000;
-// Hourly values a local day needs for its extremes: with fewer, the night's
-// minimum or the afternoon's maximum may be among the missing hours.
-inline constexpr int mosmixDayHours = 18;
-
 // Reads the KML of one MOSMIX_L station forecast (the text inside DWD's KMZ;
-// the unzipping is the caller's), parsed by expat. What it relies on, as DWD
-// describes its KML:
-// - the namespaces kml "http://www.opengis.net/kml/2.2" and dwd
-//   "https://opendata.dwd.de/weather/lib/pointforecast_dwd_extension_V1_0.xsd";
-//   elements are matched by namespace and local name, not by prefix;
-// - kml:kml/kml:Document/kml:ExtendedData/dwd:ProductDefinition/
-//   dwd:ForecastTimeSteps/dwd:TimeStep, each an ISO time in UTC
-//   ("2026-09-14T06:00:00.000Z"), hourly and in order (the order and the
-//   full hour are checked; a day's hours are its steps with a TTT, so a
-//   coarser forecast gives days without values rather than wrong ones);
-// - kml:Document/kml:Placemark with kml:name (the station) and
-//   kml:ExtendedData/dwd:Forecast with the attribute dwd:elementName and a
-//   dwd:value: one value per time step, separated by white space, "-" where
-//   missing. Read are TTT (the temperature at 2 m), TX and TN (the maximum
-//   and minimum of the 12 hours up to the step), all in Kelvin; the other
-//   elements are skipped unread.
-//
-// A local day is Europe/Berlin's: UTC+1, and UTC+2 from the last Sunday of
-// March 01:00 UTC to the last Sunday of October 01:00 UTC (the EU's rule
-// since 1996). Each local day with a time step gives one DailyTemperatures;
-// its minimum and maximum are those of the day's hourly TTT and of the TN
-// and TX given at the day's steps, in °C (K - 273.15), its mean the mean of
-// the day's TTT; all three only where at least mosmixDayHours of the day's
-// TTT are there, else missing (the first and last day of a forecast are
-// mostly partial). TN and TX reach 12 h back, at 06 UTC into the night
-// before: the night's minimum counts for the morning's day, as a grower
-// reads it. The hourly values lie between the two extremes, so a minimum
-// never comes out above the maximum.
-//
-// One station per file: a KML with more than one Placemark is refused, so
-// that a station's days never mix with another's.
-//
-// Refused in German naming why: more than mosmixLargest bytes, a DOCTYPE
-// (no DTD is read and no entity expanded), XML that does not parse, nesting
-// deeper than mosmixDeepest, a document that is not KML or not MOSMIX's,
-// no time steps or more than mosmixMostSteps, a time step that is no UTC
-// hour or out of order, no station or more than one, no TTT, a value list
-// whose length differs from the time steps, a value that is no number or
-// outside -80..60 °C. Never throws; memory is bounded by the input.
+// the unzipping is the caller's), parsed by expat and read by MosmixReader,
+// whose comment says what is read and what refused. Expat is told to read
+// no DTD, so that a DOCTYPE costs nothing before it is refused. Never
+// throws. Where the build has expat (TALVENOR_MOSMIX_EXPAT): the page
+// drives MosmixReader with the browser's parser instead
+// (web/site/mosmix_kml.js).
 std::variant<MosmixForecast, std::string> readMosmix(std::string_view bytes);
-
-// The local day (daysFromCivil) of a UTC time given as days and seconds
-// since midnight: the rule above.
-std::int64_t berlinDay(std::int64_t utcDay, int utcSecond);
 
 }  // namespace talvenor

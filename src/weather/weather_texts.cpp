@@ -150,6 +150,15 @@ constexpr WeatherTextRow table[] = {
      "Die MOSMIX-Vorhersage: {0} zum Zeitschritt {1}, „{2}“, ist keine Zahl."},
     {WeatherText::MosmixOutOfRange, "MosmixOutOfRange",
      "Die MOSMIX-Vorhersage: {0} zum Zeitschritt {1}, {2} °C, liegt außerhalb von −80 bis 60 °C."},
+    {WeatherText::MosmixNotXmlUnplaced, "MosmixNotXmlUnplaced", "Die Vorhersagedatei ist kein gültiges XML."},
+    {WeatherText::MosmixTooDeepUnplaced, "MosmixTooDeepUnplaced",
+     "Die Vorhersagedatei ist tiefer als {0} Ebenen verschachtelt; so ist keine MOSMIX-Vorhersage aufgebaut."},
+    {WeatherText::MosmixPositionInvalid, "MosmixPositionInvalid",
+     "Die Lage der Station in der MOSMIX-Vorhersage, „{0}“, ist keine Angabe Länge,Breite,Höhe in Grad mit "
+     "Dezimalpunkt (kml:coordinates)."},
+    {WeatherText::MosmixPositionOffGlobe, "MosmixPositionOffGlobe",
+     "Die Lage der Station in der MOSMIX-Vorhersage, „{0}“, liegt nicht auf der Erde: Die Breite reicht von −90 "
+     "bis 90°, die Länge von −180 bis 180°."},
     {WeatherText::RecordNotJson, "RecordNotJson", "Die Wetterdaten sind kein JSON-Objekt, wie Talvenor es schreibt."},
     {WeatherText::RecordKey, "RecordKey", "Die Wetterdaten haben den unbekannten Schlüssel „{0}“."},
     {WeatherText::RecordValue, "RecordValue", "In den Wetterdaten ist „{0}“ nicht {1}."},

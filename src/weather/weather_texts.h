@@ -100,6 +100,11 @@ enum class WeatherText {
     MosmixCount,  // "{0}" the element, "{1}" its values, "{2}" the time steps
     MosmixNotANumber,  // "{0}" the element, "{1}" the time, "{2}" the text
     MosmixOutOfRange,  // "{0}" the element, "{1}" the time, "{2}" the value in °C
+    // Where the parser names no line (the page's).
+    MosmixNotXmlUnplaced,
+    MosmixTooDeepUnplaced,  // "{0}" the deepest taken
+    MosmixPositionInvalid,  // "{0}" the text
+    MosmixPositionOffGlobe,  // "{0}" the text
     // The stations' weather as the season keeps it, and the files picked.
     RecordNotJson,
     RecordKey,  // "{0}" the key

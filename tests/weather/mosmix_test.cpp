@@ -273,3 +273,113 @@ TEST(Mosmix, SkipsWhatItDoesNotRead)
 
 }  // namespace
 }  // namespace talvenor
+
+namespace talvenor {
+namespace {
+
+std::string withCoordinates(const std::string& coordinates)
+{
+    std::string text = kml(hourly({2026, 9, 13}, 22, 3), {{"TTT", repeat("285.0", 3)}});
+    const std::string dwd = "8.6,50.05,112.0";
+    return text.replace(text.find(dwd), dwd.size(), coordinates);
+}
+
+// The station's position, longitude first as KML has it, read to the double
+// nearest to what DWD wrote; a position that is malformed or off the globe
+// refuses the file, as a wrong position would put the station elsewhere.
+TEST(Mosmix, PositionFromThePlacemarksPoint)
+{
+    struct Read {
+        const char* coordinates;
+        double latitude, longitude;
+    };
+    for (const auto& c : {Read{"8.6,50.05,112.0", 50.05, 8.6}, Read{"\n  -3.25,-0.125  \n", -0.125, -3.25},
+                          Read{"180,-90,-5", -90, 180}, Read{"-180.0,90.0,0", 90, -180},
+                          Read{"13.404954,52.520008,34", 52.520008, 13.404954},
+                          // The order is KML's, whatever the numbers look like.
+                          Read{"50.05,8.6,112", 8.6, 50.05}}) {
+        SCOPED_TRACE(c.coordinates);
+        const auto f = read(withCoordinates(c.coordinates));
+        ASSERT_TRUE(f.latitude && f.longitude);
+        EXPECT_EQ(*f.latitude, c.latitude);
+        EXPECT_EQ(*f.longitude, c.longitude);
+    }
+
+    std::string noPoint = kml(hourly({2026, 9, 13}, 22, 3), {{"TTT", repeat("285.0", 3)}});
+    noPoint.erase(noPoint.find("<kml:Point>"), noPoint.find("</kml:Point>") + 12 - noPoint.find("<kml:Point>"));
+    const auto f = read(noPoint);
+    EXPECT_FALSE(f.latitude);
+    EXPECT_FALSE(f.longitude);
+
+    struct Refused {
+        std::string coordinates;
+        std::string expected;
+    };
+    const std::string invalid = "ist keine Angabe Länge,Breite,Höhe";
+    const std::string offGlobe = "liegt nicht auf der Erde";
+    const Refused refused[] = {
+        {"8,6,50,05,112", invalid},  // decimal commas
+        {"8.6;50.05;112.0", invalid},
+        {"8.6", invalid},
+        {"", invalid},
+        {"8.6,,112", invalid},
+        {"8.6,50.05,112.0,1", invalid},
+        {"8.6,50.05,112.0 9.1,51.0,80.0", invalid},  // a line, not a point
+        {"nan,50.05,112", invalid},
+        {"8.6,inf,112", invalid},
+        {"8.6e0,50.05,112", invalid},
+        {"+8.6,50.05,112", invalid},
+        {"8.6,50.05,hoch", invalid},
+        {"8.6,90.5,112", offGlobe},
+        {"-180.01,50.05,112", offGlobe},
+        {std::string(200, '7') + "," + "1,1", "…“"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.coordinates);
+        const std::string r = refusal(withCoordinates(c.coordinates));
+        EXPECT_NE(r.find(c.expected), std::string::npos) << r;
+        EXPECT_LT(r.size(), 400u) << "a long text is shown cut";
+    }
+
+    std::string twice = withCoordinates("8.6,50.05,112.0");
+    twice.insert(twice.find("</kml:Placemark>"), "<kml:Point><kml:coordinates>9,51,1</kml:coordinates></kml:Point>");
+    EXPECT_NE(refusal(twice).find("kml:coordinates zweimal"), std::string::npos);
+}
+
+// What the KML says is matched by namespace and local name: other prefixes
+// read alike, the same names in another namespace (or in none, as an
+// attribute without a prefix is) are not DWD's.
+TEST(Mosmix, NamespacesByUriNotByPrefix)
+{
+    const auto steps = hourly({2026, 9, 13}, 22, 24);
+    const std::string dwd = kml(steps, {{"TTT", repeat("290.15", 24)}});
+    std::string other;
+    for (std::size_t at = 0; at < dwd.size();) {
+        // kml: as the default namespace, dwd: as d:.
+        if (dwd.compare(at, 4, "kml:") == 0 && (at > 0 && (dwd[at - 1] == '<' || dwd[at - 1] == '/')))
+            at += 4;
+        else if (dwd.compare(at, 4, "dwd:") == 0)
+            other += "d:", at += 4;
+        else
+            other += dwd[at++];
+    }
+    other.replace(other.find("xmlns:dwd="), 10, "xmlns:d=");
+    other.replace(other.find("xmlns:kml="), 10, "xmlns=");
+    const auto f = read(other);
+    EXPECT_EQ(f.station, "10637");
+    ASSERT_EQ(f.days.size(), 1u);
+    EXPECT_NEAR(*f.days[0].max, 17, 1e-9);
+    EXPECT_EQ(*f.latitude, 50.05);
+
+    std::string unprefixed = dwd;
+    unprefixed.replace(unprefixed.find("dwd:elementName"), 15, "elementName");
+    EXPECT_NE(refusal(unprefixed).find("(TTT)"), std::string::npos);
+    std::string elsewhere = dwd;
+    elsewhere.insert(elsewhere.find("<kml:Placemark>") + 15,
+                     "<kml:ExtendedData xmlns:dwd=\"http://example.org/dwd\"><dwd:Forecast dwd:elementName=\"TTT\">"
+                     "<dwd:value>1 2 3</dwd:value></dwd:Forecast></kml:ExtendedData>");
+    EXPECT_NEAR(*read(elsewhere).days[0].max, 17, 1e-9);
+}
+
+}  // namespace
+}  // namespace talvenor
