@@ -303,6 +303,12 @@ public:
     // binary string), read and kept: { records, deletes, message, saving,
     // failed } as saveSample's, the weather's records to write, or { error }.
     val loadWeather(val entries, const std::string& fileName);
+    // A forecast's entry (MOSMIX's KML, read by the browser's parser through
+    // site/mosmix_kml.js and the core's MosmixReader, not by readWeatherFiles),
+    // and what that reading gave, { refusal } or the forecast, loaded as
+    // loadWeather loads a file's weather; entryName the KML's name.
+    static bool isKmlEntry(const std::string& name);
+    val loadForecast(val read, const std::string& fileName, const std::string& entryName);
     // The store's weather records (texts), at loading and after another tab
     // wrote; those that cannot be read are said by weatherUnreadable().
     void loadWeatherTexts(val texts);

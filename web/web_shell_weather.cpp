@@ -5,7 +5,13 @@
 
 #include "fields/season.h"
 #include "page_values.h"
+#include "weather/mosmix_reader.h"
+#include "weather/weather_texts.h"
 #include "web_shell.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 
 #include <exception>
 #include <new>
@@ -155,6 +161,73 @@ val WebShell::loadWeather(val entries, const std::string& fileName)
         [&] {
             const std::vector<WeatherEntry> read = entriesOf(entries);
             return weatherEffects(season_.loadWeather(readWeatherFiles(read, fileName), settings_));
+        },
+        unzipProblemText(UnzipProblem::TooLarge, fileName), unzipProblemText(UnzipProblem::Damaged, fileName));
+}
+
+bool WebShell::isKmlEntry(const std::string& name)
+{
+    // The readers' own rule for a forecast's entry: a name ending in .kml,
+    // case aside (weatherEntryWanted).
+    std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == ".kml";
+}
+
+namespace {
+
+std::optional<double> numberOrNone(const val& v)
+{
+    if (!v.isNumber())
+        return std::nullopt;
+    const double d = v.as<double>();
+    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+// What mosmix_kml.js gave of the core's MosmixReader: { station, latitude,
+// longitude, days: [{ day, min, max, mean }] }. Came back from the page, so
+// taken only as the reader writes it: anything else is no forecast.
+std::optional<MosmixForecast> forecastOf(const val& read)
+{
+    const val station = read["station"];
+    const val days = read["days"];
+    if (!station.isString() || !days.isArray())
+        return std::nullopt;
+    MosmixForecast f;
+    f.station = station.as<std::string>();
+    f.latitude = numberOrNone(read["latitude"]);
+    f.longitude = numberOrNone(read["longitude"]);
+    const std::size_t n = days["length"].as<std::size_t>();
+    if (n > mostWeatherDays)
+        return std::nullopt;
+    for (std::size_t i = 0; i < n; ++i) {
+        const val d = days[i];
+        const std::optional<double> day = numberOrNone(d["day"]);
+        if (!day || *day != std::floor(*day) || std::fabs(*day) > 1e7)
+            return std::nullopt;
+        f.days.push_back(
+            {static_cast<std::int64_t>(*day), numberOrNone(d["min"]), numberOrNone(d["max"]), numberOrNone(d["mean"])});
+    }
+    return f;
+}
+
+}  // namespace
+
+val WebShell::loadForecast(val read, const std::string& fileName, const std::string& entryName)
+{
+    return weatherGuarded(
+        [&] {
+            const val why = read["refusal"];
+            if (why.isString())
+                return refusal(weatherText(WeatherText::FilesRefused, {fileName, entryName, why.as<std::string>()}));
+            const std::optional<MosmixForecast> forecast = forecastOf(read);
+            if (!forecast)
+                return refusal(unzipProblemText(UnzipProblem::Damaged, fileName));
+            StationWeather w = weatherOfForecast(*forecast);
+            if (const std::optional<std::string> problem = weatherProblem(w))
+                return refusal(weatherText(WeatherText::FilesRefused, {fileName, entryName, *problem}));
+            return weatherEffects(season_.loadWeather(std::vector<StationWeather>{std::move(w)}, settings_));
         },
         unzipProblemText(UnzipProblem::TooLarge, fileName), unzipProblemText(UnzipProblem::Damaged, fileName));
 }

@@ -459,13 +459,14 @@ export async function setUpFields(page) {
     try {
       // Its unzipping (fflate) loaded only when first asked for: the view
       // opens without it.
-      const { weatherEntries } = await import('./weather_files.js');
+      const { weatherEntries, loadWeatherEntries } = await import('./weather_files.js');
       read = await weatherEntries(file, shell);
+      if (read.error === undefined) read = coreAct(() => loadWeatherEntries(read.entries, file.name, shell, page.core));
     } catch {
       // The file gone or unreadable since it was picked.
       read = { error: shell.constructor.unzipProblem('damaged', file.name) };
     }
-    const loaded = read.error !== undefined ? read : coreAct(() => shell.loadWeather(read.entries, file.name));
+    const loaded = read;
     if (loaded.error !== undefined) {
       status.replaceChildren();
       page.showError(loaded.error);

@@ -3,8 +3,11 @@
 // of { name, bytes }. A zip is unpacked here, with fflate, within the core's
 // bounds (shell.constructor.weatherZipBounds()), and only the entries the
 // core wants; a zip that does not keep to them is refused whole, in the
-// core's words. Nothing is fetched: the file is the user's own.
+// core's words. A forecast's KML (a KMZ's entry, or a .kml) is parsed by the
+// browser's own XML parser for the core's MOSMIX reader (mosmix_kml.js).
+// Nothing is fetched: the file is the user's own.
 import { unzipSync } from './fflate.js';
+import { readKml } from './mosmix_kml.js';
 
 // A refusal of the zip, by the core's key of the problem.
 class Unpacking extends Error {
@@ -93,5 +96,42 @@ export async function weatherEntries(file, shell) {
   } catch (error) {
     if (error instanceof Unpacking) return { error: core.unzipProblem(error.problem, file.name) };
     throw error;
+  }
+}
+
+// A KML's text as its bytes give it: the byte order mark's encoding, else
+// the one its XML declaration names (DWD writes ISO-8859-1), else UTF-8, as
+// an XML parser reading the bytes would take them.
+function xmlText(bytes) {
+  let encoding = 'utf-8';
+  if (bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf) encoding = 'utf-8';
+  else if (bytes[0] === 0xff && bytes[1] === 0xfe) encoding = 'utf-16le';
+  else if (bytes[0] === 0xfe && bytes[1] === 0xff) encoding = 'utf-16be';
+  else {
+    const head = new TextDecoder('latin1').decode(bytes.subarray(0, 200));
+    const declared = /^<\?xml[^>]*\sencoding\s*=\s*["']([A-Za-z0-9._-]+)["']/.exec(head);
+    if (declared) encoding = declared[1];
+  }
+  try {
+    return new TextDecoder(encoding).decode(bytes);
+  } catch {
+    return new TextDecoder('utf-8').decode(bytes);
+  }
+}
+
+// What a picked file held, loaded by the core: { records, message, … } as
+// any act's, or { error }. A file whose one entry is a KML is a forecast,
+// read here; anything else goes to the core's readers whole (which also
+// refuse a KML beside other entries).
+// `core` is the core's module, whose MosmixReader reads the KML.
+export function loadWeatherEntries(entries, fileName, shell, core) {
+  if (entries.length !== 1 || !core.WebShell.isKmlEntry(entries[0].name)) return shell.loadWeather(entries, fileName);
+  const [entry] = entries;
+  const reader = new core.MosmixReader();
+  try {
+    const read = readKml(xmlText(entry.bytes), reader, entry.bytes.length);
+    return shell.loadForecast(read, fileName, entry.name.split('/').pop());
+  } finally {
+    reader.delete();
   }
 }

@@ -16,7 +16,7 @@ import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { promisify } from 'node:util';
 import { phoneBrowser, phone, wide, shot } from './lib/phone.mjs';
-import { dwdDailyText, dwdZip, markedEncrypted, withClaimedSize, zipOfMany } from './lib/weather.mjs';
+import { dwdDailyText, dwdZip, markedEncrypted, mosmixKml, mosmixKmz, withClaimedSize, zipOfMany } from './lib/weather.mjs';
 
 const env = phoneBrowser();
 const bounded = { timeout: 30_000 };
@@ -152,6 +152,12 @@ describe('the weather on the page', () => {
     assert.match(await page.textContent('#Erntefenster'), /^Erntefenster \d+–35 % TM: \d\d\.\d\d\.2026 bis \d\d\.\d\d\.2026$/);
     assert.ok((await page.$$eval('#Vorhersage_Hinweise li', (els) => els.map((el) => el.textContent))).includes('Wetterdaten: Deutscher Wetterdienst (DWD), Lizenz CC BY 4.0'));
     await fitsThePhone(page, '#Felder');
+
+    // MOSMIX's forecast for the days ahead, a KMZ of a station beside it.
+    await pickWeather(page, 'MOSMIX_L_2026090121_10315.kmz', mosmixKmz(mosmixKml()));
+    await untilStatus(page, /^Vorhersage der .*10315.* geladen: 02\.09\.2026 bis 03\.09\.2026\.$/);
+    await untilStoredWeather(page, ['beobachtet-1766', 'vorhersage-10315']);
+    assert.match(await page.textContent('#Verfahren'), /, Vorhersage 10315$/);
     await shot(page, 'wetter-phone');
 
     await page.reload();
@@ -226,6 +232,7 @@ describe('the weather on the page', () => {
       // The directory claims more than the entry holds: the real length tells.
       { name: 'gross.zip', bytes: withClaimedSize(seasonZip, 1000), says: '„gross.zip“ lässt sich nicht entpacken: Die ZIP-Datei ist beschädigt oder keine ZIP-Datei.' },
       { name: 'fremd.zip', bytes: zipOfMany(2), says: /^„fremd\.zip“ enthält keine Wetterdaten des DWD/ },
+      { name: 'kaputt.kmz', bytes: mosmixKmz(mosmixKml().slice(0, 500)), says: '„kaputt.kmz“ wird nicht geladen (MOSMIX_L_2026090121_10315.kml): Die Vorhersagedatei ist kein gültiges XML.' },
     ];
     for (const { name, bytes, says } of refusals) {
       await pickWeather(page, name, bytes);

@@ -59,3 +59,25 @@ export function withClaimedSize(zip, more) {
   }
   return out;
 }
+
+// DWD's MOSMIX_L KML of one station in DWD's shape: hourly UTC steps from
+// `from` (a UTC date), TTT each hour in Kelvin, the station placed at
+// lon,lat; and its KMZ, the zip of that one entry.
+export function mosmixKml({ station = '10315', from = new Date(Date.UTC(2026, 8, 1, 22)), hours = 48, celsius = () => 20, coordinates = '7.70,52.13,48.0' } = {}) {
+  const kml = 'http://www.opengis.net/kml/2.2';
+  const dwd = 'https://opendata.dwd.de/weather/lib/pointforecast_dwd_extension_V1_0.xsd';
+  const steps = Array.from({ length: hours }, (_, i) => new Date(from.getTime() + i * 3_600_000));
+  return `<?xml version="1.0" encoding="ISO-8859-1" standalone="no"?>\n`
+    + `<kml:kml xmlns:dwd="${dwd}" xmlns:gx="http://www.google.com/kml/ext/2.2" xmlns:kml="${kml}">\n`
+    + '<kml:Document>\n<kml:ExtendedData>\n<dwd:ProductDefinition>\n<dwd:Issuer>Deutscher Wetterdienst</dwd:Issuer>\n'
+    + `<dwd:ForecastTimeSteps>\n${steps.map((s) => `<dwd:TimeStep>${s.toISOString().slice(0, 19)}.000Z</dwd:TimeStep>\n`).join('')}`
+    + '</dwd:ForecastTimeSteps>\n</dwd:ProductDefinition>\n</kml:ExtendedData>\n'
+    + `<kml:Placemark>\n<kml:name>${station}</kml:name>\n<kml:description>M\xdcNSTER/OSN.</kml:description>\n<kml:ExtendedData>\n`
+    + `<dwd:Forecast dwd:elementName="TTT">\n<dwd:value>${steps.map((s, i) => `     ${(273.15 + celsius(i)).toFixed(2)}`).join('')}</dwd:value>\n</dwd:Forecast>\n`
+    + `</kml:ExtendedData>\n<kml:Point><kml:coordinates>${coordinates}</kml:coordinates></kml:Point>\n`
+    + '</kml:Placemark>\n</kml:Document>\n</kml:kml>\n';
+}
+
+export function mosmixKmz(text, name = 'MOSMIX_L_2026090121_10315.kml') {
+  return Buffer.from(zipSync({ [name]: new Uint8Array(Buffer.from(text, 'latin1')) }));
+}
