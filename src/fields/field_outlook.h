@@ -30,7 +30,7 @@ struct FieldOutlook {
     // weather's: the target's day with its ranges, or the German reason why
     // there is none.
     std::string forecast = {};
-    // "Erntefenster 32–35 % TS: 14.09.–21.09.2026"; "" where there is none.
+    // "Erntefenster 32–35 % TM: 14.09.2026 bis 21.09.2026"; "" where there is none.
     std::string window = {};
     // Filled days, samples after the weather's last day, where the weather
     // ends, and the weather's source and licence ("Wetterdaten: Deutscher
@@ -61,5 +61,10 @@ StationChoice stationFor(const Field& field, std::span<const StationWeather> wea
 // station is chosen (stationFor), else from the straight line as before.
 FieldOutlook fieldOutlook(const Records& records, const std::string& fieldId, std::span<const StationWeather> weather,
                           double target, const RegionalSettings& settings);
+// The same for many fields, each station's weather made ready once: what
+// the plan of a season's fields calls.
+std::vector<FieldOutlook> fieldOutlooks(const Records& records, std::span<const std::string> fieldIds,
+                                        std::span<const StationWeather> weather, double target,
+                                        const RegionalSettings& settings);
 
 }  // namespace talvenor

@@ -2,7 +2,9 @@
 
 #include "fields/field_texts.h"
 #include "fields/sample_messages.h"
+#include "numbers/display.h"
 #include "numbers/failure.h"
+#include "weather/weather_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +134,8 @@ StoredIds idsOf(const SeasonWrites& writes)
     for (const Sample& s : writes.samples)
         ids.samples.push_back(s.id);
     ids.deletedSamples = writes.deletedSamples;
+    for (const StationWeather& w : writes.weather)
+        ids.weather.push_back(weatherId(w));
     return ids;
 }
 
@@ -147,6 +151,8 @@ void Season::writeFailed(const StoredIds& ids)
         behind_.deletedSamples.insert(id);
         behind_.samples.erase(id);
     }
+    for (const std::string& id : ids.weather)
+        behind_.weather.insert(id);
 }
 
 void Season::writeLanded(const StoredIds& ids)
@@ -158,6 +164,8 @@ void Season::writeLanded(const StoredIds& ids)
             behind_.samples.erase(id);
             behind_.deletedSamples.erase(id);
         }
+    for (const std::string& id : ids.weather)
+        behind_.weather.erase(id);
 }
 
 void Season::forgetAllButBehind()
@@ -397,6 +405,11 @@ SeasonEffects Season::merge(const Archive& archive)
                 here && (behind_.samples.contains(s.id) || !samplesBefore.contains(s.id)))
                 e.writes.samples.push_back(*here);
         e.message = mergeMessage(count);
+        for (const StationWeather& w : archive.weather)
+            if (auto changedWeather = mergeOneWeather(w))
+                e.writes.weather.push_back(std::move(*changedWeather));
+        if (!e.writes.weather.empty())
+            e.message += " " + weatherText(WeatherText::WeatherFromArchive, {std::to_string(e.writes.weather.size())});
         endUndoOffer();
         changed();
         return e;
@@ -484,6 +497,136 @@ std::string Season::sampleChosenOnOpening(const std::string& fieldId) const
 {
     const std::vector<Sample> samples = records_.samplesOf(fieldId);
     return samples.empty() ? std::string() : samples.back().id;
+}
+
+// ---- the weather ----
+
+namespace {
+
+bool weatherOrder(const StationWeather& a, const StationWeather& b)
+{
+    if (a.kind != b.kind)
+        return a.kind == WeatherKind::Observed;
+    return a.station < b.station;
+}
+
+}  // namespace
+
+StationWeather* Season::weatherById(const std::string& id)
+{
+    for (StationWeather& w : weather_)
+        if (weatherId(w) == id)
+            return &w;
+    return nullptr;
+}
+
+void Season::keepWeather(StationWeather w)
+{
+    if (StationWeather* here = weatherById(weatherId(w))) {
+        *here = std::move(w);
+        return;
+    }
+    weather_.insert(std::upper_bound(weather_.begin(), weather_.end(), w, weatherOrder), std::move(w));
+}
+
+std::optional<StationWeather> Season::mergeOneWeather(const StationWeather& archived)
+{
+    StationWeather* here = weatherById(weatherId(archived));
+    if (!here) {
+        keepWeather(archived);
+        return archived;
+    }
+    StationWeather merged = mergedWeather(*here, archived);
+    const bool writeAgain = behind_.weather.contains(weatherId(archived));
+    if (merged == *here && !writeAgain)
+        return std::nullopt;
+    *here = std::move(merged);
+    return *here;
+}
+
+void Season::loadWeatherTexts(const std::vector<std::string>& texts)
+{
+    std::vector<StationWeather> kept;
+    for (const std::string& id : behind_.weather)
+        if (const StationWeather* w = weatherById(id))
+            kept.push_back(*w);
+    weather_.clear();
+    weatherUnreadable_.clear();
+    for (const std::string& text : texts) {
+        auto read = readWeatherRecord(text);
+        if (const auto* why = std::get_if<std::string>(&read)) {
+            weatherUnreadable_.push_back(weatherText(WeatherText::RecordUnreadable, {"?", *why}));
+            continue;
+        }
+        keepWeather(std::move(std::get<StationWeather>(read)));
+    }
+    for (StationWeather& w : kept)
+        keepWeather(std::move(w));
+    changed();
+}
+
+SeasonEffects Season::loadWeather(const std::variant<std::vector<StationWeather>, std::string>& read,
+                                  const RegionalSettings& settings)
+{
+    if (const auto* why = std::get_if<std::string>(&read))
+        return refused(*why);
+    return guarded([&] {
+        SeasonEffects e;
+        std::string names;
+        for (const StationWeather& loaded : std::get<std::vector<StationWeather>>(read)) {
+            StationWeather joined = loaded;
+            if (const StationWeather* here = weatherById(weatherId(loaded)))
+                joined = joinedWeather(*here, loaded);
+            const std::string station =
+                loaded.kind == WeatherKind::Forecast ? weatherText(WeatherText::StationForecast, {joined.station})
+                : joined.name.empty()                ? weatherText(WeatherText::StationObservedId, {joined.station})
+                                      : weatherText(WeatherText::StationObserved, {joined.name, joined.station});
+            if (!loaded.days.empty()) {
+                const auto date = [&](std::int64_t d) {
+                    return dateDisplay(civilFromDays(d), settings.shortDateFormat);
+                };
+                const std::string line = weatherText(
+                    loaded.kind == WeatherKind::Forecast ? WeatherText::ForecastLoaded : WeatherText::WeatherLoaded,
+                    {station, date(loaded.days.front().day), date(loaded.days.back().day)});
+                e.message += (e.message.empty() ? "" : " ") + line;
+            }
+            names += (names.empty() ? "" : ", ") + station;
+            e.writes.weather.push_back(joined);
+            keepWeather(std::move(joined));
+        }
+        e.saving = std::string(weatherText(WeatherText::WeatherSaving));
+        e.failed = weatherText(WeatherText::WeatherNotSaved, {names});
+        endUndoOffer();
+        changed();
+        return e;
+    });
+}
+
+SeasonEffects Season::mergeWeatherTexts(const std::vector<std::string>& texts)
+{
+    std::vector<StationWeather> read;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        auto r = readWeatherRecord(texts[i]);
+        if (const auto* why = std::get_if<std::string>(&r))
+            return refused(weatherText(WeatherText::ArchiveWeather, {std::to_string(i + 1), *why}));
+        read.push_back(std::move(std::get<StationWeather>(r)));
+    }
+    return guarded([&] {
+        SeasonEffects e;
+        for (const StationWeather& w : read)
+            if (auto changedWeather = mergeOneWeather(w))
+                e.writes.weather.push_back(std::move(*changedWeather));
+        if (!e.writes.weather.empty()) {
+            e.message = weatherText(WeatherText::WeatherFromArchive, {std::to_string(e.writes.weather.size())});
+            changed();
+        }
+        return e;
+    });
+}
+
+FieldOutlook Season::outlook(const std::string& fieldId, double target, const RegionalSettings& settings) const
+{
+    return fieldOutlook(records_, fieldId, weather_, clampedTarget(target), settings);
 }
 
 FieldReport Season::report(const std::string& fieldId, double target, const CivilDate& today,

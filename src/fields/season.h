@@ -237,6 +237,11 @@ private:
     // Before a reading replaces the records: those the store lacks, kept
     // here to go in first.
     void forgetAllButBehind();
+    StationWeather* weatherById(const std::string& id);
+    // In its place by kind and station, over one under the same id.
+    void keepWeather(StationWeather w);
+    // An archive's station merged in: what to write, none where nothing changed.
+    std::optional<StationWeather> mergeOneWeather(const StationWeather& archived);
 
     Records records_;
     std::vector<UnreadableRecord> unreadable_;

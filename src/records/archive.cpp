@@ -6,6 +6,7 @@
 #include "form/inventory.h"
 #include "numbers/failure.h"
 #include "text/utf8.h"
+#include "weather/weather_texts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -232,6 +233,22 @@ Archive readArchiveJson(const json& root)
             if (kind != "feld" && kind != "probe")
                 throw Damaged{std::string(fieldText(FieldText::ArchiveUnreadableKind))};
             archive.unreadable.push_back({kind == "probe", text(u, "text"), {}});
+        }
+    }
+    if (const auto weather = root.find("wetter"); weather != root.end()) {
+        if (!weather->is_array())
+            throw Damaged{std::string(weatherText(WeatherText::ArchiveWeatherNotList))};
+        std::set<std::string> ids;
+        for (const auto& w : *weather) {
+            const std::string place = std::to_string(archive.weather.size() + 1);
+            auto read = readWeatherRecord(w.dump());
+            if (const auto* why = std::get_if<std::string>(&read))
+                throw Damaged{weatherText(WeatherText::ArchiveWeather, {place, *why})};
+            auto& station = std::get<StationWeather>(read);
+            if (!ids.insert(weatherId(station)).second)
+                throw Damaged{
+                    weatherText(WeatherText::ArchiveWeather, {place, weatherText(WeatherText::ArchiveWeatherTwice)})};
+            archive.weather.push_back(std::move(station));
         }
     }
     return archive;
@@ -650,7 +667,12 @@ std::string writeArchive(const Records& records, const std::vector<UnreadableRec
             kept.push_back({{"art", u.isSample ? "probe" : "feld"}, {"text", u.text}});
         root["unlesbar"] = std::move(kept);
     }
-    (void)weather;  // the list "wetter" follows with its records' reader
+    if (!weather.empty()) {
+        json stations = json::array();
+        for (const StationWeather& w : weather)
+            stations.push_back(json::parse(writeWeatherRecord(w)));
+        root["wetter"] = std::move(stations);
+    }
     return dumped(root, 1);
 }
 

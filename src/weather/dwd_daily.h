@@ -17,6 +17,7 @@ struct DailyTemperatures {
     std::optional<double> min;  // TNK
     std::optional<double> max;  // TXK
     std::optional<double> mean;  // TMK
+    bool operator==(const DailyTemperatures&) const = default;
 };
 
 // A station's days, in order, each day once; a day the file leaves out is

@@ -80,6 +80,65 @@ enum class WeatherText {
     MosmixCount,  // "{0}" the element, "{1}" its values, "{2}" the time steps
     MosmixNotANumber,  // "{0}" the element, "{1}" the time, "{2}" the text
     MosmixOutOfRange,  // "{0}" the element, "{1}" the time, "{2}" the value in °C
+    // The stations' weather as the season keeps it, and the files picked.
+    RecordNotJson,
+    RecordKey,  // "{0}" the key
+    RecordValue,  // "{0}" the key, "{1}" what it must be: one of the Record...Expected
+    RecordKindExpected,
+    RecordStationExpected,
+    RecordNameExpected,
+    RecordLatitudeExpected,
+    RecordLongitudeExpected,
+    RecordPlaceExpected,
+    RecordIdExpected,
+    RecordDaysExpected,
+    RecordDayShape,
+    RecordDayValues,
+    RecordDay,  // "{0}" the day's place from 1, "{1}" what is wrong
+    RecordDayOrder,  // "{0}" the day's place from 1
+    RecordTooManyDays,  // "{0}" the most taken
+    RecordUnreadable,  // "{0}" the record's id or "?", "{1}" the reason
+    ArchiveWeatherNotList,
+    ArchiveWeather,  // "{0}" the station's place in the list from 1, "{1}" the reason
+    ArchiveWeatherTwice,
+    FilesNoWeather,  // "{0}" the file's name
+    FilesTwoProducts,  // "{0}" the file's name
+    FilesTwoForecasts,  // "{0}" the file's name
+    FilesRefused,  // "{0}" the file's name, "{1}" the entry, "{2}" the reason
+    FilesKmlElsewhere,  // "{0}" the file's name
+    FilesOtherStation,  // "{0}" the file's name, "{1}" the geography's station, "{2}" the days'
+    UnzipDamaged,  // "{0}" the file's name
+    UnzipTooManyEntries,  // "{0}" the file's name, "{1}" the most taken
+    UnzipTooLarge,  // "{0}" the file's name, "{1}" the largest entry in MiB, "{2}" all in MiB
+    UnzipEncrypted,  // "{0}" the file's name
+    StationObserved,  // "{0}" the station's name, "{1}" its id; "{0}" empty: StationObservedId
+    StationObservedId,  // "{0}" the id
+    StationForecast,  // "{0}" the id
+    WeatherLoaded,  // "{0}" the station, "{1}" the first day, "{2}" the last
+    ForecastLoaded,  // "{0}" the station, "{1}" the first day, "{2}" the last
+    WeatherSaving,
+    WeatherNotSaved,  // "{0}" the station
+    WeatherFromArchive,  // "{0}" the count of stations
+    // A field's outlook.
+    OutlookStraightLine,
+    OutlookWeather,  // "{0}" the method, "{1}" the station, "{2}" ", Vorhersage …" or ""
+    OutlookWithForecast,  // "{0}" the forecast's station
+    OutlookAt,  // "{0}" the target, "{1}" the day
+    OutlookFitRange,  // "{0}" the earliest, "{1}" the latest
+    OutlookFitFrom,  // "{0}" the earliest
+    OutlookYears,  // "{0}" the warmest year, "{1}" its day, "{2}" the coolest, "{3}" its day
+    OutlookWarmYear,  // "{0}" the year, "{1}" its day
+    OutlookCoolYear,  // "{0}" the year, "{1}" its day
+    OutlookWindow,  // "{0}" the target, "{1}" the upper share, "{2}" the first day, "{3}" the last
+    OutlookFilled,  // "{0}" the count of days
+    OutlookOneFilled,
+    OutlookSpan,  // "{0}" the last observed day, "{1}" the years' first, "{2}" their last
+    OutlookSpanForecast,  // "{0}" the last observed, "{1}" the last forecast, "{2}", "{3}" the years
+    OutlookSpanNoYears,  // "{0}" the last observed day
+    OutlookSource,
+    OutlookOtherYear,  // "{0}" the weather's year
+    OutlookStations,  // several observed stations, the field without a position
+    OutlookStationsUnplaced,  // several, not each of them placed
 };
 
 struct WeatherTextRow {
