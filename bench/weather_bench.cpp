@@ -1,10 +1,11 @@
 // The weather at an advisor's scale: a station's ten-year DWD file read from
-// its bytes, the forecast of one field over it, and the whole season's
+// its bytes, and its description of where it stood, the forecast of one field over it, and the whole season's
 // question: 1,000 fields with 20 samples each over ten years of 20 stations,
 // every field's forecast and then the plan of all.
 #include "numbers/civil_date.h"
 #include "plan/harvest_plan.h"
 #include "weather/dwd_daily.h"
+#include "weather/dwd_station.h"
 #include "weather/weather_forecast.h"
 
 #include <benchmark/benchmark.h>
@@ -56,6 +57,41 @@ void readTenYears(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file().size()));
 }
 BENCHMARK(readTenYears)->Unit(benchmark::kMillisecond);
+
+// The station's description beside it: a station that moved `periods` times
+// since 1890, one line per place. A dozen is a long history; the file's cap
+// holds about 11,000.
+std::string stationPeriods(std::int64_t periods)
+{
+    std::string out = "Stations_id;Stationshoehe;Geogr.Breite;Geogr.Laenge;von_datum;bis_datum;Stationsname\r\n";
+    const std::int64_t first = daysFromCivil({1890, 1, 1});
+    for (std::int64_t p = 0; p < periods; ++p) {
+        const CivilDate from = civilFromDays(first + p * 3);
+        const CivilDate until = civilFromDays(first + p * 3 + 2);
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "        1766;%8.2f;%9.4f;%9.4f;%04lld%02u%02u;%04lld%02u%02u;M\xfcnster/Osnabr\xfc"
+                      "ck\r\n",
+                      47.8 + static_cast<double>(p % 7) / 10, 52.1344 - static_cast<double>(p % 5) / 1000,
+                      7.6969 + static_cast<double>(p % 3) / 1000, static_cast<long long>(from.year), from.month,
+                      from.day, static_cast<long long>(until.year), until.month, until.day);
+        out += line;
+    }
+    return out;
+}
+
+void readStationPlace(benchmark::State& state)
+{
+    const std::string bytes = stationPeriods(state.range(0));
+    // A refusal would time the wrong path.
+    const auto once = readDwdGeography(bytes);
+    if (const auto* refusal = std::get_if<std::string>(&once))
+        state.SkipWithError(refusal->c_str());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readDwdGeography(bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(readStationPlace)->Arg(12)->Arg(11000)->Unit(benchmark::kMicrosecond);
 
 void forecastOneField(benchmark::State& state)
 {

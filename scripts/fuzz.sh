@@ -29,10 +29,12 @@ declare -A runs=(
   [archive_reader]=55000
   [sample_roundtrip]=2500
   [dwd_daily]=1000000
+  [dwd_geography]=1000000
   [mosmix]=200000
+  [weather_record]=600000
 )
 targets=(entry_rules conversions number_display calculators export_lines extended export_reader snapshot_reader
-  archive_reader sample_roundtrip dwd_daily mosmix)
+  archive_reader sample_roundtrip dwd_daily dwd_geography mosmix weather_record)
 cmake --build "$build" --target "${targets[@]/#/fuzz_}" >>"$build/build.log" 2>&1 || { tail -40 "$build/build.log"; exit 1; }
 
 scratch=$(mktemp -d)

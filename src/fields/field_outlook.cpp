@@ -254,13 +254,12 @@ StationChoice stationFor(const Field& field, std::span<const StationWeather> wea
     } else if (!field.latitude || !field.longitude) {
         choice.why = std::string(weatherText(WeatherText::OutlookStations));
         return choice;
+    } else if (!std::all_of(observed.begin(), observed.end(), [&](std::size_t i) { return placed(weather[i]); })) {
+        choice.why = std::string(weatherText(WeatherText::OutlookStationsUnplaced));
+        return choice;
     } else {
         double best = 0;
         for (const std::size_t i : observed) {
-            if (!placed(weather[i])) {
-                choice.why = std::string(weatherText(WeatherText::OutlookStationsUnplaced));
-                return choice;
-            }
             const double d = distanceKm(*field.latitude, *field.longitude, *weather[i].latitude, *weather[i].longitude);
             if (!choice.observed || d < best)
                 choice.observed = i, best = d;

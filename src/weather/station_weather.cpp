@@ -91,9 +91,11 @@ std::variant<StationWeather, std::string> fromJson(const json& root)
     if (!root.is_object())
         return std::string(weatherText(WeatherText::RecordNotJson));
     static constexpr const char* keys[] = {"id", "art", "station", "name", "breite", "laenge", "tage"};
-    for (const auto& [key, value] : root.items())
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        const std::string& key = it.key();
         if (std::find_if(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; }) == std::end(keys))
             return weatherText(WeatherText::RecordKey, {quotedText(key, 40)});
+    }
     StationWeather w;
     const auto art = root.find("art");
     if (art == root.end() || !art->is_string() || (*art != "beobachtet" && *art != "vorhersage"))

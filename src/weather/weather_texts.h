@@ -28,6 +28,26 @@ enum class WeatherText {
     DwdOutOfRange,  // "{1}" the column, "{2}" the value
     DwdMinAboveMax,
     DwdNoDays,
+    // DWD's station description (Metadaten_Geographie); "{0}" the line's
+    // number where one is named.
+    GeoTooLarge,  // "{0}" the cap in MiB
+    GeoEmpty,
+    GeoNotGeography,
+    GeoColumnMissing,  // "{0}" the column's name
+    GeoColumnTwice,  // "{0}" the column's name
+    GeoFieldCount,  // "{1}" the fields found, "{2}" the header's
+    GeoTooManyFields,  // "{1}" the header's columns
+    GeoStationInvalid,  // "{1}" the text
+    GeoOtherStation,  // "{1}" this line's station, "{2}" the first line's
+    GeoNotANumber,  // "{1}" the column, "{2}" the text
+    GeoOutOfRange,  // "{1}" the column, "{2}" the value, "{3}" and "{4}" the range's ends
+    GeoDateInvalid,  // "{1}" the column, "{2}" the text
+    GeoPeriodReversed,  // "{1}" von_datum, "{2}" bis_datum
+    GeoPeriodTwice,  // "{1}" the date
+    GeoNameMissing,
+    GeoNameInvalid,
+    GeoNameTooLong,  // "{1}" the most characters taken
+    GeoNoRows,
     // The temperature sums; "{0}" a date.
     SumNoWeather,
     SumStartsLater,  // "{0}" the start, "{1}" the first day with weather
