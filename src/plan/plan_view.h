@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace talvenor {
@@ -19,6 +20,19 @@ struct PlanCandidate {
     std::optional<std::int64_t> upperDay = {};
     std::optional<double> yield = {};  // fresh mass, dt/ha
     std::string method = {};  // the outlook's methodText
+    // The window came from the weather's temperature sums
+    // (OutlookMethod::Weather): the plan then names the weather's source and
+    // licence.
+    bool weather = false;
+    // Without a window, why: the outlook's forecast line, which then gives
+    // the German reason ("Keine Vorhersage: …"); "" where it says none.
+    std::string noWindowWhy = {};
+};
+
+// A field's share of a plan's day, as numbers for the CSV.
+struct PlanDayShare {
+    std::string name = {};
+    std::int64_t areaHundredths = 0;  // ha × 100
 };
 
 // One row of the plan's day table: "Di 15.09.2026", the fields chopped that
@@ -27,9 +41,19 @@ struct PlanDayRow {
     std::string day = {};
     std::vector<std::string> fields = {};
     std::string area = {};
-    std::string tonnes = {};
+    std::string tonnes = {};  // "–" where no field chopped that day has a yield; "0" idle
     bool idle = false;  // "Häcksler steht"
     bool late = false;  // a field chopped that day after it passed 35 %
+    // "Häcksler steht" on an idle day, "nach 35 % TS" on a late one, else "".
+    std::string mark = {};
+    // The same as numbers, so that the CSV never reads a text back: the day
+    // (daysFromCivil), the shares in the order chopped, the hectares in
+    // hundredths and the tonnes in tenths (of the fields with a yield; none
+    // where no field that day has one).
+    std::int64_t date = 0;
+    std::vector<PlanDayShare> shares = {};
+    std::int64_t areaHundredths = 0;
+    std::optional<std::int64_t> tonnesTenths = {};
 };
 
 // One row of the plan's field table, in the order chopped.
@@ -38,14 +62,23 @@ struct PlanFieldRow {
     std::string area = {};
     std::string window = {};  // "14.09.–21.09.2026"
     std::string chopped = {};  // "15.09.–16.09.2026"
-    std::string tonnes = {};  // "" without a yield
+    std::string tonnes = {};  // "–" without a yield
     bool late = false;
+    std::string mark = {};  // "nach 35 % TS" where late, else ""
+    // The same as numbers (see PlanDayRow).
+    std::int64_t areaHundredths = 0;
+    std::int64_t targetDay = 0;
+    std::int64_t upperDay = 0;
+    std::int64_t firstDay = 0;
+    std::int64_t lastDay = 0;
+    std::optional<std::int64_t> tonnesTenths = {};
 };
 
 // The harvest plan as both shells show, export and print it.
 struct PlanView {
     // The capacity box's text refused, or the plan's own refusal, in German;
-    // nothing else is set then.
+    // then only the title is set, and leftOut where no field could be
+    // planned (so that the user sees why).
     std::optional<std::string> refusal = {};
     std::string title = {};  // "Ernteplan"
     std::string capacity = {};  // "Häcksler: 10 ha am Tag"
@@ -56,23 +89,29 @@ struct PlanView {
     std::string summary = {};
     // Fields not planned and why: "„Ost“: keine Fläche angegeben."
     std::vector<std::string> leftOut = {};
-    // The marks and the tonnes explained, and the weather's licence where a
-    // window came from it.
+    // The marks and the tonnes explained, the fields planned without tonnes,
+    // and the weather's licence where a window came from it.
     std::vector<std::string> legend = {};
 };
 
-// The capacity as typed ("10", "12,5"), within the plan's bounds; the default
-// for an empty box. A refusal in German otherwise.
+// The capacity as typed ("10", "12,5"; the decimal comma always, the point
+// too where the regional settings write one), in ha a day, within the plan's
+// bounds and to hundredths of a hectare; defaultChopperCapacity for an empty
+// box. A refusal in German otherwise.
 std::variant<double, std::string> chopperCapacity(const std::string& text, const RegionalSettings& settings);
 
 // The plan of the candidates with a window and an area (the rest in
-// leftOut) at the capacity typed.
+// leftOut) at the capacity typed. Dates and numbers as the regional
+// settings write them, with thousands grouped.
 PlanView planView(std::span<const PlanCandidate> candidates, const std::string& capacityText,
                   const RegionalSettings& settings);
 
 // The plan for the contractor as a CSV file in Windows-1252, ';'-separated,
-// numbers with the decimal comma and no thousands separator so that a
-// spreadsheet reads them as numbers: the day table, then the field table.
+// CRLF, numbers with the decimal comma and no thousands separator, dates as
+// dd.mm.yyyy, so that a spreadsheet reads them as numbers and dates
+// whatever the settings the plan was shown with: the day table, a blank
+// line, the field table. A name that a spreadsheet would take for a formula
+// gets an apostrophe before it.
 std::string planCsv(const PlanView& view);
 // "Ernteplan.csv"
 std::string planCsvName();

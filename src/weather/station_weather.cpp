@@ -2,6 +2,7 @@
 
 #include "numbers/civil_date.h"
 #include "text/utf8.h"
+#include "weather/dwd_station.h"
 #include "weather/mosmix.h"
 #include "weather/weather_texts.h"
 
@@ -19,8 +20,9 @@ using json = nlohmann::json;
 
 constexpr double coldest = -80;
 constexpr double warmest = 60;
-// Far longer than any station's name or id DWD gives.
-constexpr std::size_t longestName = 200;
+// Far longer than any station's name or id DWD gives; the name as long as
+// the station description's reader takes (100 characters of UTF-8).
+constexpr std::size_t longestName = 400;
 constexpr std::size_t longestStation = 16;
 
 const char* kindKey(WeatherKind kind)
@@ -345,6 +347,7 @@ std::variant<std::vector<StationWeather>, std::string> readWeatherFiles(std::spa
 {
     try {
         const WeatherEntry* product = nullptr;
+        const WeatherEntry* geography = nullptr;
         const WeatherEntry* kml = nullptr;
         for (const WeatherEntry& e : entries) {
             EntryKind kind = kindOf(e.name);
@@ -354,6 +357,10 @@ std::variant<std::vector<StationWeather>, std::string> readWeatherFiles(std::spa
                 if (product)
                     return weatherText(WeatherText::FilesTwoProducts, {fileName});
                 product = &e;
+            } else if (kind == EntryKind::Geography) {
+                if (geography)
+                    return weatherText(WeatherText::FilesTwoProducts, {fileName});
+                geography = &e;
             } else if (kind == EntryKind::Kml) {
                 if (kml)
                     return weatherText(WeatherText::FilesTwoForecasts, {fileName});
@@ -372,6 +379,18 @@ std::variant<std::vector<StationWeather>, std::string> readWeatherFiles(std::spa
             w.kind = WeatherKind::Observed;
             w.station = std::to_string(observed.station);
             w.days = std::move(observed.days);
+            if (geography) {
+                auto place = readDwdGeography(geography->bytes);
+                if (const auto* why = std::get_if<std::string>(&place))
+                    return refusedIn(fileName, baseName(geography->name), *why);
+                const auto& p = std::get<DwdStationPlace>(place);
+                if (p.station != observed.station)
+                    return weatherText(WeatherText::FilesOtherStation,
+                                       {fileName, std::to_string(p.station), w.station});
+                w.name = p.name;
+                w.latitude = p.latitude;
+                w.longitude = p.longitude;
+            }
             if (w.days.size() > mostWeatherDays)
                 return refusedIn(fileName, baseName(product->name),
                                  weatherText(WeatherText::RecordTooManyDays, {std::to_string(mostWeatherDays)}));

@@ -156,7 +156,7 @@ constexpr WeatherTextRow table[] = {
     {WeatherText::RecordKindExpected, "RecordKindExpected", "„beobachtet“ oder „vorhersage“"},
     {WeatherText::RecordStationExpected, "RecordStationExpected",
      "die Kennung einer DWD-Station (Ziffern und Buchstaben, höchstens 16)"},
-    {WeatherText::RecordNameExpected, "RecordNameExpected", "ein Name ohne Steuerzeichen von höchstens 200 Bytes"},
+    {WeatherText::RecordNameExpected, "RecordNameExpected", "ein Name ohne Steuerzeichen von höchstens 400 Bytes"},
     {WeatherText::RecordLatitudeExpected, "RecordLatitudeExpected", "eine Breite von −90 bis 90 Grad"},
     {WeatherText::RecordLongitudeExpected, "RecordLongitudeExpected", "eine Länge von −180 bis 180 Grad"},
     {WeatherText::RecordPlaceExpected, "RecordPlaceExpected", "zusammen mit Breite und Länge angegeben"},
@@ -178,7 +178,8 @@ constexpr WeatherTextRow table[] = {
      "„{0}“ enthält keine Wetterdaten des DWD: weder Tageswerte (produkt_klima_tag_….txt) noch eine "
      "MOSMIX-Vorhersage (KML)."},
     {WeatherText::FilesTwoProducts, "FilesTwoProducts",
-     "„{0}“ enthält mehr als eine Datei mit Tageswerten; geladen wird die ZIP-Datei einer einzelnen Station."},
+     "„{0}“ enthält mehr als eine Datei mit Tageswerten oder mehr als eine Stationsbeschreibung; geladen wird die "
+     "ZIP-Datei einer einzelnen Station."},
     {WeatherText::FilesTwoForecasts, "FilesTwoForecasts",
      "„{0}“ enthält mehr als eine KML-Datei; geladen wird die Vorhersage einer einzelnen Station."},
     {WeatherText::FilesRefused, "FilesRefused", "„{0}“ wird nicht geladen ({1}): {2}"},

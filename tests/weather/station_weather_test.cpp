@@ -134,6 +134,27 @@ TEST(StationWeather, PickedFilesGiveTheirStationOrAReasonNamingTheFile)
     ASSERT_EQ(stations[0].days.size(), 1u);
     EXPECT_EQ(stations[0].days[0].max, 21.0);
 
+    // The station description names and places it; one of another station
+    // refuses the pair.
+    const std::string geography =
+        "Stations_id;Stationshoehe;Geogr.Breite;Geogr.Laenge;von_datum;bis_datum;"
+        "Stationsname\n"
+        "       1766;   47.80;  52.1344;   7.6969;20110101;        ;M\xfc" "nster/Osnabr\xfc" "ck\n";
+    const auto placed = read(
+        {{"Metadaten_Geographie_01766.txt", geography}, {"produkt_klima_tag_20250301_20260901_01766.txt", dwdFile}});
+    ASSERT_TRUE(std::holds_alternative<std::vector<StationWeather>>(placed)) << std::get<std::string>(placed);
+    const StationWeather& named = std::get<std::vector<StationWeather>>(placed)[0];
+    EXPECT_EQ(named.name, "Münster/Osnabrück");
+    EXPECT_EQ(named.latitude, 52.1344);
+    EXPECT_EQ(named.longitude, 7.6969);
+    EXPECT_EQ(std::get<StationWeather>(readWeatherRecord(writeWeatherRecord(named))), named);
+    std::string other = geography;
+    other.replace(other.find("1766;   47"), 4, "1767");
+    const auto mismatched = read({{"Metadaten_Geographie_01767.txt", other}, {"produkt_klima_tag_1.txt", dwdFile}});
+    ASSERT_TRUE(std::holds_alternative<std::string>(mismatched));
+    EXPECT_NE(std::get<std::string>(mismatched).find("Station 1767, die Tageswerte für Station 1766"),
+              std::string::npos);
+
     // A text picked under a name of the user's is told by its first line.
     const auto renamed = read({{"Wetter Münster.txt", dwdFile}});
     EXPECT_TRUE(std::holds_alternative<std::vector<StationWeather>>(renamed));
