@@ -17,7 +17,11 @@ std::vector<DryMatterPoint> dryMatterPoints(const std::vector<Sample>& samples)
 std::string forecastLine(const Records& records, const std::string& fieldId, double target,
                          const RegionalSettings& settings)
 {
-    const auto points = dryMatterPoints(records.samplesOf(fieldId));
+    return forecastLine(dryMatterPoints(records.samplesOf(fieldId)), target, settings);
+}
+
+std::string forecastLine(std::span<const DryMatterPoint> points, double target, const RegionalSettings& settings)
+{
     if (points.empty())
         return std::string(fieldText(FieldText::ForecastNoSample));
     const auto forecast = harvestForecast(points, target);

@@ -77,10 +77,11 @@ public:
         : records_(records), weather_(weather), target_(target), settings_(settings)
     {}
 
-    FieldOutlook of(const std::string& fieldId)
+    // `samples` the field's, oldest first (Records::samplesOf's order); their
+    // snapshots are not read.
+    FieldOutlook of(const std::string& fieldId, const std::vector<Sample>& samples)
     {
         const Field* field = records_.field(fieldId);
-        const auto samples = records_.samplesOf(fieldId);
         if (!field)
             return straightLine(fieldId, samples, {});
         const StationChoice choice = stationFor(*field, weather_);
@@ -99,15 +100,15 @@ public:
     }
 
 private:
-    FieldOutlook straightLine(const std::string& fieldId, const std::vector<Sample>& samples, const std::string& why)
+    FieldOutlook straightLine(const std::string&, const std::vector<Sample>& samples, const std::string& why)
     {
         FieldOutlook out;
         out.method = OutlookMethod::StraightLine;
         out.methodText = std::string(weatherText(WeatherText::OutlookStraightLine));
-        out.forecast = forecastLine(records_, fieldId, target_, settings_);
+        const auto points = dryMatterPoints(samples);
+        out.forecast = forecastLine(points, target_, settings_);
         if (!why.empty())
             out.notes.push_back(why);
-        const auto points = dryMatterPoints(samples);
         if (points.empty())
             return out;
         const std::int64_t latest = std::max_element(points.begin(), points.end(), [](const auto& a, const auto& b) {
@@ -198,13 +199,14 @@ private:
             else if (f.target.fitEarliest)
                 out.forecast += weatherText(WeatherText::OutlookFitFrom, {date(*f.target.fitEarliest)});
             const ShareDay& t = f.target;
-            if (t.warmestYearDay && t.coolestYearDay && *t.warmestYear != *t.coolestYear)
+            if (t.warmestYearDay && t.coolestYearDay && *t.warmestYearDay == *t.coolestYearDay)
+                out.notes.push_back(weatherText(WeatherText::OutlookYearsSame,
+                                                {std::to_string(ready->years.front()),
+                                                 std::to_string(ready->years.back()), date(*t.warmestYearDay)}));
+            else if (t.warmestYearDay && t.coolestYearDay)
                 out.notes.push_back(
                     weatherText(WeatherText::OutlookYears, {std::to_string(*t.warmestYear), date(*t.warmestYearDay),
                                                             std::to_string(*t.coolestYear), date(*t.coolestYearDay)}));
-            else if (t.warmestYearDay)
-                out.notes.push_back(weatherText(WeatherText::OutlookWarmYear,
-                                                {std::to_string(*t.warmestYear), date(*t.warmestYearDay)}));
         }
         const std::int64_t first = f.target.day;
         const std::int64_t last = std::max(f.upper.day, first);
@@ -286,18 +288,31 @@ StationChoice stationFor(const Field& field, std::span<const StationWeather> wea
 FieldOutlook fieldOutlook(const Records& records, const std::string& fieldId, std::span<const StationWeather> weather,
                           double target, const RegionalSettings& settings)
 {
-    return Outlooks(records, weather, target, settings).of(fieldId);
+    return Outlooks(records, weather, target, settings).of(fieldId, records.samplesOf(fieldId));
 }
 
 std::vector<FieldOutlook> fieldOutlooks(const Records& records, std::span<const std::string> fieldIds,
                                         std::span<const StationWeather> weather, double target,
                                         const RegionalSettings& settings)
 {
+    // Each field's samples gathered in one pass, without their snapshots:
+    // asking the records field by field would walk every sample each time.
+    std::map<std::string, std::vector<Sample>> byField;
+    for (const std::string& id : fieldIds)
+        byField.try_emplace(id);
+    records.forEachSample([&](const Sample& s) {
+        if (const auto it = byField.find(s.fieldId); it != byField.end())
+            it->second.push_back({s.id, s.fieldId, s.date, s.panel, {}, s.figures});
+    });
+    for (auto& [id, samples] : byField)
+        std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) {
+            return daysFromCivil(a.date) < daysFromCivil(b.date);
+        });
     Outlooks outlooks(records, weather, target, settings);
     std::vector<FieldOutlook> out;
     out.reserve(fieldIds.size());
     for (const std::string& id : fieldIds)
-        out.push_back(outlooks.of(id));
+        out.push_back(outlooks.of(id, byField[id]));
     return out;
 }
 

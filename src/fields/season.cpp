@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <new>
 #include <set>
 #include <variant>
@@ -627,6 +628,67 @@ SeasonEffects Season::mergeWeatherTexts(const std::vector<std::string>& texts)
 FieldOutlook Season::outlook(const std::string& fieldId, double target, const RegionalSettings& settings) const
 {
     return fieldOutlook(records_, fieldId, weather_, clampedTarget(target), settings);
+}
+
+PlanView Season::plan(const std::vector<std::string>& fieldIds, const std::string& capacityText, double target,
+                      const RegionalSettings& settings, const std::optional<CivilDate>& today) const
+{
+    PlanView refusal;
+    refusal.title = std::string(fieldText(FieldText::HarvestPlan));
+    if (const std::optional<std::string> why = incompleteRefusal()) {
+        refusal.refusal = why;
+        return refusal;
+    }
+    try {
+        std::vector<std::string> ids;
+        if (fieldIds.empty()) {
+            for (const FieldSummary& f : records_.fieldsWithLastSample())
+                ids.push_back(f.field.id);
+        } else {
+            for (const std::string& id : fieldIds)
+                if (records_.field(id))
+                    ids.push_back(id);
+        }
+        // The latest fresh-mass yield of each field: the samples' figures,
+        // read without copying their snapshots.
+        std::map<std::string, std::pair<std::int64_t, double>> yields;
+        records_.forEachSample([&](const Sample& s) {
+            if (!s.figures.freshYield)
+                return;
+            const std::int64_t d = daysFromCivil(s.date);
+            auto [it, added] = yields.try_emplace(s.fieldId, d, *s.figures.freshYield);
+            if (!added && d >= it->second.first)
+                it->second = {d, *s.figures.freshYield};
+        });
+        const std::vector<FieldOutlook> outlooks =
+            fieldOutlooks(records_, ids, weather_, clampedTarget(target), settings);
+        std::vector<PlanCandidate> candidates;
+        candidates.reserve(ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const Field& f = *records_.field(ids[i]);
+            const FieldOutlook& o = outlooks[i];
+            PlanCandidate c;
+            c.name = f.name;
+            c.area = f.areaHectares;
+            c.targetDay = o.targetDay;
+            c.upperDay = o.upperDay;
+            if (const auto y = yields.find(f.id); y != yields.end())
+                c.yield = y->second.second;
+            c.method = o.methodText;
+            c.weather = o.method == OutlookMethod::Weather;
+            if (!o.targetDay || !o.upperDay)
+                c.noWindowWhy = o.forecast;
+            if (today)
+                c.notBefore = daysFromCivil(*today);
+            candidates.push_back(std::move(c));
+        }
+        return planView(candidates, capacityText, settings);
+    } catch (const std::bad_alloc&) {
+        refusal.refusal = archiveOutOfMemoryMessage();
+    } catch (const std::exception&) {
+        refusal.refusal = std::string(fieldText(FieldText::ActFailed));
+    }
+    return refusal;
 }
 
 FieldReport Season::report(const std::string& fieldId, double target, const CivilDate& today,

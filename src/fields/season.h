@@ -161,9 +161,11 @@ public:
     FieldOutlook outlook(const std::string& fieldId, double target, const RegionalSettings& settings) const;
     // The harvest plan of the fields so chosen (all where none), each with
     // its outlook's window, its area and its latest sample's fresh-mass
-    // yield, at the capacity typed.
+    // yield, at the capacity typed. Made during the harvest (`today`), no
+    // field is planned before today: one whose window began is ready today,
+    // one past its 35 % day is marked late.
     PlanView plan(const std::vector<std::string>& fieldIds, const std::string& capacityText, double target,
-                  const RegionalSettings& settings) const;
+                  const RegionalSettings& settings, const std::optional<CivilDate>& today = std::nullopt) const;
 
     // ---- the acts ----
 

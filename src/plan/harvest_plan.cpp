@@ -34,7 +34,10 @@ std::variant<HarvestPlan, std::string> planHarvest(std::span<const PlanField> fi
         return std::string(weatherText(WeatherText::PlanNoFields));
     if (fields.size() > mostPlanFields)
         return weatherText(WeatherText::PlanTooManyFields, {std::to_string(mostPlanFields)});
-    std::int64_t firstTarget = fields[0].targetDay, lastTarget = fields[0].targetDay;
+    const auto readyDay = [&](const PlanField& f) {
+        return f.notBefore ? std::max(f.targetDay, *f.notBefore) : f.targetDay;
+    };
+    std::int64_t firstTarget = readyDay(fields[0]), lastTarget = firstTarget;
     std::int64_t totalArea = 0;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const auto& f = fields[i];
@@ -47,10 +50,12 @@ std::variant<HarvestPlan, std::string> planHarvest(std::span<const PlanField> fi
         if (f.targetDay < -farthestDay || f.targetDay > farthestDay || f.upperDay < -farthestDay ||
             f.upperDay > farthestDay)
             return weatherText(WeatherText::PlanDayInvalid, {number});
+        if (f.notBefore && (*f.notBefore < -farthestDay || *f.notBefore > farthestDay))
+            return weatherText(WeatherText::PlanDayInvalid, {number});
         if (f.upperDay < f.targetDay)
             return weatherText(WeatherText::PlanWindowInvalid, {number});
-        firstTarget = std::min(firstTarget, f.targetDay);
-        lastTarget = std::max(lastTarget, f.targetDay);
+        firstTarget = std::min(firstTarget, readyDay(f));
+        lastTarget = std::max(lastTarget, readyDay(f));
         totalArea += hundredths(f.area);
     }
     // No plan is longer than the wait for the last field plus the chopping
@@ -63,7 +68,7 @@ std::variant<HarvestPlan, std::string> planHarvest(std::span<const PlanField> fi
     for (std::size_t i = 0; i < byTarget.size(); ++i)
         byTarget[i] = i;
     std::stable_sort(byTarget.begin(), byTarget.end(),
-                     [&](std::size_t a, std::size_t b) { return fields[a].targetDay < fields[b].targetDay; });
+                     [&](std::size_t a, std::size_t b) { return readyDay(fields[a]) < readyDay(fields[b]); });
     // The ready fields, the first to pass 35 % on top.
     auto later = [&](std::size_t a, std::size_t b) {
         const auto& x = fields[a];
@@ -81,7 +86,7 @@ std::variant<HarvestPlan, std::string> planHarvest(std::span<const PlanField> fi
     std::size_t arrived = 0;
     std::int64_t left = 0;  // of the field begun, in hundredths of a hectare
     for (std::int64_t day = firstTarget; arrived < byTarget.size() || !ready.empty() || left > 0; ++day) {
-        while (arrived < byTarget.size() && fields[byTarget[arrived]].targetDay <= day)
+        while (arrived < byTarget.size() && readyDay(fields[byTarget[arrived]]) <= day)
             ready.push(byTarget[arrived++]);
         PlanDay today;
         today.day = day;

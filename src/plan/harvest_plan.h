@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -16,6 +17,10 @@ struct PlanField {
     std::int64_t upperDay = 0;  // the day 35 % DM is passed
     double yield = 0;  // fresh mass, dt/ha
     std::string name = {};  // as the refusals name it; without one, its position from 1
+    // The first day the plan may chop it (today, for a plan made during the
+    // harvest): a field whose target day has passed is ready from then, and
+    // one past its 35 % day is late wherever it goes.
+    std::optional<std::int64_t> notBefore = {};
 };
 
 inline constexpr double defaultChopperCapacity = 10;  // ha per day
@@ -57,7 +62,8 @@ struct HarvestPlan {
     std::size_t lateFields = 0;
 };
 
-// One chopper, day by day. On each day the field begun is finished first;
+// One chopper, day by day, from the first day a field is ready (its target
+// day, or notBefore where later). On each day the field begun is finished first;
 // then, of the fields whose target day has come, the one that passes 35 %
 // earliest (the earlier target day, then the input's order, on a tie). A
 // field larger than what is left of the day goes on the next. A day where no

@@ -299,7 +299,7 @@ PlanView planView(std::span<const PlanCandidate> candidates, const std::string& 
             yield = *c.yield;
             known = true;
         }
-        fields.push_back({*c.area, *c.targetDay, *c.upperDay, yield, c.name});
+        fields.push_back({*c.area, *c.targetDay, *c.upperDay, yield, c.name, c.notBefore});
         planned.push_back(&c);
         withYield.push_back(known);
         weather = weather || c.weather;

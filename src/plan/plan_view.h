@@ -27,6 +27,9 @@ struct PlanCandidate {
     // Without a window, why: the outlook's forecast line, which then gives
     // the German reason ("Keine Vorhersage: …"); "" where it says none.
     std::string noWindowWhy = {};
+    // The first day it may be chopped: today, where the plan is made during
+    // the harvest (PlanField::notBefore).
+    std::optional<std::int64_t> notBefore = {};
 };
 
 // A field's share of a plan's day, as numbers for the CSV.
@@ -44,7 +47,7 @@ struct PlanDayRow {
     std::string tonnes = {};  // "–" where no field chopped that day has a yield; "0" idle
     bool idle = false;  // "Häcksler steht"
     bool late = false;  // a field chopped that day after it passed 35 %
-    // "Häcksler steht" on an idle day, "nach 35 % TS" on a late one, else "".
+    // "Häcksler steht" on an idle day, "nach 35 % TM" on a late one, else "".
     std::string mark = {};
     // The same as numbers, so that the CSV never reads a text back: the day
     // (daysFromCivil), the shares in the order chopped, the hectares in
@@ -64,7 +67,7 @@ struct PlanFieldRow {
     std::string chopped = {};  // "15.09.–16.09.2026"
     std::string tonnes = {};  // "–" without a yield
     bool late = false;
-    std::string mark = {};  // "nach 35 % TS" where late, else ""
+    std::string mark = {};  // "nach 35 % TM" where late, else ""
     // The same as numbers (see PlanDayRow).
     std::int64_t areaHundredths = 0;
     std::int64_t targetDay = 0;
@@ -85,7 +88,7 @@ struct PlanView {
     std::vector<PlanDayRow> days = {};
     std::vector<PlanFieldRow> fields = {};
     // "3 Felder, 42,5 ha, 1.130 t Frischmasse, 16.09.–20.09.2026; 1 Tag
-    // ohne Häckseln; 1 Feld nach 35 % TS."
+    // ohne Häckseln; 1 Feld nach 35 % TM."
     std::string summary = {};
     // Fields not planned and why: "„Ost“: keine Fläche angegeben."
     std::vector<std::string> leftOut = {};

@@ -147,8 +147,7 @@ enum class WeatherText {
     OutlookFitRange,  // "{0}" the earliest, "{1}" the latest
     OutlookFitFrom,  // "{0}" the earliest
     OutlookYears,  // "{0}" the warmest year, "{1}" its day, "{2}" the coolest, "{3}" its day
-    OutlookWarmYear,  // "{0}" the year, "{1}" its day
-    OutlookCoolYear,  // "{0}" the year, "{1}" its day
+    OutlookYearsSame,  // "{0}" the first year, "{1}" the last, "{2}" the day each gives
     OutlookWindow,  // "{0}" the target, "{1}" the upper share, "{2}" the first day, "{3}" the last
     OutlookFilled,  // "{0}" the count of days
     OutlookOneFilled,

@@ -104,16 +104,16 @@ TEST(PlanView, TablesSummaryAndMarks)
          {{"Nord", "8", "14.09.–20.09.2026", "14.09.2026", "400", ""},
           {"Mitte", "5", "15.09.–21.09.2026", "15.09.2026", "225", ""},
           {"Süd", "6", "16.09.–22.09.2026", "16.09.2026", "240", ""}},
-         "3 Felder, 19 ha, 865 t Frischmasse, 14.09.–16.09.2026; kein Tag ohne Häckseln; kein Feld nach 35 % TS."},
+         "3 Felder, 19 ha, 865 t Frischmasse, 14.09.–16.09.2026; kein Tag ohne Häckseln; kein Feld nach 35 % TM."},
         {"one that misses its window",
          {field("A", 15, d0, d0 + 1, 500), field("B", 15, d0, d0 + 1, 500)},
          "10",
          {{"Mo 14.09.2026", {"A 10 ha"}, "10", "500", ""},
           {"Di 15.09.2026", {"A 5 ha", "B 5 ha"}, "10", "500", ""},
-          {"Mi 16.09.2026", {"B 10 ha"}, "10", "500", "nach 35 % TS"}},
+          {"Mi 16.09.2026", {"B 10 ha"}, "10", "500", "nach 35 % TM"}},
          {{"A", "15", "14.09.–15.09.2026", "14.09.–15.09.2026", "750", ""},
-          {"B", "15", "14.09.–15.09.2026", "15.09.–16.09.2026", "750", "nach 35 % TS"}},
-         "2 Felder, 30 ha, 1.500 t Frischmasse, 14.09.–16.09.2026; kein Tag ohne Häckseln; 1 Feld nach 35 % TS."},
+          {"B", "15", "14.09.–15.09.2026", "15.09.–16.09.2026", "750", "nach 35 % TM"}},
+         "2 Felder, 30 ha, 1.500 t Frischmasse, 14.09.–16.09.2026; kein Tag ohne Häckseln; 1 Feld nach 35 % TM."},
         {"two ready the same day, the earlier 35 % day first",
          {field("Spät", 4, d0, d0 + 9, 400), field("Früh", 4, d0, d0 + 3, 400), field("Mittel", 4, d0, d0 + 5, 400)},
          "4",
@@ -123,7 +123,7 @@ TEST(PlanView, TablesSummaryAndMarks)
          {{"Früh", "4", "14.09.–17.09.2026", "14.09.2026", "160", ""},
           {"Mittel", "4", "14.09.–19.09.2026", "15.09.2026", "160", ""},
           {"Spät", "4", "14.09.–23.09.2026", "16.09.2026", "160", ""}},
-         "3 Felder, 12 ha, 480 t Frischmasse, 14.09.–16.09.2026; kein Tag ohne Häckseln; kein Feld nach 35 % TS."},
+         "3 Felder, 12 ha, 480 t Frischmasse, 14.09.–16.09.2026; kein Tag ohne Häckseln; kein Feld nach 35 % TM."},
         {"the chopper idle, hundredths of a hectare and tenths of a tonne",
          {field("Ost", 2.25, d0 + 3, d0 + 5, 433), field("West", 1.5, d0, d0 + 2, 480)},
          "12,5",
@@ -133,7 +133,7 @@ TEST(PlanView, TablesSummaryAndMarks)
           {"Do 17.09.2026", {"Ost 2,25 ha"}, "2,25", "97,4", ""}},
          {{"West", "1,5", "14.09.–16.09.2026", "14.09.2026", "72", ""},
           {"Ost", "2,25", "17.09.–19.09.2026", "17.09.2026", "97,4", ""}},
-         "2 Felder, 3,75 ha, 169,4 t Frischmasse, 14.09.–17.09.2026; 2 Tage ohne Häckseln; kein Feld nach 35 % TS."},
+         "2 Felder, 3,75 ha, 169,4 t Frischmasse, 14.09.–17.09.2026; 2 Tage ohne Häckseln; kein Feld nach 35 % TM."},
         {"a field over three days at 7,5 ha, across the year's end",
          {field("Winter", 20, daysFromCivil({2026, 12, 30}), daysFromCivil({2027, 1, 5}), 300)},
          "7,5",
@@ -141,7 +141,7 @@ TEST(PlanView, TablesSummaryAndMarks)
           {"Do 31.12.2026", {"Winter 7,5 ha"}, "7,5", "225", ""},
           {"Fr 01.01.2027", {"Winter 5 ha"}, "5", "150", ""}},
          {{"Winter", "20", "30.12.2026–05.01.2027", "30.12.2026–01.01.2027", "600", ""}},
-         "1 Feld, 20 ha, 600 t Frischmasse, 30.12.2026–01.01.2027; kein Tag ohne Häckseln; kein Feld nach 35 % TS."},
+         "1 Feld, 20 ha, 600 t Frischmasse, 30.12.2026–01.01.2027; kein Tag ohne Häckseln; kein Feld nach 35 % TM."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,7 +153,7 @@ TEST(PlanView, TablesSummaryAndMarks)
         EXPECT_TRUE(v.leftOut.empty());
         for (const auto& d : v.days) {
             EXPECT_EQ(d.idle, d.mark == "Häcksler steht");
-            EXPECT_EQ(d.late, d.mark == "nach 35 % TS");
+            EXPECT_EQ(d.late, d.mark == "nach 35 % TM");
         }
         for (const auto& f : v.fields)
             EXPECT_EQ(f.late, !f.mark.empty());
@@ -294,9 +294,9 @@ TEST(PlanView, LegendAndFieldsWithoutTonnes)
         EXPECT_FALSE(v.fields[i].tonnesTenths);
     }
     EXPECT_EQ(v.summary,
-              "4 Felder, 20 ha, 250 t Frischmasse, 14.09.–16.09.2026; kein Tag ohne Häckseln; kein Feld nach 35 % TS.");
+              "4 Felder, 20 ha, 250 t Frischmasse, 14.09.–16.09.2026; kein Tag ohne Häckseln; kein Feld nach 35 % TM.");
     EXPECT_EQ(v.legend, (std::vector<std::string>{
-                            "nach 35 % TS: Das Feld wird ganz oder zum Teil erst gehäckselt, nachdem es 35 % TS "
+                            "nach 35 % TM: Das Feld wird ganz oder zum Teil erst gehäckselt, nachdem es 35 % TM "
                             "überschritten hat.",
                             "Häcksler steht: An diesem Tag ist kein Feld erntereif.",
                             "t Frischmasse: Frischmasseertrag der letzten Probe (dt/ha) × Fläche (ha) ÷ 10.",
@@ -309,7 +309,7 @@ TEST(PlanView, LegendAndFieldsWithoutTonnes)
 
     // No tonnes at all: the summary says none rather than 0 t.
     const PlanView bare = view({mitte});
-    EXPECT_EQ(bare.summary, "1 Feld, 5 ha, 14.09.2026; kein Tag ohne Häckseln; kein Feld nach 35 % TS.");
+    EXPECT_EQ(bare.summary, "1 Feld, 5 ha, 14.09.2026; kein Tag ohne Häckseln; kein Feld nach 35 % TM.");
 }
 
 TEST(PlanView, PlanRefusalsComeThrough)
@@ -366,7 +366,7 @@ TEST(PlanCsv, BytesOfASmallPlan)
     noYield.yield.reset();
     const PlanView v = view({candidates[0], candidates[1], noYield});
     const std::string expected = "Datum;Felder;ha;t Frischmasse;H\xE4"
-                                 "cksler steht;nach 35 % TS\r\n"
+                                 "cksler steht;nach 35 % TM\r\n"
                                  "14.09.2026;\xD6lm\xFChle \x80 10 ha;10;450;;\r\n"
                                  "15.09.2026;\"\xD6lm\xFChle \x80 2,5 ha, Nord; hinten 2,25 ha\";4,75;209,9;;\r\n"
                                  "16.09.2026;;0;0;ja;\r\n"
@@ -375,7 +375,7 @@ TEST(PlanCsv, BytesOfASmallPlan)
                                  "\r\n"
                                  "Feld;ha;Erntefenster ab;Erntefenster bis;geh\xE4"
                                  "ckselt ab;geh\xE4"
-                                 "ckselt bis;t Frischmasse;nach 35 % TS\r\n"
+                                 "ckselt bis;t Frischmasse;nach 35 % TM\r\n"
                                  "\xD6lm\xFChle \x80;12,5;14.09.2026;15.09.2026;14.09.2026;15.09.2026;562,5;\r\n"
                                  "\"Nord; hinten\";2,25;14.09.2026;16.09.2026;15.09.2026;15.09.2026;97,4;\r\n"
                                  "'=1+2;4;18.09.2026;20.09.2026;18.09.2026;18.09.2026;;\r\n";
@@ -385,19 +385,19 @@ TEST(PlanCsv, BytesOfASmallPlan)
     // A late day and field say "ja" in their last column.
     const PlanView late = view({field("A", 15, d0, d0, 500)});
     EXPECT_EQ(planCsv(late), "Datum;Felder;ha;t Frischmasse;H\xE4"
-                             "cksler steht;nach 35 % TS\r\n"
+                             "cksler steht;nach 35 % TM\r\n"
                              "14.09.2026;A 10 ha;10;500;;\r\n"
                              "15.09.2026;A 5 ha;5;250;;ja\r\n"
                              "\r\n"
                              "Feld;ha;Erntefenster ab;Erntefenster bis;geh\xE4"
                              "ckselt ab;geh\xE4"
-                             "ckselt bis;t Frischmasse;nach 35 % TS\r\n"
+                             "ckselt bis;t Frischmasse;nach 35 % TM\r\n"
                              "A;15;14.09.2026;14.09.2026;14.09.2026;15.09.2026;750;ja\r\n");
     // Refused: the headings alone.
     const std::string headings = planCsv(planView({}, "", german));
-    EXPECT_EQ(fromWindows1252(headings), "Datum;Felder;ha;t Frischmasse;Häcksler steht;nach 35 % TS\r\n\r\n"
+    EXPECT_EQ(fromWindows1252(headings), "Datum;Felder;ha;t Frischmasse;Häcksler steht;nach 35 % TM\r\n\r\n"
                                          "Feld;ha;Erntefenster ab;Erntefenster bis;gehäckselt ab;gehäckselt bis;"
-                                         "t Frischmasse;nach 35 % TS\r\n");
+                                         "t Frischmasse;nach 35 % TM\r\n");
 }
 
 TEST(PlanTexts, KeysAreUniqueTextsValidAndEveryTextThere)
