@@ -184,6 +184,7 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     QPushButton* archiveIn = button(QStringLiteral("FL_ArchivImport"), FieldText::ImportArchive, this);
     QPushButton* weather = button(QStringLiteral("FL_Wetter"), FieldText::LoadWeather, this);
     print_ = button(QStringLiteral("FL_Bericht"), FieldText::PrintReport, this);
+    QPushButton* plan = button(QStringLiteral("FL_Ernteplan"), FieldText::HarvestPlan, this);
     QPushButton* close = button(QStringLiteral("FL_Schliessen"), FieldText::Close, this);
 
     auto* layout = new QVBoxLayout(this);
@@ -235,6 +236,7 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     bottom->addWidget(archiveIn);
     bottom->addWidget(weather);
     bottom->addWidget(print_);
+    bottom->addWidget(plan);
     bottom->addStretch(1);
     bottom->addWidget(close);
     layout->addLayout(bottom);
@@ -242,7 +244,7 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     // The order of the eye: the search and the list's order, the lists,
     // the sample's buttons, the chart's settings, then the file buttons.
     QWidget* order[] = {search_,  order_, fields_, edit_,      samples_,  open_,   move_,  delete_, target_,
-                        advisor_, undo_,  season,  archiveOut, archiveIn, weather, print_, close};
+                        advisor_, undo_,  season,  archiveOut, archiveIn, weather, print_, plan,    close};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     chart_->setFocusPolicy(Qt::NoFocus);
@@ -271,6 +273,7 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     connect(archiveIn, &QPushButton::clicked, this, &FieldsWindow::importArchive);
     connect(print_, &QPushButton::clicked, this, &FieldsWindow::printReport);
     connect(weather, &QPushButton::clicked, this, &FieldsWindow::loadWeather);
+    connect(plan, &QPushButton::clicked, this, &FieldsWindow::openPlan);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     // Another window (another run of the program) may save to the same
     // file while these lists stand open: they follow it, looked at now and

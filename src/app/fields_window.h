@@ -72,6 +72,8 @@ private:
     // "Wetterdaten laden": the picked file read and unpacked here, its
     // stations kept with the records (FieldBook::loadWeather).
     void loadWeather();
+    // "Ernteplan" over this window, of the fields listed.
+    void openPlan();
     // What another window saved meanwhile, or what a use other than the
     // lists' own read again, shown where the lists are open. Nobody asked
     // for it: a failure goes to the notice line, never into a message box.

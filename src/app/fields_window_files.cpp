@@ -1,8 +1,9 @@
 // The fields' window's files: the season's CSV, the archive out and in, the
-// weather in, and the report as PDF.
+// weather in, the report as PDF and the harvest plan.
 #include "app/field_book.h"
 #include "app/field_report_pdf.h"
 #include "app/fields_window.h"
+#include "app/harvest_plan_dialog.h"
 #include "app/weather_zip.h"
 #include "app/widget_factory.h"
 #include "export/export_file.h"
@@ -126,6 +127,29 @@ void FieldsWindow::loadWeather()
         report(std::string(fieldText(FieldText::ActFailed)));
         refresh();
     }
+}
+
+void FieldsWindow::openPlan()
+{
+    const Records* all = records();
+    if (!all || !book_.seasonAsRead())
+        return;
+    std::vector<HarvestPlanDialog::Offered> offered;
+    for (const FieldRow& row : fieldRows(*all, services_.settings))
+        offered.push_back({row.fieldId, row.name});
+    // The plan reads the Season as the lists show it, never the file anew;
+    // no field is planned before the day it was opened.
+    const std::optional<CivilDate> today = services_.today ? std::optional<CivilDate>(services_.today()) : std::nullopt;
+    auto* dialog = new HarvestPlanDialog(
+        std::move(offered),
+        [this, target = target(), today](const std::vector<std::string>& ids, const std::string& capacity) {
+            const Season* season = book_.seasonAsRead();
+            return season ? season->plan(ids, capacity, target, services_.settings, today) : PlanView{};
+        },
+        services_.saveDialog, services_.reporter, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, &FieldsWindow::comeBack);
+    dialog->open();
 }
 
 void FieldsWindow::printReport()

@@ -6,6 +6,7 @@
 // another, and saved as CSV and PDF.
 
 #include "app/field_book.h"
+#include "app/harvest_plan_dialog.h"
 #include "fields_fixture.h"
 #include "numbers/civil_date.h"
 #include "support/sample_examples.h"
@@ -172,6 +173,31 @@ struct WeatherFixture {
     std::vector<std::string> stored() const { return SqliteStore(file.toStdString()).loadWeather(); }
 };
 
+QDialog* planDialog(QWidget* window)
+{
+    auto* dialog = window->findChild<QDialog*>("F_Ernteplan");
+    if (dialog && !QTest::qWaitForWindowExposed(dialog))
+        qWarning("the plan was not shown");
+    return dialog;
+}
+
+// Clicks a control where it is on the screen and types into it.
+void typeInto(QLineEdit* box, const QString& text)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+QStringList columnOf(QTableWidget* table, int c)
+{
+    QStringList texts;
+    for (int r = 0; r < table->rowCount(); ++r)
+        texts << (table->item(r, c) ? table->item(r, c)->text() : QString());
+    return texts;
+}
+
 }  // namespace
 
 class FieldsWeatherTest : public QObject {
@@ -267,6 +293,127 @@ private slots:
         w.click("FL_Wetter");
         QCOMPARE(w.reporter.messages, QStringList());
         QVERIFY(w.stored().empty());
+    }
+
+    void thePlanIsRefusedPlannedAnewAndSaved()
+    {
+        WeatherFixture w(threeFields);
+        w.click("FL_Ernteplan");
+        QDialog* plan = planDialog(w.window.get());
+        QVERIFY(plan);
+        auto* fields = plan->findChild<QListWidget*>("EP_Felder");
+        auto* days = plan->findChild<QTableWidget*>("EP_Tage");
+        auto* chopped = plan->findChild<QTableWidget*>("EP_Felderplan");
+        auto* capacity = plan->findChild<QLineEdit*>("EP_Leistung");
+        auto* refusal = plan->findChild<QLabel*>("EP_Fehler");
+        QCOMPARE(fields->count(), 3);
+        for (int i = 0; i < fields->count(); ++i)
+            QCOMPARE(fields->item(i)->checkState(), Qt::Checked);
+        QCOMPARE(QApplication::focusWidget(), capacity);
+        QStringList planned = columnOf(chopped, 0);
+        planned.sort();
+        QCOMPARE(planned, (QStringList{"Auenwiese", "Nordschlag", "Südhang"}));
+        const QString capacityLine = plan->findChild<QLabel*>("EP_Haecksler")->text();
+        QVERIFY2(capacityLine.contains("10"), qPrintable(capacityLine));
+        const QStringList dayTable = columnOf(days, 0);
+        // The keyboard goes through it in the order of the eye, and back to the box.
+        QStringList visited;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, (QStringList{"EP_Planen", "EP_Felder", "EP_Tage", "EP_Felderplan", "EP_CSV", "EP_PDF",
+                                       "EP_Schliessen", "EP_Leistung"}));
+
+        // Refused beside the box, which keeps the focus; nothing else changes.
+        typeInto(capacity, "0");
+        QVERIFY(refusal->isVisible());
+        QVERIFY(!refusal->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), capacity);
+        QCOMPARE(plan->findChild<QLabel*>("EP_Haecksler")->text(), capacityLine);
+        QCOMPARE(columnOf(days, 0), dayTable);
+        QVERIFY(plan->isVisible());  // Enter planned, it closed nothing
+
+        typeInto(capacity, "2,5");
+        QVERIFY(refusal->isHidden());
+        const QString slower = plan->findChild<QLabel*>("EP_Haecksler")->text();
+        QVERIFY2(slower.contains("2,5"), qPrintable(slower));
+        QVERIFY(columnOf(days, 0).size() > dayTable.size());  // 12,5 ha at 2,5 ha a day
+
+        // A field left out: the tables plan the other two.
+        const QRect row = fields->visualItemRect(fields->item(0));
+        QTest::mouseClick(fields->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        const QString leftOut = fields->item(0)->text();
+        QTest::keyClick(fields, Qt::Key_Space);
+        QCOMPARE(fields->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(chopped->rowCount(), 2);
+        QVERIFY(!columnOf(chopped, 0).contains(leftOut));
+
+        const auto* shown = qobject_cast<HarvestPlanDialog*>(plan);
+        QVERIFY(shown);
+        w.dialog.answer = w.data.filePath("plan.csv");
+        QTest::mouseClick(plan->findChild<QPushButton*>("EP_CSV"), Qt::LeftButton);
+        QCOMPARE(w.dialog.suggestions.constLast(), QStringLiteral("Ernteplan.csv"));
+        QCOMPARE(w.reporter.messages, QStringList());
+        QCOMPARE(readFile(*w.dialog.answer), QByteArray::fromStdString(planCsv(shown->shown())));
+
+        w.dialog.answer = w.data.filePath("plan.pdf");
+        QTest::mouseClick(plan->findChild<QPushButton*>("EP_PDF"), Qt::LeftButton);
+        QCOMPARE(w.reporter.messages, QStringList());
+        QVERIFY(readFile(*w.dialog.answer).startsWith("%PDF-"));
+        QVERIFY(plan->isVisible());
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (!pdftotext.isEmpty()) {
+            QProcess read;
+            read.start(pdftotext, {"-layout", *w.dialog.answer, "-"});
+            QVERIFY(read.waitForFinished(30000));
+            const QString text = QString::fromUtf8(read.readAllStandardOutput());
+            QVERIFY2(text.contains("Ernteplan"), qPrintable(text));
+            QVERIFY2(text.contains(columnOf(chopped, 0).constFirst()), qPrintable(text));
+            QVERIFY2(text.contains(slower), qPrintable(text));
+            QVERIFY2(text.count(QLatin1Char('\f')) <= 1, "more than one page");
+        }
+
+        // Escape closes it, and the fields' window is in front again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!w.window->findChild<QDialog*>("F_Ernteplan"));
+        QVERIFY(w.window->isVisible());
+    }
+
+    // Thirty fields and their sixty days on one page, every one there.
+    void thirtyFieldsFitTheOnePage()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        std::vector<PlanCandidate> fields;
+        const std::int64_t first = daysFromCivil({2026, 9, 1});
+        for (int i = 1; i <= 30; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Schlag %02d am langen Graben", i);
+            fields.push_back({.name = name,
+                              .area = 4.5 + i % 4,
+                              .targetDay = first + 2 * i,
+                              .upperDay = first + 2 * i + 9,
+                              .yield = 450.0 + i});
+        }
+        // A field a day with a day's pause between: sixty days' rows.
+        const PlanView view = planView(fields, "10", RegionalSettings::german());
+        QVERIFY(!view.refusal);
+        QVERIFY(view.days.size() >= 55);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("plan.pdf");
+        writeFile(path, harvestPlanPdf(view));
+        QProcess read;
+        // Only what lies on the A4 page (595 x 842 points), not past its edge.
+        read.start(pdftotext, {"-layout", "-x", "0", "-y", "0", "-W", "595", "-H", "842", path, "-"});
+        QVERIFY(read.waitForFinished(30000));
+        const QString text = QString::fromUtf8(read.readAllStandardOutput());
+        QCOMPARE(text.count(QLatin1Char('\f')), 1);
+        for (const PlanCandidate& f : fields)
+            QVERIFY2(text.contains(QString::fromStdString(f.name)), f.name.c_str());
+        QVERIFY2(text.contains(QString::fromStdString(view.days.back().day)), qPrintable(text));
+        QVERIFY2(text.simplified().contains(QString::fromStdString(view.summary).simplified()), qPrintable(text));
     }
 };
 
