@@ -232,6 +232,19 @@ private slots:
         QCOMPARE(w.method(), method);
         QCOMPARE(w.text("FL_Vorhersage"), forecast);
         QCOMPARE(w.reporter.messages, QStringList());
+
+        // The weather travels in the archive: imported over an empty file,
+        // it gives the same method, and is kept there.
+        w.dialog.answer = w.data.filePath("saison.json");
+        w.click("FL_ArchivExport");
+        QCOMPARE(w.reporter.messages, QStringList());
+        WeatherFixture other([](Records&) {});
+        other.fieldDialogs.archive = *w.dialog.answer;
+        other.click("FL_ArchivImport");
+        QCOMPARE(other.reporter.messages, QStringList());
+        chooseRow(tree(other.window.get(), "FL_Felder"), "Nordschlag");
+        QCOMPARE(other.method(), method);
+        QCOMPARE(other.stored(), w.stored());
     }
 
     void whatIsNoWeatherIsRefusedAndNothingKept()
