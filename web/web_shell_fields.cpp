@@ -451,8 +451,33 @@ val WebShell::report(const std::string& fieldId, double target, const std::strin
     for (const std::string& line : r.about)
         about.call<void>("push", line);
     v.set("about", about);
+    val yields = val::array();
+    for (const ReportYield& y : r.yields) {
+        val yield = val::object();
+        yield.set("figure", y.figure);
+        yield.set("margin", y.margin);
+        yields.call<void>("push", yield);
+    }
+    v.set("yields", yields);
+    v.set("total", r.total);
     v.set("samples", rowsValue(r.samples));
+    v.set("target", r.target);
+    // Each mark as the chart's own SVG, which the chart's stylesheet colours.
+    val legend = val::array();
+    for (const LegendLine& l : r.legend) {
+        val line = val::object();
+        line.set("mark", talvenor::chartSvg(legendMarkDrawing(l.mark)));
+        line.set("text", l.text);
+        legend.call<void>("push", line);
+    }
+    v.set("legend", legend);
     v.set("forecast", r.forecast);
+    v.set("method", r.method);
+    v.set("window", r.window);
+    val notes = val::array();
+    for (const std::string& note : r.notes)
+        notes.call<void>("push", note);
+    v.set("notes", notes);
     return v;
 }
 

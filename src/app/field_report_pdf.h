@@ -14,6 +14,6 @@ QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart);
 // The page's chart box in the painter's units (1/96 inch, as a screen pixel):
 // the report asks the core for a chart of this size.
 inline constexpr double reportChartWidth = 680;
-inline constexpr double reportChartHeight = 300;
+inline constexpr double reportChartHeight = 340;
 
 }  // namespace talvenor

@@ -145,6 +145,19 @@ enum class FieldText {
     ReportNotes,
     ReportAsOf,
     ReportAsOfAdvisor,
+    // The report's yields, target and legend: "{0}" a figure, "{1}" its
+    // sample's date (the total: "{1}" the field's area).
+    ReportYields,
+    ReportNoYields,
+    ReportFreshYield,
+    ReportDryYield,
+    ReportGrainYield,
+    ReportCcmYield,
+    ReportTotal,
+    ReportTarget,
+    ReportLegendBand,
+    ReportLegendForecast,
+    ReportLegendSamples,
     // The compass points after a latitude or longitude.
     North,
     South,

@@ -694,7 +694,8 @@ PlanView Season::plan(const std::vector<std::string>& fieldIds, const std::strin
 FieldReport Season::report(const std::string& fieldId, double target, const CivilDate& today,
                            const std::string& advisor, const RegionalSettings& settings) const
 {
-    return fieldReport(records_, fieldId, clampedTarget(target), today, advisor, settings);
+    const double taken = clampedTarget(target);
+    return fieldReport(records_, fieldId, taken, today, advisor, outlook(fieldId, taken, settings), settings);
 }
 
 }  // namespace talvenor

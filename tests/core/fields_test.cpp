@@ -518,7 +518,7 @@ TEST(FieldView, ShowsEvenImpossibleValuesWithoutFailing)
     const ChartDrawing chart = drawChart(r, nord, 32, 400, 240, german);
     EXPECT_EQ(chart.dots.size(), 1u);
     EXPECT_LE(chart.grid.size(), 21u);
-    const FieldReport report = fieldReport(r, nord, 32, {2026, 9, 4}, "", german);
+    const FieldReport report = fieldReport(r, nord, 32, {2026, 9, 4}, "", FieldOutlook{}, german);
     ASSERT_GE(report.about.size(), 1u);
     EXPECT_TRUE(report.about[0].starts_with("Fläche: 1000000000000000052504760"));
     EXPECT_NE(seasonCsv(r, {nord}, german).find("-597,3"), std::string::npos);
@@ -551,8 +551,85 @@ TEST(FieldView, ReportShowsTheDetailsThatAreGiven)
         std::uint64_t next = 1;
         Records r([&next] { return next++ * 0x9e3779b97f4a7c15u; });
         const std::string id = r.addField(c.field);
-        EXPECT_EQ(fieldReport(r, id, 32, {2026, 9, 4}, "A. Berater", german).about, c.about);
+        EXPECT_EQ(fieldReport(r, id, 32, {2026, 9, 4}, "A. Berater", FieldOutlook{}, german).about, c.about);
     }
+}
+
+// The report's yields: the latest sample of each kind gives its figure, the
+// margin its panel showed from the entries it holds, and the field's area
+// the tonnes of fresh mass; the legend names only what the chart draws.
+TEST(FieldView, ReportGivesTheLatestYieldsWithTheirMarginAndTheTonnes)
+{
+    Sample worked = sampleOfVisiblePanel(freshMassWorkedExample(), {2026, 8, 27}, german);
+    const std::string workedMargin = "± 30,3 dt/ha (95 %) · für ±5 %: 15 Pflanzen";
+    const auto sample = [](CivilDate day, Panel panel, KeyFigures figures) {
+        return Sample{.date = day, .panel = panel, .figures = figures};
+    };
+    const Sample olderFresh = sample({2026, 8, 20}, Panel::Frischmasse, {.freshYield = 480, .plants = 14});
+    const Sample grain = sample({2026, 8, 25}, Panel::Kornertrag, {.grainYield = 120.5, .ccmYield = 140.2});
+    const Sample dry = sample({2026, 8, 26}, Panel::Trockenmasse, {.dryYield = 190.2, .plants = 12});
+    const Sample early = sample({2026, 8, 20}, Panel::Erntetermin, {.dryMatter = 27});
+    const Sample late = sample({2026, 8, 27}, Panel::Erntetermin, {.dryMatter = 29});
+    const Sample reached = sample({2026, 8, 27}, Panel::Erntetermin, {.dryMatter = 34});
+    const FieldOutlook outlook{.methodText = "Verfahren: Gerade durch die Proben",
+                               .forecast = "32 % TM am 04.09.2026",
+                               .window = "Erntefenster 32–35 % TS: 04.09.–09.09.2026",
+                               .notes = {"Wetterdaten: Deutscher Wetterdienst, CC BY 4.0"}};
+    using L = LegendMark;
+    const struct {
+        const char* name;
+        std::optional<double> area;
+        std::vector<Sample> samples;
+        std::vector<ReportYield> yields;
+        std::string total;
+        std::vector<LegendMark> legend;
+    } cases[] = {
+        {"no samples", 4.2, {}, {}, "", {L::Band}},
+        {"the latest of each kind, the fresh one's margin from its entries",
+         4.2,
+         {olderFresh, grain, dry, worked, early, late},
+         {{"Frischmasse: 597,3 dt/ha (Probe vom 27.08.2026)", workedMargin},
+          {"Trockenmasse: 190,2 dt/ha (Probe vom 26.08.2026)", ""},  // no entries held: no margin
+          {"Kornertrag: 120,5 dt/ha (Probe vom 25.08.2026)", ""},
+          {"CCM: 140,2 dt/ha (Probe vom 25.08.2026)", ""}},
+         "Frischmasse des Feldes: 250,9 t auf 4,2 ha",
+         {L::Band, L::Forecast, L::Samples}},
+        {"an older fresh mass and no area: no total",
+         std::nullopt,
+         {worked, olderFresh},
+         {{"Frischmasse: 597,3 dt/ha (Probe vom 27.08.2026)", workedMargin}},
+         "",
+         {L::Band}},
+        {"the target reached: no dashed line", 10, {early, reached}, {}, "", {L::Band, L::Samples}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t next = 1;
+        Records r([&next] { return next++ * 0x9e3779b97f4a7c15u; });
+        const std::string id = r.addField({.name = "Nord", .areaHectares = c.area});
+        for (Sample s : c.samples) {
+            s.fieldId = id;
+            r.saveSample(s);
+        }
+        const FieldReport report = fieldReport(r, id, 32, {2026, 9, 1}, "", outlook, german);
+        EXPECT_EQ(report.yields, c.yields);
+        EXPECT_EQ(report.total, c.total);
+        std::vector<LegendMark> marks;
+        for (const LegendLine& line : report.legend) {
+            marks.push_back(line.mark);
+            EXPECT_FALSE(line.text.empty());
+        }
+        EXPECT_EQ(marks, c.legend);
+        EXPECT_EQ(report.forecast, outlook.forecast);
+        EXPECT_EQ(report.method, outlook.methodText);
+        EXPECT_EQ(report.window, outlook.window);
+        EXPECT_EQ(report.notes, outlook.notes);
+    }
+    std::uint64_t next = 1;
+    Records r([&next] { return next++ * 0x9e3779b97f4a7c15u; });
+    const std::string id = r.addField({.name = "Nord"});
+    EXPECT_EQ(fieldReport(r, id, 32.5, {2026, 9, 1}, "", FieldOutlook{}, german).target,
+              "Ziel: 32,5 % Trockenmasse (TM). Gehäckselt werden sollte bei 30–35 % TM.");
 }
 
 TEST(FieldView, SaysHowManyStoredRecordsCannotBeRead)

@@ -143,6 +143,25 @@ TEST_F(SeasonTest, TheReportKeepsEverySample)
     EXPECT_EQ(r.samples.back().date, "28.08.2026");
 }
 
+// The report says what the field's view says: the outlook's forecast, method
+// and window at the target as taken, which its target line states.
+TEST_F(SeasonTest, TheReportCarriesTheOutlookAtTheTargetTaken)
+{
+    saved("Nordschlag", {2026, 8, 20});
+    const std::string field = season.records().allFields().front().id;
+    const RegionalSettings german = RegionalSettings::german();
+    for (const double target : {32.5, 50.0}) {
+        const FieldReport r = season.report(field, target, {2026, 9, 1}, "", german);
+        const FieldOutlook o = season.outlook(field, clampedTarget(target), german);
+        EXPECT_EQ(r.forecast, o.forecast);
+        EXPECT_EQ(r.method, o.methodText);
+        EXPECT_FALSE(r.method.empty());
+        EXPECT_EQ(r.window, o.window);
+        EXPECT_EQ(r.notes, o.notes);
+    }
+    EXPECT_TRUE(season.report(field, 50, {2026, 9, 1}, "", german).target.starts_with("Ziel: 40 % Trockenmasse"));
+}
+
 TEST(SeasonTarget, IsStatedOnceAndClampedToIt)
 {
     EXPECT_EQ(dryMatterTargets.initial, 32);

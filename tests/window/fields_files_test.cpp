@@ -1,6 +1,7 @@
 // The field's view's files in the window: the archive out and in, the
 // season's file of the fields ticked, and the printed report.
 
+#include "app/field_details_dialog.h"
 #include "app/field_report_pdf.h"
 #include "app/season_fields_dialog.h"
 #include "fields_fixture.h"
@@ -245,8 +246,10 @@ private slots:
         QVERIFY(ok->isEnabled());
     }
 
-    // Two weeks of dry matter in one field, printed: the PDF read back as
-    // text has the field, the heading and the forecast.
+    // Two weeks of dry matter and a fresh mass in one field of 4,2 ha,
+    // printed: the PDF, one A4 page, read back as text has the field, the
+    // heading, the latest yield with its margin and the field's tonnes, the
+    // target and the chart's legend, and the forecast with its method.
     void theReportIsAPdfWithTheForecast()
     {
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
@@ -257,7 +260,17 @@ private slots:
         w.today = {2026, 8, 27};
         w.calculateDryMatter("700", "360");
         w.saveAs(QStringLiteral("Nordschlag"));
+        w.enterFreshMassExample();
+        w.saveAs(QStringLiteral("Nordschlag"));
         FieldsWindow* fields = w.openFields();
+        QTest::mouseClick(button(fields, "FL_Bearbeiten"), Qt::LeftButton);
+        auto* details = fields->findChild<FieldDetailsDialog*>();
+        QVERIFY(details && QTest::qWaitForWindowExposed(details));
+        auto* area = details->findChild<QLineEdit*>("FD_Flaeche");
+        QTest::mouseClick(area, Qt::LeftButton);
+        QTest::keyClicks(area, "4,2");
+        QTest::mouseClick(details->findChild<QPushButton*>("FD_Speichern"), Qt::LeftButton);
+        QVERIFY(!details->isVisible());
         auto* target = fields->findChild<QDoubleSpinBox*>("FL_Ziel");
         QCOMPARE(target->value(), 32.0);
         QCOMPARE(target->text(), QStringLiteral("32,0 %"));
@@ -289,6 +302,20 @@ private slots:
         QVERIFY2(text.contains(forecast.mid(QStringLiteral("Erntevorhersage: ").size()).simplified()),
                  qPrintable(text));
         QVERIFY2(text.contains("27.08.2026"), qPrintable(text));
+        for (const char* line :
+             {"Fläche: 4,2 ha", "Letzte Erträge", "Frischmasse: 597,3 dt/ha (Probe vom 27.08.2026)",
+              "± 30,3 dt/ha (95 %) · für ±5 %: 15 Pflanzen", "Frischmasse des Feldes: 250,9 t auf 4,2 ha",
+              "Ziel: 32 % Trockenmasse (TM). Gehäckselt werden sollte bei 30–35 % TM.",
+              "Grüner Bereich: 30–35 % TM, in dem gehäckselt werden sollte",
+              "Gestrichelte Linie: der Anstieg der Proben, bis zum Ziel fortgeschrieben",
+              "Punkte: die Trockenmasse der Proben", "Verfahren: ", "Erntefenster "})
+            QVERIFY2(text.contains(QString::fromUtf8(line)), line);
+        QProcess info;
+        info.start(QStandardPaths::findExecutable("pdfinfo"), {*w.dialog.answer});
+        QVERIFY(info.waitForFinished(30000));
+        const QString pages = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(pages.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(pages));
+        QVERIFY2(pages.contains(QRegularExpression(QStringLiteral("Page size:.*\\(A4\\)"))), qPrintable(pages));
     }
 
     // More samples than one page holds: every one is there, once and in

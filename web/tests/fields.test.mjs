@@ -415,11 +415,13 @@ describe('fields and samples on a phone', () => {
     await context.close();
   });
 
-  test('on a wide screen the view is kept by keyboard, and the report prints alone', async () => {
+  test('on a wide screen the view is kept by keyboard, and the report prints alone on one A4 page', async () => {
     const { context, page } = await env.openPage(wide);
     await page.click('#BitBtn1');
     for (const [i, mass] of freshMains.entries()) await page.fill(`#E2_${i + 1}_1`, mass);
     await page.click('#BB2_Berechnen');
+    const freshYield = await caption(page, 'P2_Ergebnis');
+    const freshMargin = await caption(page, 'P2_Spanne');
     await page.click('#BB_Probe');
     await page.waitForSelector('#Probe_Dialog[open]');
     await page.keyboard.type('Südhang');
@@ -436,6 +438,13 @@ describe('fields and samples on a phone', () => {
     assert.match(await page.textContent('#Vorhersage'), /\S/);
     await shot(page, 'felder-wide');
 
+    // The field's area, typed into its details, gives the report its tonnes.
+    await page.click('#Feld_Bearbeiten');
+    await page.waitForSelector('#Feld_Dialog[open]');
+    await page.click('#Feld_Flaeche');
+    await page.keyboard.type('4,2');
+    await untilClosed(page, 'Feld_Dialog', () => page.click('#Feld_Speichern'));
+
     await page.click('#Berater');
     await page.keyboard.type('Jansen');
     await page.evaluate(() => { window.print = () => {}; });
@@ -446,6 +455,30 @@ describe('fields and samples on a phone', () => {
     assert.equal(await page.isVisible('#F_Main'), false);
     assert.match(await page.textContent('#Bericht h1'), /Südhang/);
     assert.match(await page.textContent('#Bericht'), /Stand: \d\d\.\d\d\.\d{4} · Berater: Jansen/);
+
+    // Printed as the browser prints it, at the page size the stylesheet asks for.
+    const cdp = await context.newCDPSession(page);
+    const { data } = await cdp.send('Page.printToPDF', { preferCSSPageSize: true, printBackground: true });
+    const folder = await mkdtemp(join(tmpdir(), 'talvenor-bericht-'));
+    try {
+      const pdf = join(folder, 'bericht.pdf');
+      await writeFile(pdf, Buffer.from(data, 'base64'));
+      const run = promisify(execFile);
+      const { stdout: info } = await run('pdfinfo', [pdf]);
+      assert.match(info, /^Pages:\s+1$/m);
+      assert.match(info, /^Page size:.*\(A4\)$/m);
+      const text = (await run('pdftotext', [pdf, '-'])).stdout.replace(/\s+/g, ' ');
+      const yieldLine = new RegExp(`Frischmasse: ${freshYield.replace(' dt/ha', '')} dt/ha \\(Probe vom \\d\\d\\.\\d\\d\\.\\d{4}\\)`);
+      for (const line of ['Fläche: 4,2 ha', 'Letzte Erträge', freshMargin, 'Ziel: 32 % Trockenmasse (TM).',
+        'Grüner Bereich: 30–35 % TM, in dem gehäckselt werden sollte', 'Erntevorhersage', 'Verfahren: ']) {
+        assert.ok(text.includes(line), `${line} in ${text}`);
+      }
+      assert.match(text, yieldLine);
+      assert.match(text, /Frischmasse des Feldes: \d+,\d t auf 4,2 ha/);
+      if (process.env.TALVENOR_SCREENSHOTS) await run('pdftoppm', ['-png', '-r', '60', '-singlefile', pdf, `${process.env.TALVENOR_SCREENSHOTS}/bericht-a4`]);
+    } finally {
+      await rm(folder, { recursive: true, force: true });
+    }
     await context.close();
   });
 });
