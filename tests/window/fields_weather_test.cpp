@@ -247,6 +247,25 @@ private slots:
         QCOMPARE(other.stored(), w.stored());
     }
 
+    // A weather record the program cannot have written is named in the
+    // notice when the window opens, and stays in the file as it is, beside
+    // what is loaded later.
+    void anUnreadableWeatherRecordIsNamedAndKept()
+    {
+        WeatherFixture w(threeFields);
+        SqliteStore(w.file.toStdString()).putAll({}, {}, {{"beobachtet-5", "{\"art\": \"beobachtet\"}"}});
+        w.open();
+        const QString notice = w.text("FL_Hinweis");
+        QVERIFY2(notice.contains("sind nicht lesbar und bleiben unverändert gespeichert"), qPrintable(notice));
+        chooseRow(tree(w.window.get(), "FL_Felder"), "Nordschlag");
+        QCOMPARE(w.method(), QStringLiteral("Verfahren: Gerade durch die Proben"));
+        w.loadWeather("produkt_klima_tag_01766.zip", dwdZip());
+        QCOMPARE(w.reporter.messages, QStringList());
+        const std::vector<std::string> stored = w.stored();
+        QCOMPARE(stored.size(), std::size_t{2});
+        QCOMPARE(stored.front(), std::string("{\"art\": \"beobachtet\"}"));
+    }
+
     void whatIsNoWeatherIsRefusedAndNothingKept()
     {
         const std::string good = dwdZip();
