@@ -247,6 +247,27 @@ private slots:
         QCOMPARE(other.stored(), w.stored());
     }
 
+    // DWD's daily text picked as it is, unzipped by the user: read the same,
+    // and one past the reader's bound refused by the reader, not read whole.
+    void aPlainDailyTextLoadsAsTheZipDoes()
+    {
+        WeatherFixture w(threeFields);
+        chooseRow(tree(w.window.get(), "FL_Felder"), "Nordschlag");
+        std::string large = dwdDays({2026, 8, 1}, {2026, 8, 2});
+        large.resize((std::size_t{64} << 20) + 100, ' ');
+        w.loadWeather("gross.txt", large);
+        QCOMPARE(w.reporter.messages.size(), 1);
+        QVERIFY2(w.reporter.messages.constFirst().startsWith("„gross.txt“ wird nicht geladen"),
+                 qPrintable(w.reporter.messages.constFirst()));
+        QVERIFY(w.stored().empty());
+        w.reporter.messages.clear();
+        w.loadWeather("tageswerte.txt", dwdDays({2025, 4, 1}, {2026, 8, 31}));
+        QCOMPARE(w.reporter.messages, QStringList());
+        QVERIFY2(w.method().startsWith("Verfahren: Temperatursumme, Ausgleichsgerade der Proben – DWD-Station "),
+                 qPrintable(w.method()));
+        QCOMPARE(w.stored().size(), std::size_t{1});
+    }
+
     // A weather record the program cannot have written is named in the
     // notice when the window opens, and stays in the file as it is, beside
     // what is loaded later.
