@@ -262,6 +262,7 @@ void HarvestPlanDialog::plan()
     if (view.refusal) {
         refusal_->setText(q(*view.refusal));
         refusal_->show();
+        capacity_->setAccessibleDescription(refusal_->text());  // read out with the box
         // No field could be planned: the plan shown goes, and why stands below.
         if (!view.leftOut.empty()) {
             PlanView none;
@@ -274,6 +275,7 @@ void HarvestPlanDialog::plan()
     }
     refusal_->hide();
     refusal_->clear();
+    capacity_->setAccessibleDescription(QString());
     showPlan(view);
 }
 

@@ -381,7 +381,10 @@ private slots:
         // Refused beside the box, which keeps the focus; nothing else changes.
         typeInto(capacity, "0");
         QVERIFY(refusal->isVisible());
-        QVERIFY(!refusal->text().isEmpty());
+        const auto refused = chopperCapacity("0", RegionalSettings::german());
+        QVERIFY(std::holds_alternative<std::string>(refused));
+        QCOMPARE(refusal->text(), QString::fromStdString(std::get<std::string>(refused)));
+        QCOMPARE(capacity->accessibleDescription(), refusal->text());
         QCOMPARE(QApplication::focusWidget(), capacity);
         QCOMPARE(plan->findChild<QLabel*>("EP_Haecksler")->text(), capacityLine);
         QCOMPARE(columnOf(days, 0), dayTable);
