@@ -153,6 +153,8 @@ SeasonEffects FieldBook::act(Act&& change)
             file.putAll(w.fields, w.samples, weather);
         for (const std::string& id : w.deletedSamples)
             file.removeSample(id);
+        // Landed: a later reading of the file is the file's again.
+        season.writeLanded(idsOf(w));
     } catch (...) {
         // The memory holds what the file refused: read the file again next time.
         season_.reset();
