@@ -6,6 +6,7 @@
 
 #include "fields/field_texts.h"
 #include "fields/field_view.h"
+#include "fields/field_outlook.h"
 #include "fuzz_checks.h"
 #include "numbers/failure.h"
 #include "records/archive.h"
@@ -46,7 +47,8 @@ void showAll(const Records& records)
         for (const SampleRow& sample : sampleRows(records, row.fieldId, german))
             check(sample.date != cannotShow && sample.figures != cannotShow, "every sample's row can be shown");
         chartSvg(drawChart(records, row.fieldId, 32, 400, 240, german));
-        fieldReport(records, row.fieldId, 32, {2026, 9, 1}, "", german);
+        fieldReport(records, row.fieldId, 32, {2026, 9, 1}, "", fieldOutlook(records, row.fieldId, {}, 32, german),
+                    german);
         // A field's boxes give it back unchanged: what the archive took, an
         // edit that touches no box keeps, texts a box could not take too.
         const Field& field = *records.field(row.fieldId);

@@ -38,7 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
     const WeatherEntry entry{"gewählt.txt", bytes};
     const auto files = readWeatherFiles({&entry, 1}, "gewählt.txt");
-    if (const auto* why = std::get_if<std::string>(&files))
+    if (const auto* why = std::get_if<std::string>(&files)) {
         check(!why->empty() && validUtf8(*why), "a refusal is German text");
+    } else {
+        // What a file gives, the store and the archive read back.
+        for (const StationWeather& w : std::get<std::vector<StationWeather>>(files)) {
+            const auto back = readWeatherRecord(writeWeatherRecord(w));
+            check(std::holds_alternative<StationWeather>(back) && std::get<StationWeather>(back) == w,
+                  "a file's station read back from its record");
+        }
+    }
     return 0;
 }

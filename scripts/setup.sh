@@ -10,6 +10,8 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev
   # DWD's MOSMIX forecast: its KML read by expat
   libexpat1-dev
+  # the weather's zips (DWD's KL files, MOSMIX's KMZ), unpacked by the desktop
+  libzip-dev
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
   # fonts the window is drawn with

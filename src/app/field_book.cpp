@@ -42,6 +42,7 @@ void FieldBook::readAhead()
             Read read{open(path), std::make_unique<Records>(random)};
             read.version = read.store->dataVersion();
             read.unreadable = read.store->load(*read.records);
+            read.weather = read.store->loadWeather();
             return read;
         });
     } catch (const std::system_error&) {
@@ -58,6 +59,7 @@ void FieldBook::adoptReadAhead()
         store_ = std::move(read.store);
         auto season = std::make_unique<Season>(random_);
         season->loadRead(std::move(*read.records), std::move(read.unreadable));
+        season->loadWeatherTexts(read.weather);
         season_ = std::move(season);
         seen_ = read.version;
         ++readings_;
@@ -88,6 +90,7 @@ Season& FieldBook::loaded()
             Records read(random_);
             auto unreadable = store_->load(read);
             season_->joinRead(std::move(read), std::move(unreadable), season_->revision(), false);
+            season_->loadWeatherTexts(store_->loadWeather());
             ++readings_;
         }
         if (!season_) {
@@ -97,6 +100,7 @@ Season& FieldBook::loaded()
             auto unreadable = file.load(read);
             auto fresh = std::make_unique<Season>(random_);
             fresh->loadRead(std::move(read), std::move(unreadable));
+            fresh->loadWeatherTexts(file.loadWeather());
             season_ = std::move(fresh);
             ++readings_;
         }
@@ -142,10 +146,15 @@ SeasonEffects FieldBook::act(Act&& change)
     const SeasonWrites& w = effects.writes;
     try {
         RecordsStore& file = store();
-        if (!w.fields.empty() || !w.samples.empty())
-            file.putAll(w.fields, w.samples);
+        std::vector<StoredWeather> weather;
+        for (const StationWeather& station : w.weather)
+            weather.push_back({weatherId(station), writeWeatherRecord(station)});
+        if (!w.fields.empty() || !w.samples.empty() || !weather.empty())
+            file.putAll(w.fields, w.samples, weather);
         for (const std::string& id : w.deletedSamples)
             file.removeSample(id);
+        // Landed: a later reading of the file is the file's again.
+        season.writeLanded(idsOf(w));
     } catch (...) {
         // The memory holds what the file refused: read the file again next time.
         season_.reset();
@@ -185,6 +194,12 @@ SeasonEffects FieldBook::editField(const std::string& fieldId, const FieldBoxes&
 SeasonEffects FieldBook::merge(const Archive& archive)
 {
     return act([&](Season& season) { return season.merge(archive); });
+}
+
+SeasonEffects FieldBook::loadWeather(const std::variant<std::vector<StationWeather>, std::string>& read,
+                                     const RegionalSettings& settings)
+{
+    return act([&](Season& season) { return season.loadWeather(read, settings); });
 }
 
 }  // namespace talvenor

@@ -9,6 +9,8 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace talvenor {
 
@@ -79,6 +81,10 @@ public:
     SeasonEffects editField(const std::string& fieldId, const FieldBoxes& boxes);
     // What the archive adds, written in one transaction.
     SeasonEffects merge(const Archive& archive);
+    // What "Wetterdaten laden" read (readWeatherFiles), each station kept
+    // in the file with the records (Season::loadWeather).
+    SeasonEffects loadWeather(const std::variant<std::vector<StationWeather>, std::string>& read,
+                              const RegionalSettings& settings);
 
 private:
     struct Read {
@@ -86,6 +92,7 @@ private:
         std::unique_ptr<Records> records;
         std::int64_t version = 0;
         std::vector<UnreadableRecord> unreadable = {};
+        std::vector<std::string> weather = {};
     };
     void adoptReadAhead();
     Season& loaded();

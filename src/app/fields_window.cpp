@@ -136,10 +136,19 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     noSamples_->setObjectName(QStringLiteral("FL_KeineProben"));
     chart_ = new ChartView(this);
     chart_->setObjectName(QStringLiteral("FL_Diagramm"));
+    method_ = label(QString(), this);
+    method_->setObjectName(QStringLiteral("FL_Verfahren"));
+    method_->setWordWrap(true);
+    method_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     forecast_ = label(QString(), this);
     forecast_->setObjectName(QStringLiteral("FL_Vorhersage"));
     forecast_->setWordWrap(true);
     forecast_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outlookNotes_ = label(QString(), this);
+    outlookNotes_->setObjectName(QStringLiteral("FL_Vorhersagehinweise"));
+    outlookNotes_->setWordWrap(true);
+    outlookNotes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outlookNotes_->hide();
 
     // In half points, as the page offers it, with the program's decimal sign.
     target_ = new QDoubleSpinBox(this);
@@ -173,7 +182,9 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     QPushButton* season = button(QStringLiteral("FL_Saison"), FieldText::SeasonExport, this);
     QPushButton* archiveOut = button(QStringLiteral("FL_ArchivExport"), FieldText::ExportArchive, this);
     QPushButton* archiveIn = button(QStringLiteral("FL_ArchivImport"), FieldText::ImportArchive, this);
+    QPushButton* weather = button(QStringLiteral("FL_Wetter"), FieldText::LoadWeather, this);
     print_ = button(QStringLiteral("FL_Bericht"), FieldText::PrintReport, this);
+    QPushButton* plan = button(QStringLiteral("FL_Ernteplan"), FieldText::HarvestPlan, this);
     QPushButton* close = button(QStringLiteral("FL_Schliessen"), FieldText::Close, this);
 
     auto* layout = new QVBoxLayout(this);
@@ -203,7 +214,9 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     middle->addLayout(sampleSide, 2);
     auto* chartSide = new QVBoxLayout;
     chartSide->addWidget(chart_, 1);
+    chartSide->addWidget(method_);
     chartSide->addWidget(forecast_);
+    chartSide->addWidget(outlookNotes_);
     auto* settingsRow = new QHBoxLayout;
     settingsRow->addWidget(targetLabel);
     settingsRow->addWidget(target_);
@@ -221,15 +234,17 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     bottom->addWidget(season);
     bottom->addWidget(archiveOut);
     bottom->addWidget(archiveIn);
+    bottom->addWidget(weather);
     bottom->addWidget(print_);
+    bottom->addWidget(plan);
     bottom->addStretch(1);
     bottom->addWidget(close);
     layout->addLayout(bottom);
 
     // The order of the eye: the search and the list's order, the lists,
     // the sample's buttons, the chart's settings, then the file buttons.
-    QWidget* order[] = {search_, order_,   fields_, edit_,  samples_,   open_,     move_,  delete_,
-                        target_, advisor_, undo_,   season, archiveOut, archiveIn, print_, close};
+    QWidget* order[] = {search_,  order_, fields_, edit_,      samples_,  open_,   move_,  delete_, target_,
+                        advisor_, undo_,  season,  archiveOut, archiveIn, weather, print_, plan,    close};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     chart_->setFocusPolicy(Qt::NoFocus);
@@ -257,6 +272,8 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     connect(archiveOut, &QPushButton::clicked, this, &FieldsWindow::exportArchive);
     connect(archiveIn, &QPushButton::clicked, this, &FieldsWindow::importArchive);
     connect(print_, &QPushButton::clicked, this, &FieldsWindow::printReport);
+    connect(weather, &QPushButton::clicked, this, &FieldsWindow::loadWeather);
+    connect(plan, &QPushButton::clicked, this, &FieldsWindow::openPlan);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     // Another window (another run of the program) may save to the same
     // file while these lists stand open: they follow it, looked at now and
@@ -264,7 +281,14 @@ FieldsWindow::FieldsWindow(FieldBook& book, const Services& services,
     staleCheck_.setInterval(staleCheckMs);
     connect(&staleCheck_, &QTimer::timeout, this, &FieldsWindow::refreshIfChangedElsewhere);
     refresh();
-    notice(unreadableNote(book_.unreadable()));
+    // The weather records that could not be read, after the fields' and samples'.
+    QStringList unreadable;
+    if (const std::string note = unreadableNote(book_.unreadable()); !note.empty())
+        unreadable << q(note);
+    if (const Season* read = book_.seasonAsRead())
+        for (const std::string& line : read->weatherUnreadable())
+            unreadable << q(line);
+    notice(unreadable.join(QLatin1Char('\n')).toStdString());
 }
 
 bool FieldsWindow::event(QEvent* event)
@@ -573,14 +597,27 @@ void FieldsWindow::showChart()
 {
     const std::string field = chosenField().toStdString();
     const Records* read = field.empty() ? nullptr : records();
-    if (!read) {
+    const Season* season = read ? book_.seasonAsRead() : nullptr;
+    if (!season) {
         chart_->setDrawing({});
+        method_->clear();
         forecast_->clear();
+        outlookNotes_->clear();
+        outlookNotes_->hide();
         return;
     }
-    const Records& all = *read;
-    forecast_->setText(ui::fieldQText(FieldText::Forecast) + QStringLiteral(": ") +
-                       q(forecastLine(all, field, target(), services_.settings)));
+    // Without weather the view reads as it always did, with the method
+    // above; the weather's window and what the reader should know go below.
+    const FieldOutlook outlook = season->outlook(field, target(), services_.settings);
+    method_->setText(q(outlook.methodText));
+    forecast_->setText(ui::fieldQText(FieldText::Forecast) + QStringLiteral(": ") + q(outlook.forecast));
+    QStringList more;
+    if (outlook.method == OutlookMethod::Weather && !outlook.window.empty())
+        more << q(outlook.window);
+    for (const std::string& note : outlook.notes)
+        more << q(note);
+    outlookNotes_->setText(more.join(QLatin1Char('\n')));
+    outlookNotes_->setVisible(!more.isEmpty());
     // Painting draws what the lists show, without a look at the file: a file
     // that fails is named by the next act.
     chart_->setDrawing([this, field, target = target()](double width, double height) {

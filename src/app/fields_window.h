@@ -69,6 +69,11 @@ private:
     void exportArchive();
     void importArchive();
     void printReport();
+    // "Wetterdaten laden": the picked file read and unpacked here, its
+    // stations kept with the records (FieldBook::loadWeather).
+    void loadWeather();
+    // "Ernteplan" over this window, of the fields listed.
+    void openPlan();
     // What another window saved meanwhile, or what a use other than the
     // lists' own read again, shown where the lists are open. Nobody asked
     // for it: a failure goes to the notice line, never into a message box.
@@ -110,7 +115,9 @@ private:
     QTreeWidget* samples_;
     QLabel* noSamples_;
     ChartView* chart_;
+    QLabel* method_;
     QLabel* forecast_;
+    QLabel* outlookNotes_;  // the weather's window and notes
     QDoubleSpinBox* target_;
     QLineEdit* advisor_;
     QLabel* notice_;

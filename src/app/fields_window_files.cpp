@@ -1,8 +1,10 @@
-// The fields' window's files: the season's CSV, the archive out and in, and
-// the report as PDF.
+// The fields' window's files: the season's CSV, the archive out and in, the
+// weather in, the report as PDF and the harvest plan.
 #include "app/field_book.h"
 #include "app/field_report_pdf.h"
 #include "app/fields_window.h"
+#include "app/harvest_plan_dialog.h"
+#include "app/weather_zip.h"
 #include "app/widget_factory.h"
 #include "export/export_file.h"
 #include "export/io_messages.h"
@@ -13,6 +15,7 @@
 #include "records/archive_file.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -59,9 +62,11 @@ void FieldsWindow::exportSeason()
 
 void FieldsWindow::exportArchive()
 {
-    if (const Records* all = records())
+    // The weather travels with the records.
+    const Records* all = records();
+    if (const Season* season = all ? book_.seasonAsRead() : nullptr)
         saveBytes(QString::fromStdString(Season::archiveName()), FieldText::ExportArchive, FieldText::ArchiveFiles,
-                  writeArchive(*all, book_.unreadable()));
+                  season->archiveBytes());
 }
 
 void FieldsWindow::importArchive()
@@ -90,6 +95,61 @@ void FieldsWindow::importArchive()
         report(archiveOutOfMemoryMessage());
         refresh();
     }
+}
+
+void FieldsWindow::loadWeather()
+{
+    if (!services_.fieldDialogs)
+        return;
+    const std::optional<QString> path = services_.fieldDialogs->askForWeather();
+    comeBack();
+    if (!path)
+        return;
+    const std::string name = QFileInfo(*path).fileName().toStdString();
+    notice(std::string(fieldText(FieldText::ReadingWeather)));
+    notice_->repaint();
+    try {
+        const auto entries = weatherFileEntries(QFile::encodeName(*path).toStdString(), name);
+        if (const auto* refusal = std::get_if<std::string>(&entries)) {
+            notice({});
+            return report(*refusal);
+        }
+        const auto read = readWeatherFiles(std::get<std::vector<WeatherEntry>>(entries), name);
+        const SeasonEffects loaded = book_.loadWeather(read, services_.settings);
+        refresh();
+        notice(loaded.message, loaded.offerUndo);
+    } catch (const Failure& failure) {
+        notice({});
+        report(failure.message);
+        refresh();
+    } catch (const std::bad_alloc&) {
+        notice({});
+        report(std::string(fieldText(FieldText::ActFailed)));
+        refresh();
+    }
+}
+
+void FieldsWindow::openPlan()
+{
+    const Records* all = records();
+    if (!all || !book_.seasonAsRead())
+        return;
+    std::vector<HarvestPlanDialog::Offered> offered;
+    for (const FieldRow& row : fieldRows(*all, services_.settings))
+        offered.push_back({row.fieldId, row.name});
+    // The plan reads the Season as the lists show it, never the file anew;
+    // no field is planned before the day it was opened.
+    const std::optional<CivilDate> today = services_.today ? std::optional<CivilDate>(services_.today()) : std::nullopt;
+    auto* dialog = new HarvestPlanDialog(
+        std::move(offered),
+        [this, target = target(), today](const std::vector<std::string>& ids, const std::string& capacity) {
+            const Season* season = book_.seasonAsRead();
+            return season ? season->plan(ids, capacity, target, services_.settings, today) : PlanView{};
+        },
+        services_.saveDialog, services_.reporter, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, &FieldsWindow::comeBack);
+    dialog->open();
 }
 
 void FieldsWindow::printReport()

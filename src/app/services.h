@@ -71,6 +71,9 @@ public:
     virtual std::optional<QList<int>> chooseFields(const QString& title, const QString& prompt,
                                                    const QStringList& names) = 0;
     virtual std::optional<QString> askForArchive() = 0;
+    // The weather file for "Wetterdaten laden": DWD's KL zip or text, a
+    // MOSMIX KMZ or KML.
+    virtual std::optional<QString> askForWeather() = 0;
     // As ErrorReporter::forWindow.
     virtual std::unique_ptr<FieldDialogs> forWindow(QWidget* window)
     {

@@ -147,6 +147,18 @@ std::optional<QString> SystemFieldDialogs::askForArchive()
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> SystemFieldDialogs::askForWeather()
+{
+    QFileDialog dialog(askingWindow(parent_, named_), ui::fieldQText(FieldText::LoadWeather));
+    dialog.setObjectName(QStringLiteral("SD_Wetter"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(ui::fieldQText(FieldText::WeatherFiles));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 RandomWords systemRandom()
 {
     auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());

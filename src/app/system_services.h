@@ -71,7 +71,7 @@ private:
 
 // The field's view's questions as dialogs: SampleDialog for the field,
 // SeasonFieldsDialog for the season's fields, an open-file dialog for the
-// archive.
+// archive and for the weather.
 class SystemFieldDialogs : public FieldDialogs {
 public:
     explicit SystemFieldDialogs(QWidget* parent = nullptr) : parent_(parent) {}
@@ -87,6 +87,7 @@ public:
     std::optional<QList<int>> chooseFields(const QString& title, const QString& prompt,
                                            const QStringList& names) override;
     std::optional<QString> askForArchive() override;
+    std::optional<QString> askForWeather() override;
 
 private:
     QWidget* parent_;

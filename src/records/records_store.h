@@ -12,6 +12,15 @@
 
 namespace talvenor {
 
+// A station's weather as the store keeps it: under its weatherId, the text
+// writeWeatherRecord wrote, which the Season reads back (the store neither
+// reads nor checks it).
+struct StoredWeather {
+    std::string id;
+    std::string text;
+    bool operator==(const StoredWeather&) const = default;
+};
+
 // "$XDG_DATA_HOME/talvenor/felder.sqlite", "~/.local/share/…" without it;
 // empty when neither variable is set. Pass getenv's results.
 std::string recordsDatabasePath(const char* xdgDataHome, const char* home);
@@ -29,8 +38,12 @@ public:
     // Inserts every field, then every sample; the rows the program cannot
     // have written are left in the file and returned as they are.
     virtual std::vector<UnreadableRecord> load(Records& records) const = 0;
-    // Several at once, in one transaction.
-    virtual void putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples) = 0;
+    // The stations' weather records' texts, in the order first written.
+    virtual std::vector<std::string> loadWeather() const = 0;
+    // Several at once, in one transaction: a station's weather replaces
+    // what is kept under its id.
+    virtual void putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples,
+                        const std::vector<StoredWeather>& weather) = 0;
     virtual void removeSample(const std::string& sampleId) = 0;
 };
 
@@ -49,7 +62,7 @@ using RecordsStoreOpener = std::function<std::unique_ptr<RecordsStore>(const std
 inline constexpr const char* recordsStoreEntry = "talvenor_records_store";
 // Bumped with every change to RecordsStore or the records' classes; the
 // program's full version goes with it, as a release may change them too.
-inline constexpr const char* recordsStoreInterface = "records-store-1 " TALVENOR_FULL_VERSION;
+inline constexpr const char* recordsStoreInterface = "records-store-2 " TALVENOR_FULL_VERSION;
 
 class RecordsStoreModule {
 public:

@@ -32,6 +32,8 @@ const char* const migrations[] = {
     "CREATE INDEX samples_by_field_date ON samples(field_id, date);",
     // 2 → 3: the variety's maturity number.
     "ALTER TABLE fields ADD COLUMN maturity INTEGER;",
+    // 3 → 4: the stations' weather, each record whole under its id.
+    "CREATE TABLE weather (id TEXT PRIMARY KEY, text TEXT NOT NULL);",
 };
 static_assert(std::size(migrations) == SqliteStore::schemaVersion);
 
@@ -195,6 +197,11 @@ constexpr const char* upsertSample =
     " grain_dt_ha=excluded.grain_dt_ha, ccm_dt_ha=excluded.ccm_dt_ha, dry_matter=excluded.dry_matter,"
     " plants=excluded.plants";
 
+// As for a sample, the row keeps its rowid, so the stations stay in the
+// order they were first loaded.
+constexpr const char* upsertWeather =
+    "INSERT INTO weather (id, text) VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET text=excluded.text";
+
 }  // namespace
 
 void SqliteStore::writeField(const Field& field, Statement& insert)
@@ -238,7 +245,8 @@ void SqliteStore::putSample(const Sample& sample)
     putAll({}, {sample});
 }
 
-void SqliteStore::putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples)
+void SqliteStore::putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples,
+                         const std::vector<StoredWeather>& weather)
 {
     execute("BEGIN IMMEDIATE");
     try {
@@ -252,6 +260,14 @@ void SqliteStore::putAll(const std::vector<Field>& fields, const std::vector<Sam
         Statement insertSample(*this, upsertSample);
         for (const Sample& s : samples) {
             writeSample(s, insertSample);
+            if (hooks_.afterRow)
+                hooks_.afterRow(++rows);
+        }
+        Statement insertWeather(*this, upsertWeather);
+        for (const StoredWeather& w : weather) {
+            insertWeather.bind(1, w.id);
+            insertWeather.bind(2, w.text);
+            insertWeather.run();
             if (hooks_.afterRow)
                 hooks_.afterRow(++rows);
         }

@@ -30,7 +30,7 @@ struct StoreHooks {
 // loaded at the first use of the fields; tests, benchmarks and tools link it.
 class SqliteStore final : public RecordsStore {
 public:
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = 4;
 
     // Opens the file, creating it and its folder where missing, and brings
     // an older schema up to date. A newer schema is refused.
@@ -53,7 +53,10 @@ public:
     void putField(const Field& field);
     void putSample(const Sample& sample);
     // Several at once, in one transaction: what a merged archive added.
-    void putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples) override;
+    void putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples,
+                const std::vector<StoredWeather>& weather) override;
+    void putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples) { putAll(fields, samples, {}); }
+    std::vector<std::string> loadWeather() const override;
     void removeSample(const std::string& sampleId) override;
 
     // Straight from the file, by name: each field and its latest sample.

@@ -206,6 +206,17 @@ std::vector<UnreadableRecord> SqliteStore::load(Records& records) const
     return unreadable;
 }
 
+std::vector<std::string> SqliteStore::loadWeather() const
+{
+    // Read as text whatever the row holds: the Season's reader judges it
+    // and names a record it cannot read, which stays in the file as it is.
+    Statement query(*this, "SELECT text FROM weather ORDER BY rowid");
+    std::vector<std::string> texts;
+    while (query.step())
+        texts.push_back(query.text(0));
+    return texts;
+}
+
 std::vector<FieldSummary> SqliteStore::fieldsWithLastSample() const
 {
     const std::string sql = std::string("SELECT ") + fieldColumns + ", " + sampleColumns +

@@ -151,7 +151,7 @@ TEST_F(SqliteStoreTest, BringsAVersionOneFileUpToDate)
             quoted(testing::sampleShowing(Panel::Trockenmasse, {{"P3_Ergebnis", "150,5 dt/ha"}}, 12).snapshot) +
             ", NULL, 150.5, NULL, NULL, NULL, 12);"
             "PRAGMA user_version=1;");
-    EXPECT_EQ(SqliteStore(path).userVersion(), 3);
+    EXPECT_EQ(SqliteStore(path).userVersion(), 4);
     const Records r = loaded();
     ASSERT_EQ(r.sampleCount(), 1u);
     const Sample s = r.allSamples()[0];  // a copy: allSamples() returns a new list
@@ -214,7 +214,7 @@ TEST_F(SqliteStoreTest, AddsTheMaturityToAnOlderFileAndReadsItStrictly)
                      uuid(1) +
                      "', 'Alt', 'LG 31.207', '2026-04-20', 2.5, NULL, NULL, '');"
                      "PRAGMA user_version=2;");
-    EXPECT_EQ(SqliteStore(path).userVersion(), 3);
+    EXPECT_EQ(SqliteStore(path).userVersion(), 4);
     EXPECT_EQ(loaded().allFields(), (std::vector<Field>{{.id = uuid(1),
                                                          .name = "Alt",
                                                          .variety = "LG 31.207",
@@ -268,6 +268,57 @@ TEST_F(SqliteStoreTest, AddsTheMaturityToAnOlderFileAndReadsItStrictly)
             std::string::npos);
     }
     EXPECT_EQ(refused, unreadable.size());
+}
+
+// A file of the version before the weather gains its table, and keeps what
+// was there; the weather is written with the act's other rows in one
+// transaction, a station's record replaced whole under its id, and read
+// back in the order first written, as text whatever the row holds.
+TEST_F(SqliteStoreTest, AddsTheWeatherToAnOlderFileAndKeepsItWithTheAct)
+{
+    std::filesystem::create_directories(folder + "/talvenor");
+    rawSql(path, "CREATE TABLE fields (id TEXT PRIMARY KEY, name TEXT NOT NULL, variety TEXT NOT NULL, sown TEXT,"
+                 " area_ha REAL, latitude REAL, longitude REAL, notes TEXT NOT NULL, maturity INTEGER);"
+                 "CREATE TABLE samples (id TEXT PRIMARY KEY, field_id TEXT NOT NULL REFERENCES fields(id),"
+                 " date TEXT NOT NULL, panel TEXT NOT NULL, snapshot TEXT NOT NULL, fresh_dt_ha REAL, dry_dt_ha REAL,"
+                 " grain_dt_ha REAL, ccm_dt_ha REAL, dry_matter REAL, plants INTEGER);"
+                 "CREATE INDEX samples_by_field_date ON samples(field_id, date);"
+                 "INSERT INTO fields VALUES ('00000000-0000-4000-8000-000000000001', 'Alt', '', NULL, NULL, NULL,"
+                 " NULL, '', 240);"
+                 "PRAGMA user_version=3;");
+    {
+        SqliteStore store(path);
+        EXPECT_EQ(store.userVersion(), 4);
+        EXPECT_TRUE(store.loadWeather().empty());
+        EXPECT_EQ(loaded().allFields().size(), 1u);
+        store.putAll({}, {}, {{"beobachtet-1766", "{\"a\":1}"}, {"vorhersage-10315", "{\"b\":2}"}});
+        const Field field{.id = "00000000-0000-4000-8000-000000000002", .name = "Neu"};
+        store.putAll({field}, {}, {{"beobachtet-1766", "{\"a\":3}"}});
+        EXPECT_EQ(store.loadWeather(), (std::vector<std::string>{"{\"a\":3}", "{\"b\":2}"}));
+    }
+    // Another tool's row that is no text is handed on as text, for the
+    // Season to refuse by name.
+    rawSql(path, "INSERT INTO weather VALUES ('beobachtet-5', 42);");
+    EXPECT_EQ(SqliteStore(path).loadWeather(), (std::vector<std::string>{"{\"a\":3}", "{\"b\":2}", "42"}));
+    EXPECT_EQ(loaded().allFields().size(), 2u);
+
+    // A write that fails after its weather row leaves neither that row nor
+    // the field written before it.
+    StoreHooks hooks;
+    hooks.afterRow = [](std::size_t rows) {
+        if (rows == 2)
+            throw Failure{"halt"};
+    };
+    const Field other{.id = "00000000-0000-4000-8000-000000000003", .name = "Dritt"};
+    EXPECT_THROW(SqliteStore(path, hooks).putAll({other}, {}, {{"beobachtet-1766", "{\"a\":4}"}}), Failure);
+    EXPECT_EQ(SqliteStore(path).loadWeather(), (std::vector<std::string>{"{\"a\":3}", "{\"b\":2}", "42"}));
+    EXPECT_EQ(loaded().allFields().size(), 2u);
+
+    // The newer version's file stays refused, the weather untouched.
+    rawSql(path, "PRAGMA user_version=5;");
+    EXPECT_THROW(SqliteStore{path}, Failure);
+    rawSql(path, "PRAGMA user_version=4;");
+    EXPECT_EQ(SqliteStore(path).loadWeather().size(), 3u);
 }
 
 // The store's reader judges the details' edges as the boxes, Records and

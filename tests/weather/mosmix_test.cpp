@@ -1,6 +1,7 @@
 #include "numbers/civil_date.h"
 #include "text/utf8.h"
 #include "weather/mosmix.h"
+#include "weather/station_weather.h"
 #include "weather/weather_texts.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +380,35 @@ TEST(Mosmix, NamespacesByUriNotByPrefix)
                      "<kml:ExtendedData xmlns:dwd=\"http://example.org/dwd\"><dwd:Forecast dwd:elementName=\"TTT\">"
                      "<dwd:value>1 2 3</dwd:value></dwd:Forecast></kml:ExtendedData>");
     EXPECT_NEAR(*read(elsewhere).days[0].max, 17, 1e-9);
+}
+
+}  // namespace
+}  // namespace talvenor
+
+namespace talvenor {
+namespace {
+
+// A station's KMZ picked for "Wetterdaten laden": its forecast with its place,
+// and one whose station the season could not keep refused.
+TEST(MosmixPicked, TheForecastGoesInWithItsPlace)
+{
+    const auto steps = hourly({2026, 9, 14}, 0, 48);
+    const std::string text = kml(steps, {{"TTT", repeat("288.15", 48)}});
+    const WeatherEntry entry{"MOSMIX_L_2026091403_10637.kml", text};
+    const auto read = readWeatherFiles({&entry, 1}, "MOSMIX_L_10637.kmz");
+    ASSERT_TRUE(std::holds_alternative<std::vector<StationWeather>>(read)) << std::get<std::string>(read);
+    const StationWeather& w = std::get<std::vector<StationWeather>>(read).at(0);
+    EXPECT_EQ(w.kind, WeatherKind::Forecast);
+    EXPECT_EQ(w.station, "10637");
+    EXPECT_EQ(w.latitude, 50.05);
+    EXPECT_EQ(w.longitude, 8.6);
+    EXPECT_EQ(std::get<StationWeather>(readWeatherRecord(writeWeatherRecord(w))), w);
+
+    const WeatherEntry odd{"x.kml", kml(steps, {{"TTT", repeat("288.15", 48)}}, "Frankfurt/M.")};
+    const auto refused = readWeatherFiles({&odd, 1}, "x.kmz");
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_NE(std::get<std::string>(refused).find("„Frankfurt/M.“"), std::string::npos)
+        << std::get<std::string>(refused);
 }
 
 }  // namespace

@@ -36,9 +36,11 @@ public:
         return seasonFields;
     }
     std::optional<QString> askForArchive() override { return archive; }
+    std::optional<QString> askForWeather() override { return weather; }
 
     std::optional<QString> field;  // nullopt: the user cancels
     std::optional<QString> archive;
+    std::optional<QString> weather;
     std::optional<QList<int>> seasonFields = QList<int>{0, 1};
     QStringList asked;
     QStringList offered;

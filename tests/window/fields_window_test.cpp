@@ -411,11 +411,13 @@ private slots:
                     std::function<void()> fail;
                     std::int64_t dataVersion() const override { return real->dataVersion(); }
                     std::vector<UnreadableRecord> load(Records& records) const override { return real->load(records); }
-                    void putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples) override
+                    std::vector<std::string> loadWeather() const override { return real->loadWeather(); }
+                    void putAll(const std::vector<Field>& fields, const std::vector<Sample>& samples,
+                                const std::vector<StoredWeather>& weather) override
                     {
                         if (std::exchange(*failNext, false))
                             fail();
-                        real->putAll(fields, samples);
+                        real->putAll(fields, samples, weather);
                     }
                     void removeSample(const std::string& id) override { real->removeSample(id); }
                 };

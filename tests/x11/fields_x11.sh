@@ -77,11 +77,11 @@ focus_window "$fields"
 sleep 0.6
 import -window "$fields" "$shots/felder-desktop.png"
 
-# From the search, which has the focus: to the advisor's name, then
-# to "Bericht drucken".
+# From the search, which has the focus: to the advisor's name, then past
+# the season's, the archive's and the weather's buttons to "Bericht drucken".
 xdotool key --delay 60 Tab Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool type --delay 30 "Jansen"
-xdotool key --delay 60 Tab Tab Tab Tab space
+xdotool key --delay 60 Tab Tab Tab Tab Tab space
 save=$(timeout 60 xdotool search --sync --name "Bericht drucken" | grep -v "^$fields$" | head -1)
 focus_window "$save"
 xdotool key ctrl+a
