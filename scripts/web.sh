@@ -50,6 +50,10 @@ build_site() {
   mkdir -p "$site"
   cp -r "$root/web/site/." "$site/"
   cp "$build/wasm/web/talvenor_web.js" "$build/wasm/web/talvenor_web.wasm" "$site/"
+  # fflate (web/package.json's exact version) unpacks the weather's zips:
+  # its ES module for browsers, beside its licence, one file the page imports.
+  cp "$root/web/node_modules/fflate/esm/browser.js" "$site/fflate.js"
+  cp "$root/web/node_modules/fflate/LICENSE" "$site/fflate-LICENSE.txt"
   cp "$root/data/de.talvenor.Talvenor.svg" "$site/"
   for icon in 192 512 maskable-512 apple-touch-180; do cp "$root/data/icons/talvenor-$icon.png" "$site/"; done
   mkdir -p "$site/screenshots"

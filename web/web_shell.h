@@ -255,7 +255,7 @@ public:
     // (a WebShell of its own) and so goes on answering meanwhile. None of
     // these acts throw: a reading that runs out of memory, or fails
     // otherwise, is an { error }. There: readArchiveFile(bytes) gives
-    // { fields, samples, unreadable } (how many) or { error }, and archiveBatch(count) the next count records' texts,
+    // { fields, samples, unreadable, weather } (how many) or { error }, and archiveBatch(count) the next count records' texts,
     // { fields, samples, done }, fields first; dropArchiveFile() lets go of
     // it before the end. Here: beginImport(fields, samples, unreadable)
     // with those counts; mergeRecords(fields, samples) for each batch, giving
@@ -287,11 +287,56 @@ public:
     std::string recordsNotSaved(const std::string& reason) const { return recordsNotSavedMessage(reason); }
     std::string recordsNotRead(const std::string& reason) const { return recordsNotReadMessage(reason); }
 
+    // ---- the weather and the harvest plan (web_shell_weather.cpp) ----
+    //
+    // "Wetterdaten laden": the page unpacks a zip itself (fflate), within
+    // these bounds { mostEntries, largestEntry, largestTotal }, only the
+    // entries weatherEntryWanted names; a zip it cannot unpack is said with
+    // unzipProblem(problem, fileName), problem one of "damaged",
+    // "tooManyEntries", "tooLarge", "encrypted".
+    static val weatherZipBounds();
+    static bool weatherEntryWanted(const std::string& name) { return talvenor::weatherEntryWanted(name); }
+    // A picked file's first bytes (a Uint8Array): whether to unpack it.
+    static bool isZip(val firstBytes);
+    static std::string unzipProblem(const std::string& problem, const std::string& fileName);
+    // What the picked file held, [{ name, bytes }] (bytes a Uint8Array or a
+    // binary string), read and kept: { records, deletes, message, saving,
+    // failed } as saveSample's, the weather's records to write, or { error }.
+    val loadWeather(val entries, const std::string& fileName);
+    // A forecast's entry (MOSMIX's KML, read by the browser's parser through
+    // site/mosmix_kml.js and the core's MosmixReader, not by readWeatherFiles),
+    // and what that reading gave, { refusal } or the forecast, loaded as
+    // loadWeather loads a file's weather; entryName the KML's name.
+    static bool isKmlEntry(const std::string& name);
+    val loadForecast(val read, const std::string& fileName, const std::string& entryName);
+    // The store's weather records (texts), at loading and after another tab
+    // wrote; those that cannot be read are said by weatherUnreadable().
+    void loadWeatherTexts(val texts);
+    val weatherUnreadable() const;
+    // An archive's list "wetter": the worker's shell gives its texts
+    // (archiveWeather, before the batches); this one merges them in one
+    // batch: { records } to write, or { error }.
+    val archiveWeather() const;
+    val mergeWeather(val texts);
+    // A field's forecast as its view shows it: { weather, methodText,
+    // forecast, window, notes }, weather whether the weather gave it.
+    val outlook(const std::string& fieldId, double target) const;
+    // The harvest plan of the fields so chosen (all for none) at the
+    // capacity typed: { title, capacity, days, fields, summary, leftOut,
+    // legend } or { error, box, leftOut }, box "capacity" where the
+    // capacity typed is refused, "" for the plan's own refusal (leftOut
+    // then says why no field could be planned); and its CSV, { name,
+    // bytes } (Windows-1252) or { error }.
+    // Made today: no field is planned before it.
+    val plan(val fieldIds, const std::string& capacity, double target, int year, int month, int day) const;
+    val planCsv(val fieldIds, const std::string& capacity, double target, int year, int month, int day) const;
+
     // A German word of the field's view ("SaveSample": "Probe speichern").
     std::string fieldText(const std::string& key) const { return std::string(talvenor::fieldText(key)); }
 
 private:
     static val rowsValue(const std::vector<SampleRow>& rows);
+    static val weatherEffects(const SeasonEffects& effects);
 
     val readArchiveFileUnguarded(val bytes);
     val archiveBatchUnguarded(double count);

@@ -59,6 +59,8 @@ val toWrite(const SeasonWrites& writes, const std::vector<FieldListEntry>& entri
         records.call<void>("push", storeRecord("felder", f.id, writeFieldRecord(f)));
     for (const Sample& s : writes.samples)
         records.call<void>("push", storeRecord("proben", s.id, writeSampleRecord(s)));
+    for (const StationWeather& w : writes.weather)
+        records.call<void>("push", storeRecord("wetter", weatherId(w), writeWeatherRecord(w)));
     pushEntries(records, entries);
     return records;
 }
@@ -109,6 +111,8 @@ StoredIds storedIds(const val& records, const val& deletes)
                 continue;
             if (store == "felder")
                 ids.fields.push_back(id);
+            else if (store == "wetter")
+                ids.weather.push_back(id);
             else
                 (deleted ? ids.deletedSamples : ids.samples).push_back(id);
         }
@@ -147,6 +151,12 @@ bool survived(Step step)
 }
 
 }  // namespace
+
+val WebShell::weatherEffects(const SeasonEffects& effects)
+{
+    // The weather is in no field's row of the list: no entries to write beside.
+    return effectsValue(effects, {});
+}
 
 val WebShell::incompleteValue()
 {
@@ -577,6 +587,7 @@ val WebShell::readArchiveFileUnguarded(val bytes)
     v.set("fields", static_cast<double>(read_.fields.size()));
     v.set("samples", static_cast<double>(read_.samples.size()));
     v.set("unreadable", static_cast<double>(read_.unreadable.size()));
+    v.set("weather", static_cast<double>(read_.weather.size()));
     read_.unreadable.clear();  // said once, never merged
     return v;
 }

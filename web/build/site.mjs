@@ -23,7 +23,7 @@ const run = (program, args) => execFileSync(program, args, { stdio: 'inherit' })
 // One stylesheet, one request: kept in parts by job (web/site/style/), in
 // the order of the cascade, each layout's media query written in from the
 // scripts' own (web/site/layouts.js).
-const styleParts = ['common.css', 'window.css', 'cards.css', 'notices.css', 'fields.css'];
+const styleParts = ['common.css', 'window.css', 'cards.css', 'notices.css', 'fields.css', 'plan.css'];
 const style = styleParts.map((part) => readFileSync(join(site, 'style', part), 'utf8')).join('')
   .replace(/@media \(--([a-z]+)\)/g, (_, name) => {
     if (!(name in layouts)) throw new Error(`style.css: no layout "--${name}" in layouts.js`);

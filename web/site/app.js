@@ -55,6 +55,8 @@ export let talvenor = null;
   // What the page's parts share; each adds its own functions to it.
   const page = {
     shell, store, root, byId,
+    // The core's module, for its other classes (the MOSMIX reader).
+    core,
     // Phones, narrow windows and touch tablets: the cards of style.css.
     phone: matchMedia(layouts.cards),
   };

@@ -2,7 +2,8 @@
 // core's reading of a large archive takes seconds, in which the page would
 // neither draw nor answer. A WebShell of its own reads and checks the whole
 // file, then hands it back a batch at a time as the page asks, each record
-// in the archive's own text, for the page's core to merge. The page ends
+// in the archive's own text, for the page's core to merge; the stations'
+// weather first, all in one. The page ends
 // this worker once done, which gives back the memory the reading took.
 import createTalvenor from './talvenor_web.js';
 
@@ -21,9 +22,8 @@ self.onmessage = async ({ data }) => {
     return;
   }
   try {
-    self.postMessage(data.file
-      ? shell.readArchiveFile(new Uint8Array(await data.file.slice(0, shell.constructor.archiveReadLimit()).arrayBuffer()))
-      : shell.archiveBatch(data.next));
+    if (data.file) self.postMessage(shell.readArchiveFile(new Uint8Array(await data.file.slice(0, shell.constructor.archiveReadLimit()).arrayBuffer())));
+    else self.postMessage(data.weather ? shell.archiveWeather() : shell.archiveBatch(data.next));
   } catch {
     // A core that aborted may throw again here: the page is answered all
     // the same, or it would wait for ever.

@@ -1,7 +1,8 @@
 // The fields and their samples: "Probe speichern" saves the visible panel
 // as a sample of a field, "Felder" lists the fields, a field's samples, its
 // chart and harvest forecast, and carries the records out and in (season
-// file, archive, printed report). Loaded on the first tap on either button,
+// file, archive, printed report), loads the weather a field's forecast
+// draws on, and plans the harvest ("Ernteplan"). Loaded on the first tap on either button,
 // with the stored records. Only the DOM, its events and the effects it
 // applies are here: every decision, word, number and date comes from the
 // core's Season, through web/web_shell_fields.cpp.
@@ -12,6 +13,7 @@ import { archiveImport } from './fields_import.js';
 import { reportPrinter } from './fields_report.js';
 import { followOtherTabs } from './fields_tabs.js';
 import { recordWriter } from './fields_writes.js';
+import { harvestPlan } from './harvest_plan.js';
 import { recordStore } from './records.js';
 import { seasonFieldsDialog } from './season_dialog.js';
 
@@ -83,6 +85,7 @@ export async function setUpFields(page) {
   const stored = await store.readFields();
   const refused = stored.failure ? [stored.failure] : [];
   const fieldsIn = stored.failure ? {} : shell.loadFields(stored.fields, stored.entryKeys, stored.entries);
+  if (!stored.failure) shell.loadWeatherTexts(stored.weather);
   let samplesRead = false;
   const samplesIn = (async () => {
     // Whatever happens while the samples are read, the loading ends:
@@ -202,6 +205,7 @@ export async function setUpFields(page) {
   ]);
   const detail = element('section', { id: 'Feld_Ansicht', className: 'field-detail', hidden: true });
   const fileInput = element('input', { type: 'file', id: 'Archiv_Datei', accept: '.json,application/json', hidden: true });
+  const weatherInput = element('input', { type: 'file', id: 'Wetter_Datei', accept: '.zip,.txt,.kmz,.kml', hidden: true });
   const fieldsDialog = element('dialog', { id: 'Felder', className: 'fields-view' }, [
     element('div', { className: 'fields-head' }, [
       element('h2', { id: 'Felder_Titel', textContent: word('FieldsTitle') }),
@@ -217,6 +221,9 @@ export async function setUpFields(page) {
       })),
       button('Archiv_Import', word('ImportArchive'), () => fileInput.click()),
       fileInput,
+      button('Wetter_Laden', word('LoadWeather'), () => weatherInput.click()),
+      weatherInput,
+      button('Ernteplan', word('HarvestPlan'), whenRead(() => plan.open())),
     ]),
   ]);
   fieldsDialog.setAttribute('aria-labelledby', 'Felder_Titel');
@@ -328,12 +335,26 @@ export async function setUpFields(page) {
       ]),
       chart,
       element('label', { className: 'target' }, [element('span', { textContent: word('Target') }), targetInput]),
-      element('p', { id: 'Vorhersage', className: 'forecast', textContent: shell.forecastLine(chosenField, target) }),
+      ...outlookShown(shell.outlook(chosenField, target)),
       element('label', { className: 'advisor' }, [element('span', { textContent: word('Advisor') }), advisorInput]),
       button('Bericht_Drucken', word('PrintReport'), printReport),
     );
     // Drawn at the size it is shown, so its labels keep the page's size.
     chart.innerHTML = shell.chartSvg(chosenField, target, chart.clientWidth || 360, 220);
+  }
+
+  // The forecast as the core made it: how (the straight line through the
+  // samples, or the temperature sums of a station's weather), the line, the
+  // harvest window and what to know beside.
+  function outlookShown(outlook) {
+    return [
+      element('p', { id: 'Verfahren', className: 'forecast-method', textContent: outlook.methodText }),
+      element('p', { id: 'Vorhersage', className: 'forecast', textContent: outlook.forecast }),
+      ...(outlook.window ? [element('p', { id: 'Erntefenster', className: 'forecast-window', textContent: outlook.window })] : []),
+      ...(outlook.notes.length
+        ? [element('ul', { id: 'Vorhersage_Hinweise', className: 'forecast-notes' }, outlook.notes.map((line) => element('li', { textContent: line })))]
+        : []),
+    ];
   }
 
   function openChosen() {
@@ -421,16 +442,71 @@ export async function setUpFields(page) {
     if (file) whenRead(importer.choose)(file);
   });
 
+  // ---- "Wetterdaten laden" ----
+  // The file read and unpacked here, the stations' weather kept by the core
+  // and written as any act's records; said on the status line, a refusal in
+  // the error dialog. One file at a time, in the order picked.
+  let weatherLoading = Promise.resolve();
+  async function loadWeatherFile(file) {
+    shell.endUndoOffer();
+    undo.remove();
+    status.textContent = word('ReadingWeather');
+    await new Promise((resolve) => {
+      requestAnimationFrame(() => setTimeout(resolve, 0));
+      setTimeout(resolve, 100);  // a page out of sight draws no frame
+    });
+    let read;
+    try {
+      // Its unzipping (fflate) loaded only when first asked for: the view
+      // opens without it.
+      const { weatherEntries, loadWeatherEntries } = await import('./weather_files.js');
+      read = await weatherEntries(file, shell);
+      if (read.error === undefined) read = coreAct(() => loadWeatherEntries(read.entries, file.name, shell, page.core));
+    } catch {
+      // The file gone or unreadable since it was picked.
+      read = { error: shell.constructor.unzipProblem('damaged', file.name) };
+    }
+    const loaded = read;
+    if (loaded.error !== undefined) {
+      status.replaceChildren();
+      page.showError(loaded.error);
+      return;
+    }
+    status.textContent = loaded.saving || loaded.message;
+    if (fieldsDialog.open) showFields();
+    const landed = await keep(loaded.records);
+    status.textContent = landed ? loaded.message : loaded.failed;
+  }
+  weatherInput.addEventListener('change', () => {
+    const file = weatherInput.files[0];
+    weatherInput.value = '';
+    if (!file) return;
+    const run = weatherLoading.then(() => whenRead(loadWeatherFile)(file));
+    weatherLoading = run.catch(() => {});
+  });
+
+  // ---- "Ernteplan" ----
+  const plan = harvestPlan({
+    shell,
+    word,
+    fields: () => shell.fieldRows(),
+    target: () => target,
+    today,
+    save: (name, bytes, title) => page.save(name, bytes, title),
+    showError: (message) => page.showError(message),
+    after: () => byId('Ernteplan')?.focus(),
+  });
+
   // ---- the printed report ----
   const { report, print } = reportPrinter({ shell, word, showError: (message) => page.showError(message) });
   const printReport = () => print({ fieldId: chosenField, target, advisor: advisorInput.value.trim(), today: today() });
 
-  document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, detailsDialog, seasonDialog, report);
+  document.body.append(fieldNames, saveDialog, fieldsDialog, moveDialog, detailsDialog, seasonDialog, plan.dialog, report, plan.printed);
   byId('F_Main').after(saveMessage);
 
   // What could not be read, said once; the samples' note once they are in.
   function showRefused() {
-    status.textContent = [...refused, samplesRead ? shell.unreadableNote() : ''].filter(Boolean).join(' ');
+    status.textContent = [...refused, samplesRead ? shell.unreadableNote() : '', ...shell.weatherUnreadable()].filter(Boolean).join(' ');
     refused.length = 0;
   }
 

@@ -11,7 +11,8 @@
 // reading, the file's bytes too) until it is ended; this side holds no
 // more of it than the records merged so far and one batch in its texts.
 // "übernommen" is said once the last batch has landed. One import at a
-// time, in the order chosen.
+// time, in the order chosen. The stations' weather the archive carries goes
+// first, in one batch: a list of a few records, however long their days.
 const recordsPerStep = 2000;
 const nextFrame = () => new Promise((resolve) => {
   requestAnimationFrame(() => setTimeout(resolve, 0));
@@ -27,9 +28,10 @@ function archiveReader(shell) {
     worker = null;
   }
   const here = {
-    ask: async (message) => (message.file
-      ? shell.readArchiveFile(new Uint8Array(await message.file.slice(0, shell.constructor.archiveReadLimit()).arrayBuffer()))
-      : shell.archiveBatch(message.next)),
+    ask: async (message) => {
+      if (message.file) return shell.readArchiveFile(new Uint8Array(await message.file.slice(0, shell.constructor.archiveReadLimit()).arrayBuffer()));
+      return message.weather ? shell.archiveWeather() : shell.archiveBatch(message.next);
+    },
     end: () => shell.dropArchiveFile(),
   };
   if (!worker) return here;
@@ -101,6 +103,21 @@ export function archiveImport({ shell, word, page, status, writer, store, isOpen
         status.replaceChildren();
         page.showError(head.error);
         return;
+      }
+      if (head.weather > 0) {
+        const merged = shell.mergeWeather(await reader.ask({ weather: true }));
+        if (merged.error !== undefined) {
+          status.replaceChildren();
+          page.showError(merged.error);
+          return;
+        }
+        if (merged.records.length) {
+          wrote = true;
+          if (!await writer.keep(merged.records, [], true)) {
+            status.replaceChildren();
+            return;
+          }
+        }
       }
       shell.beginImport(head.fields, head.samples, head.unreadable);
       begun = true;

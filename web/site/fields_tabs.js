@@ -23,6 +23,9 @@ export function followOtherTabs({ store, shell, writer, shown }) {
         } else {
           const joined = shell.joinRecords(again.fields, again.samples, again.entryKeys, again.entries, revisionBefore, writer.pending() > 0);
           if (joined.readAgain) otherTabWrote = true;
+          // The weather as the store holds it; what this tab is still
+          // writing the core keeps.
+          shell.loadWeatherTexts(again.weather);
           // The entries that disagree with the records joined, quietly.
           if (joined.records.length) writer.mend(joined.records);
           shown([]);

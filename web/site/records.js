@@ -10,6 +10,11 @@
 // the samples are read. A cache, never a record: the core makes it anew
 // from the samples where it is missing or wrong.
 //
+// In "wetter", under each station's weather id ("beobachtet-1766"), the
+// weather "Wetterdaten laden" read, as the core writes a station's record;
+// written in the transaction of the act that loaded it, read with the
+// fields at the start.
+//
 // Opened only when the field's view or "Probe speichern" is first used: the
 // page's start reads nothing of it.
 //
@@ -19,8 +24,8 @@
 import { reasonText, storageFailure } from './storage.js';
 
 const databaseName = 'talvenor-felder';
-export const databaseVersion = 2;
-export const storeNames = ['felder', 'proben', 'uebersicht'];
+export const databaseVersion = 3;
+export const storeNames = ['felder', 'proben', 'uebersicht', 'wetter'];
 
 // Each step brings a database from the version before it to its own; a new
 // database takes them all. Later versions add steps, never change old ones.
@@ -33,6 +38,11 @@ const upgrades = [
   // of version 1 has none yet: the core writes them once its samples are read.
   (db) => {
     db.createObjectStore('uebersicht');
+  },
+  // 2 → 3: the stations' weather, keyed by the weather's ids. The records
+  // before stay as they are; a database of version 2 has no weather yet.
+  (db) => {
+    db.createObjectStore('wetter');
   },
 ];
 
@@ -125,31 +135,41 @@ export function recordStore(texts, text) {
   };
 
   return {
-    // { fields: [text], samples: [text], entryKeys, entries: [text] }, or
-    // { failure } in German: the list's entries as they are beside those
-    // records, so that the core can tell which disagree with them.
+    // { fields: [text], samples: [text], entryKeys, entries: [text],
+    // weather: [text] }, or { failure } in German: the list's entries as
+    // they are beside those records, so that the core can tell which
+    // disagree with them.
     read: () => queue.then(() => transact('readonly', (transaction, done) => {
       const fields = transaction.objectStore('felder').getAll();
       const samples = transaction.objectStore('proben').getAll();
       const entryKeys = transaction.objectStore('uebersicht').getAllKeys();
       const entries = transaction.objectStore('uebersicht').getAll();
-      entries.onsuccess = () => done({
+      const weather = transaction.objectStore('wetter').getAll();
+      weather.onsuccess = () => done({
         fields: fields.result.map(asText),
         samples: samples.result.map(asText),
         entryKeys: entryKeys.result,
         entries: entries.result.map(asText),
+        weather: weather.result.map(asText),
       });
     })).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
 
-    // The start's reading in two: { fields: [text], entryKeys, entries: [text] }, what
-    // the list is drawn from; then { fields, samples: [text] }, the fields
-    // again, so that every sample's field is read with it. Either { failure }.
+    // The start's reading in two: { fields: [text], entryKeys, entries:
+    // [text], weather: [text] }, what the list and the field's view are
+    // drawn from; then { fields, samples: [text] }, the fields again, so
+    // that every sample's field is read with it. Either { failure }.
     readFields: () => queue.then(() => transact('readonly', (transaction, done) => {
       const fields = transaction.objectStore('felder').getAll();
       const entryKeys = transaction.objectStore('uebersicht').getAllKeys();
       const entries = transaction.objectStore('uebersicht').getAll();
-      entries.onsuccess = () => done({ fields: fields.result.map(asText), entryKeys: entryKeys.result, entries: entries.result.map(asText) });
-    }, ['felder', 'uebersicht'])).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
+      const weather = transaction.objectStore('wetter').getAll();
+      weather.onsuccess = () => done({
+        fields: fields.result.map(asText),
+        entryKeys: entryKeys.result,
+        entries: entries.result.map(asText),
+        weather: weather.result.map(asText),
+      });
+    }, ['felder', 'uebersicht', 'wetter'])).catch((error) => ({ failure: texts.cannotRead(describe(error)) })),
     readSamples: () => queue.then(() => transact('readonly', (transaction, done) => {
       const fields = transaction.objectStore('felder').getAll();
       const samples = transaction.objectStore('proben').getAll();

@@ -3,7 +3,8 @@
 // file once on a first visit (read from the server's log), gives the worked
 // examples' captions and the export's bytes, opens and closes the error
 // dialog, reloads and calculates with the server gone, and saves samples
-// into fields, lists and finds them, there too. The DevTools
+// into fields, lists and finds them, there too, loads DWD's weather for
+// them and opens the harvest plan. The DevTools
 // details (downloads, the phone layout, keys) are page.test.mjs's, in
 // chromium.
 import { after, before, describe, test } from 'node:test';
@@ -12,6 +13,10 @@ import { startServer } from './lib/server.mjs';
 import { engines, until } from './lib/engines.mjs';
 import { freshMains, freshMassExampleFile } from './lib/examples.mjs';
 import { catchDownloads, lastDownload } from './lib/downloads.mjs';
+import { dwdDailyText, dwdZip } from './lib/weather.mjs';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 const text = (id) => document.getElementById(id).textContent;
 const dialogState = () => ({
@@ -145,6 +150,40 @@ for (const [name, start] of Object.entries(engines)) {
       await browser.reload();
       await openFields();
       assert.deepEqual(await browser.run(rows), ['Nordschlag', 'Südhang']);
+    });
+
+    // Offline still: DWD's zip picked for the fields saved above changes
+    // how their harvest date is forecast, and the plan opens over them.
+    test('weather picked through "Wetterdaten laden" gives the temperature sums\' method, and "Ernteplan" opens', async () => {
+      const method = () => document.getElementById('Verfahren')?.textContent;
+      const firstRow = () => {
+        const row = document.querySelector('#Felder_Liste .field-row');
+        row.scrollIntoView({ block: 'center' });
+        const r = row.getBoundingClientRect();
+        return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+      };
+      const r = await browser.run(firstRow);
+      await browser.tapAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      await until(async () => (await browser.run(method)) === 'Verfahren: Gerade durch die Proben', 'the straight line\'s method');
+      // The samples are of today: the weather runs from a year before to today.
+      const now = new Date();
+      const to = new Date(Date.UTC(now.getFullYear(), now.getMonth(), now.getDate()));
+      const folder = await mkdtemp(join(tmpdir(), 'talvenor-wetter-'));
+      try {
+        const file = join(folder, 'tageswerte_KL_01766_akt.zip');
+        await writeFile(file, dwdZip(dwdDailyText({ from: new Date(Date.UTC(to.getUTCFullYear() - 1, 0, 1)), to })));
+        await browser.pickFile('Wetter_Laden', 'Wetter_Datei', file);
+        await until(async () => /^Wetterdaten der DWD-Station .* geladen/.test(await browser.run(text, 'Felder_Meldung')), 'the weather loaded');
+        assert.match(await browser.run(method), /^Verfahren: Temperatursumme/);
+      } finally {
+        await rm(folder, { recursive: true, force: true });
+      }
+      await browser.tap('Ernteplan');
+      await until(() => browser.run(() => document.getElementById('EP_Dialog')?.open === true), 'the plan\'s view');
+      assert.equal(await browser.run(() => document.activeElement.id), 'EP_Leistung');
+      assert.match(await browser.run(text, 'EP_Plan'), /\S/);
+      await browser.tap('EP_Schliessen');
+      await until(() => browser.run(() => document.getElementById('EP_Dialog')?.open === false), 'the plan\'s view closed');
     });
   });
 }

@@ -398,7 +398,7 @@ describe('fields and samples on a phone', () => {
     await waitForStored(page, { felder: 1, proben: 1 });
     // A newer version of the page takes the database over meanwhile.
     await page.evaluate(() => new Promise((resolve, reject) => {
-      const request = indexedDB.open('talvenor-felder', 3);
+      const request = indexedDB.open('talvenor-felder', 4);
       request.onsuccess = () => {
         request.result.close();
         resolve();

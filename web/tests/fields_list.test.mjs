@@ -10,10 +10,12 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { phoneBrowser, phone } from './lib/phone.mjs';
+import { databaseVersion, storeNames } from '../site/records.js';
 
 const env = phoneBrowser();
 const bounded = { timeout: 30_000 };
-const stores = ['felder', 'proben', 'uebersicht'];
+// The stores and the version the page's store has now (site/records.js).
+const stores = storeNames;
 
 const rowTexts = (page) => page.$$eval('#Felder_Liste .field-row', (els) => els.map((el) => el.textContent));
 const sampleTexts = (page) => page.$$eval('#Feld_Ansicht .sample-row', (els) => els.map((el) => el.textContent));
@@ -199,7 +201,7 @@ describe('a season read only in part', { concurrency: false }, () => {
 describe('the field list from its entries', { concurrency: false }, () => {
   test('is shown before the samples are read, and a field chosen at once shows its samples', async () => {
     const { context, rows, samples, stored } = await seasonOnThePage();
-    const hold = await storeAndHold(context, stored, 2);
+    const hold = await storeAndHold(context, stored, databaseVersion);
     const page = await context.newPage();
     await page.goto(`${env.origin()}/`);
     await page.waitForSelector('#F_Main:not([aria-busy])');
@@ -240,7 +242,7 @@ describe('the field list from its entries', { concurrency: false }, () => {
   test('a mending write the store refuses is not said', async () => {
     const { context, rows, stored } = await seasonOnThePage();
     const [first] = Object.keys(stored.uebersicht);
-    const stand = await storeAndHold(context, { ...stored, uebersicht: { [first]: 'kaputt' } }, 2, false);
+    const stand = await storeAndHold(context, { ...stored, uebersicht: { [first]: 'kaputt' } }, databaseVersion, false);
     await stand.release();
     const page = await context.newPage();
     // The entries' store refuses every write until let go.
@@ -340,7 +342,7 @@ describe('the field list from its entries', { concurrency: false }, () => {
       [first]: 'Talvenor-Feldzeile 1\nkaputt\n',
       [second]: stored.uebersicht[first].replace(first, second),
     };
-    const hold = await storeAndHold(context, { ...stored, uebersicht: hostile }, 2);
+    const hold = await storeAndHold(context, { ...stored, uebersicht: hostile }, databaseVersion);
     const page = await context.newPage();
     await page.goto(`${env.origin()}/`);
     await page.waitForSelector('#F_Main:not([aria-busy])');

@@ -96,6 +96,11 @@ async function chromiumEngine({ touch = false } = {}) {
       }
     },
     press: (key) => page.keyboard.press(key),
+    // The file given to the chooser the tap on the button opened.
+    pickFile: async (buttonId, inputId, path) => {
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), tap(buttonId)]);
+      await chooser.setFiles(path);
+    },
     quit: () => browser.close(),
   };
 }
@@ -129,6 +134,10 @@ async function firefoxEngine() {
       if (shift) await page.keyboard.down('Shift');
       await page.keyboard.press(shift ? key.slice(6) : key);
       if (shift) await page.keyboard.up('Shift');
+    },
+    pickFile: async (buttonId, inputId, path) => {
+      const [chooser] = await Promise.all([page.waitForFileChooser(), tap(buttonId)]);
+      await chooser.accept([path]);
     },
     quit: () => browser.close(),
   };
@@ -212,6 +221,14 @@ async function webkitEngine() {
         ? [{ type: 'keyDown', value: shift }, ...keys(codes.Tab), { type: 'keyUp', value: shift }]
         : keys(codes[key]);
       return call('POST', session('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions }] });
+    },
+    // WebDriver has no file chooser: the tap opens the engine's, and the
+    // file is given to the input it opened for, as the spec's Element Send
+    // Keys gives a file input its files.
+    pickFile: async (buttonId, inputId, path) => {
+      await tap(buttonId);
+      const input = await call('POST', session('/element'), { using: 'css selector', value: `#${inputId}` });
+      await call('POST', session(`/element/${Object.values(input)[0]}/value`), { text: path });
     },
     quit: async () => {
       await call('DELETE', session('')).catch(() => {});
