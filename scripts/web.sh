@@ -144,6 +144,7 @@ case "$mode" in
     TALVENOR_SITE="$site" node "$root/web/bench/load.mjs"
     TALVENOR_SITE="$site" node "$root/web/bench/fields.mjs"
     TALVENOR_SITE="$site" node "$root/web/bench/writes.mjs"
+    TALVENOR_SITE="$site" node "$root/web/bench/plan.mjs"
     # The page against the desktop window, where the program is built
     # (TALVENOR_APP names it; scripts/build.sh puts it in build/src/app/).
     app=${TALVENOR_APP:-$root/build/src/app/talvenor}
