@@ -441,7 +441,9 @@ std::string WebShell::forecastLine(const std::string& fieldId, double target) co
 
 std::string WebShell::chartSvg(const std::string& fieldId, double target, double width, double height) const
 {
-    return talvenor::chartSvg(drawChart(season_.records(), fieldId, clampedTarget(target), width, height, settings_));
+    const FieldOutlook outlook = season_.outlook(fieldId, target, settings_);
+    return talvenor::chartSvg(
+        drawChart(season_.records(), fieldId, clampedTarget(target), width, height, settings_, &outlook));
 }
 
 double WebShell::clampedTarget(double target) const

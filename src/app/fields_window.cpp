@@ -620,9 +620,9 @@ void FieldsWindow::showChart()
     outlookNotes_->setVisible(!more.isEmpty());
     // Painting draws what the lists show, without a look at the file: a file
     // that fails is named by the next act.
-    chart_->setDrawing([this, field, target = target()](double width, double height) {
+    chart_->setDrawing([this, field, target = target(), outlook](double width, double height) {
         const Records* shown = book_.recordsAsRead();
-        return shown ? drawChart(*shown, field, target, width, height, services_.settings) : ChartDrawing{};
+        return shown ? drawChart(*shown, field, target, width, height, services_.settings, &outlook) : ChartDrawing{};
     });
 }
 

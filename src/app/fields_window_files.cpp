@@ -162,8 +162,9 @@ void FieldsWindow::printReport()
         return;
     const FieldReport page =
         season->report(field, target(), services_.today(), advisor_->text().toStdString(), services_.settings);
+    const FieldOutlook outlook = season->outlook(field, target(), services_.settings);
     const ChartDrawing chart =
-        drawChart(*all, field, target(), reportChartWidth, reportChartHeight, services_.settings);
+        drawChart(*all, field, target(), reportChartWidth, reportChartHeight, services_.settings, &outlook);
     // The title names the field; characters that file names do not take are left out.
     QString name = QString::fromStdString(page.title);
     name.remove(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")));

@@ -51,7 +51,7 @@ std::string dayMonthFormat(const std::string& format)
 }  // namespace
 
 ChartDrawing drawChart(const Records& records, const std::string& fieldId, double target, double width, double height,
-                       const RegionalSettings& settings)
+                       const RegionalSettings& settings, const FieldOutlook* outlook)
 {
     ChartDrawing c;
     c.width = width;
@@ -62,6 +62,14 @@ ChartDrawing drawChart(const Records& records, const std::string& fieldId, doubl
         const auto f = harvestForecast(points, target);
         if (const auto* h = std::get_if<HarvestForecast>(&f); h && !h->reached)
             forecast = *h;
+        if (outlook && outlook->method == OutlookMethod::Weather) {
+            // The weather's day, where it gives one and the latest sample is below the target.
+            forecast.reset();
+            if (outlook->targetDay && points.back().dryMatter < target && *outlook->targetDay >= points.back().day) {
+                forecast = HarvestForecast{};
+                forecast->day = *outlook->targetDay;
+            }
+        }
     }
 
     // Days: the samples and the forecast day, at least two weeks wide.

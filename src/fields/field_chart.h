@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fields/field_outlook.h"
 #include "numbers/regional_settings.h"
 #include "records/records.h"
 
@@ -43,7 +44,11 @@ struct ChartDrawing {
 // which the dates are where the days span the turn of a year.
 inline constexpr double chartDayLabelWidth = 40;
 inline constexpr double chartDateLabelWidth = 72;
+// `outlook`, where given, is the field's forecast as its view says it: one
+// from the weather draws its dashed line to the weather's day, so that the
+// chart and the date beside it never disagree; without (or from the straight
+// line) the line is the straight line's.
 ChartDrawing drawChart(const Records& records, const std::string& fieldId, double target, double width, double height,
-                       const RegionalSettings& settings);
+                       const RegionalSettings& settings, const FieldOutlook* outlook = nullptr);
 
 }  // namespace talvenor

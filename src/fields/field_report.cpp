@@ -155,10 +155,12 @@ FieldReport fieldReport(const Records& records, const std::string& fieldId, doub
     r.target = fieldText(FieldText::ReportTarget, {numberDisplay(target, settings.decimalSeparator)});
     // The legend explains what the chart draws, and only that: the same
     // drawing asked of the core at any size has the same marks.
-    const ChartDrawing chart = drawChart(records, fieldId, target, 400, 240, settings);
+    const ChartDrawing chart = drawChart(records, fieldId, target, 400, 240, settings, &outlook);
     r.legend.push_back({LegendMark::Band, std::string(fieldText(FieldText::ReportLegendBand))});
     if (chart.forecast)
-        r.legend.push_back({LegendMark::Forecast, std::string(fieldText(FieldText::ReportLegendForecast))});
+        r.legend.push_back({LegendMark::Forecast, std::string(fieldText(outlook.method == OutlookMethod::Weather
+                                                                            ? FieldText::ReportLegendWeatherForecast
+                                                                            : FieldText::ReportLegendForecast))});
     if (!chart.dots.empty())
         r.legend.push_back({LegendMark::Samples, std::string(fieldText(FieldText::ReportLegendSamples))});
     r.forecast = outlook.forecast;

@@ -158,6 +158,8 @@ constexpr FieldTextRow table[] = {
     {FieldText::ReportLegendBand, "ReportLegendBand", "Grüner Bereich: 30–35 % TM, in dem gehäckselt werden sollte"},
     {FieldText::ReportLegendForecast, "ReportLegendForecast",
      "Gestrichelte Linie: der Anstieg der Proben, bis zum Ziel fortgeschrieben"},
+    {FieldText::ReportLegendWeatherForecast, "ReportLegendWeatherForecast",
+     "Gestrichelte Linie: von der letzten Probe bis zum Tag, an dem die Temperatursummen das Ziel erreichen"},
     {FieldText::ReportLegendSamples, "ReportLegendSamples", "Punkte: die Trockenmasse der Proben"},
     {FieldText::North, "North", "N"},
     {FieldText::South, "South", "S"},

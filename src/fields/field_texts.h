@@ -157,6 +157,7 @@ enum class FieldText {
     ReportTarget,
     ReportLegendBand,
     ReportLegendForecast,
+    ReportLegendWeatherForecast,  // the dashed line where the weather gave the day
     ReportLegendSamples,
     // The compass points after a latitude or longitude.
     North,

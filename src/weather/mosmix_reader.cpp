@@ -299,6 +299,8 @@ bool MosmixReader::start(std::string_view space, std::string_view local, std::sp
         if (++placemarks_ > 1)
             return fail(std::string(weatherText(WeatherText::MosmixStations)));
     } else if (tag == kml("name") && up(1) == kml("Placemark")) {
+        if (named_)
+            return fail(weatherText(WeatherText::MosmixElementTwice, {"kml:name"}));
         text_ = Text::Name;
     } else if (tag == kml("coordinates") && up(1) == kml("Point") && up(2) == kml("Placemark")) {
         if (coordinates_)

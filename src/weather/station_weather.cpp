@@ -245,13 +245,15 @@ std::string writeWeatherRecord(const StationWeather& weather)
 
 std::variant<StationWeather, std::string> readWeatherRecord(std::string_view text)
 {
+    if (text.size() > largestWeatherRecord)
+        return weatherText(WeatherText::RecordTooLarge, {std::to_string(largestWeatherRecord >> 20)});
     try {
         const json root = json::parse(text, nullptr, false);
         if (root.is_discarded())
             return std::string(weatherText(WeatherText::RecordNotJson));
         return fromJson(root);
     } catch (const std::bad_alloc&) {
-        return std::string(weatherText(WeatherText::RecordTooManyDays, {std::to_string(mostWeatherDays)}));
+        return weatherText(WeatherText::RecordTooLarge, {std::to_string(largestWeatherRecord >> 20)});
     } catch (...) {
         return std::string(weatherText(WeatherText::RecordNotJson));
     }

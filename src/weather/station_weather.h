@@ -41,6 +41,10 @@ std::string weatherId(const StationWeather& weather);
 // The most days one record keeps: every day of the years 1700 to 2200 that
 // the readers take, so that no join of sound records goes beyond it.
 inline constexpr std::size_t mostWeatherDays = 184000;
+// The longest record text read: far more than writeWeatherRecord writes for
+// mostWeatherDays (each day at most about 90 bytes); a longer stored text is
+// refused before it is parsed, as its tree would take many times its size.
+inline constexpr std::size_t largestWeatherRecord = std::size_t{24} << 20;
 
 // One record as the store and the archive's list "wetter" keep it (JSON),
 // and its reader, which checks every value against what writeWeatherRecord

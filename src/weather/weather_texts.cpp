@@ -177,6 +177,8 @@ constexpr WeatherTextRow table[] = {
      "Seine Temperaturen liegen außerhalb von −80 bis 60 °C oder das Minimum über dem Maximum."},
     {WeatherText::RecordDay, "RecordDay", "Tag {0} der Wetterdaten: {1}"},
     {WeatherText::RecordDayOrder, "RecordDayOrder", "Tag {0} der Wetterdaten steht nicht nach dem Tag davor."},
+    {WeatherText::RecordTooLarge, "RecordTooLarge",
+     "Die Wetterdaten sind größer als {0} MiB; so große schreibt Talvenor nicht, und sie werden nicht gelesen."},
     {WeatherText::RecordTooManyDays, "RecordTooManyDays", "Die Wetterdaten haben mehr als {0} Tage."},
     {WeatherText::RecordUnreadable, "RecordUnreadable",
      "Die gespeicherten Wetterdaten „{0}“ sind nicht lesbar und bleiben unverändert gespeichert: {1}"},

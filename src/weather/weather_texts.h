@@ -122,6 +122,7 @@ enum class WeatherText {
     RecordDay,  // "{0}" the day's place from 1, "{1}" what is wrong
     RecordDayOrder,  // "{0}" the day's place from 1
     RecordTooManyDays,  // "{0}" the most taken
+    RecordTooLarge,  // "{0}" the largest record in MiB
     RecordUnreadable,  // "{0}" the record's id or "?", "{1}" the reason
     ArchiveWeatherNotList,
     ArchiveWeather,  // "{0}" the station's place in the list from 1, "{1}" the reason

@@ -1,3 +1,4 @@
+#include "fields/field_chart.h"
 #include "fields/field_forecast.h"
 #include "fields/sample_part.h"
 #include "fields/season.h"
@@ -91,6 +92,31 @@ TEST_F(SeasonWeather, LoadedWeatherGivesTheTemperatureSumsForecast)
     EXPECT_EQ(o.upperDay, day(2026, 8, 14));
     ASSERT_FALSE(o.notes.empty());
     EXPECT_EQ(o.notes.back(), "Wetterdaten: Deutscher Wetterdienst (DWD), Lizenz CC BY 4.0");
+}
+
+// The chart's dashed line ends where the date beside it says, and the
+// report's legend says which forecast drew it.
+TEST_F(SeasonWeather, TheChartFollowsTheWeathersDay)
+{
+    season.saveSample("Nord", sampleOn({2026, 8, 8}, "500"), german);  // 30 %
+    StationWeather w = station("1766", day(2025, 1, 1), day(2025, 12, 31), 10);  // a cool year before
+    const StationWeather now = station("1766", day(2026, 1, 1), day(2026, 8, 8), 15);
+    w.days.insert(w.days.end(), now.days.begin(), now.days.end());
+    load({w});
+    const FieldOutlook o = season.outlook(field, 32, german);
+    ASSERT_EQ(o.method, OutlookMethod::Weather);
+    ASSERT_TRUE(o.targetDay);
+    const ChartDrawing straight = drawChart(season.records(), field, 32, 400, 240, german);
+    const ChartDrawing weather = drawChart(season.records(), field, 32, 400, 240, german, &o);
+    ASSERT_TRUE(straight.forecast && weather.forecast);
+    // Both end at the chart's right edge, its last day: the weather's later
+    // day leaves the latest sample further to the left.
+    EXPECT_LT(weather.forecast->x1, straight.forecast->x1 - 1);
+    const FieldReport r = season.report(field, 32, {2026, 8, 8}, "", german);
+    bool weatherLegend = false;
+    for (const auto& entry : r.legend)
+        weatherLegend |= entry.text.find("Temperatursummen") != std::string::npos;
+    EXPECT_TRUE(weatherLegend);
 }
 
 TEST_F(SeasonWeather, ARefusedFileChangesNothing)

@@ -69,6 +69,7 @@ TEST(StationWeather, ARecordNotAsWrittenIsRefusedWhole)
     } cases[] = {
         {"", "kein JSON-Objekt"},
         {"[1,2]", "kein JSON-Objekt"},
+        {std::string(largestWeatherRecord + 1, ' '), "größer als 24 MiB"},
         {replaced("\"art\"", "\"kind\""), "unbekannten Schlüssel „kind“"},
         {replaced("\"art\":\"beobachtet\"", "\"art\":\"gemessen\""), "„art“ nicht"},
         {replaced("\"id\":\"beobachtet-1766\"", "\"id\":\"beobachtet-1767\""), "„id“ nicht"},
@@ -136,10 +137,11 @@ TEST(StationWeather, PickedFilesGiveTheirStationOrAReasonNamingTheFile)
 
     // The station description names and places it; one of another station
     // refuses the pair.
-    const std::string geography =
-        "Stations_id;Stationshoehe;Geogr.Breite;Geogr.Laenge;von_datum;bis_datum;"
-        "Stationsname\n"
-        "       1766;   47.80;  52.1344;   7.6969;20110101;        ;M\xfc" "nster/Osnabr\xfc" "ck\n";
+    const std::string geography = "Stations_id;Stationshoehe;Geogr.Breite;Geogr.Laenge;von_datum;bis_datum;"
+                                  "Stationsname\n"
+                                  "       1766;   47.80;  52.1344;   7.6969;20110101;        ;M\xfc"
+                                  "nster/Osnabr\xfc"
+                                  "ck\n";
     const auto placed = read(
         {{"Metadaten_Geographie_01766.txt", geography}, {"produkt_klima_tag_20250301_20260901_01766.txt", dwdFile}});
     ASSERT_TRUE(std::holds_alternative<std::vector<StationWeather>>(placed)) << std::get<std::string>(placed);

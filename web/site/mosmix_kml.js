@@ -60,6 +60,12 @@ function tell(element, reader) {
 export function readKml(text, reader, size = utf8Length(text)) {
   // Refused by its size before the parser holds it twice.
   if (!reader.bytes(size)) return reader.finish();
+  // A MOSMIX file has no DTD: one is refused before any parser could expand
+  // its entities, whatever an engine's own limits.
+  if (/<!DOCTYPE/i.test(text)) {
+    reader.doctype();
+    return reader.finish();
+  }
   const document = new DOMParser().parseFromString(text, 'application/xml');
   if (parseFailed(document)) reader.notXml();
   else if (document.doctype !== null) reader.doctype();
