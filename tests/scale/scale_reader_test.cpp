@@ -165,7 +165,7 @@ TEST(ScaleGrams, ConvertsExactlyAndRoundsHalvesAwayFromZero)
         {1433, 3, ScaleUnit::lb, 650},  // 649.997...
         {50000, 0, ScaleUnit::lb, 22679619},  // 22679618.5 exactly
         {-50000, 0, ScaleUnit::lb, -22679619},
-        {999999999, 0, ScaleUnit::lb, 453592369546},  // 453592369545.6...: the most digits, within 64 bits
+        {999999999, 0, ScaleUnit::lb, 453592369546},  // 453592369546.4...: the most digits, within 64 bits
         {999999999, 6, ScaleUnit::lb, 453592},  // 453592.3695...
         {999999999, 0, ScaleUnit::kg, 999999999000},
     };
