@@ -42,9 +42,11 @@ std::int64_t scaleGrams(ScaleDecimal value, ScaleUnit unit);
 
 // A reading is taken only when it is stable, at least scaleNearZeroGrams and
 // at most scaleMaxGrams; after one is taken, the next only once a reading
-// below scaleNearZeroGrams has been seen (the plant taken off), so that one
-// plant swinging on a hanging scale is never entered twice. 20 g lies above
-// a field scale's drift at zero and below any plant part weighed.
+// below scaleNearZeroGrams has been seen (the plant taken off; stable or
+// not, as a hanging scale swings through zero, but never an overload), so
+// that one plant swinging on a hanging scale is never entered twice. 20 g
+// lies above a field scale's drift at zero; a part lighter than that is
+// typed by hand.
 inline constexpr std::int64_t scaleNearZeroGrams = 20;
 // One tonne: no scale at a field's edge weighs more; a reading beyond is
 // shown as an overload.
