@@ -32,9 +32,10 @@ declare -A runs=(
   [dwd_geography]=1000000
   [mosmix]=200000
   [weather_record]=600000
+  [scale_reader]=500000
 )
 targets=(entry_rules conversions number_display calculators export_lines extended export_reader snapshot_reader
-  archive_reader sample_roundtrip dwd_daily dwd_geography mosmix weather_record)
+  archive_reader sample_roundtrip dwd_daily dwd_geography mosmix weather_record scale_reader)
 cmake --build "$build" --target "${targets[@]/#/fuzz_}" >>"$build/build.log" 2>&1 || { tail -40 "$build/build.log"; exit 1; }
 
 scratch=$(mktemp -d)

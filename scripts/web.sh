@@ -79,9 +79,11 @@ browsers() {
 # The core's tests as WebAssembly, under node.
 core_tests() {
   configure
-  cmake --build "$build/wasm" --target core_tests
+  cmake --build "$build/wasm" --target core_tests scale_tests
   echo "== the core's tests as WebAssembly, under node"
   (cd "$build/wasm/tests/core" && node --no-experimental-fetch core_tests.js)
+  # The scale's readings, which the page's Web Serial and Web Bluetooth feed.
+  (cd "$build/wasm/tests/scale" && node --no-experimental-fetch scale_tests.js)
 }
 
 lint() {
