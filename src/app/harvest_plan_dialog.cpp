@@ -233,9 +233,10 @@ HarvestPlanDialog::HarvestPlanDialog(std::vector<Offered> fields, Planner planne
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
-    connect(capacity_, &QLineEdit::returnPressed, this, &HarvestPlanDialog::plan);
-    connect(compute, &QPushButton::clicked, this, &HarvestPlanDialog::plan);
-    connect(fields_, &QListWidget::itemChanged, this, &HarvestPlanDialog::plan);
+    connect(capacity_, &QLineEdit::returnPressed, this, [this] { plan(true); });
+    connect(compute, &QPushButton::clicked, this, [this] { plan(true); });
+    // A tick plans anew, and the focus stays with the list where it is refused.
+    connect(fields_, &QListWidget::itemChanged, this, [this] { plan(false); });
     connect(csv_, &QPushButton::clicked, this, &HarvestPlanDialog::saveCsv);
     connect(pdf_, &QPushButton::clicked, this, &HarvestPlanDialog::savePdf);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -245,13 +246,13 @@ HarvestPlanDialog::HarvestPlanDialog(std::vector<Offered> fields, Planner planne
     if (const QScreen* s = parent ? parent->screen() : screen())
         size = size.boundedTo(s->availableGeometry().size() - QSize(40, 60));
     resize(size);
-    plan();
+    plan(false);
     capacity_->setFocus(Qt::OtherFocusReason);
 }
 
 HarvestPlanDialog::~HarvestPlanDialog() = default;
 
-void HarvestPlanDialog::plan()
+void HarvestPlanDialog::plan(bool toTheBox)
 {
     std::vector<std::string> ids;
     for (int i = 0; i < fields_->count(); ++i)
@@ -263,14 +264,16 @@ void HarvestPlanDialog::plan()
         refusal_->setText(q(*view.refusal));
         refusal_->show();
         capacity_->setAccessibleDescription(refusal_->text());  // read out with the box
-        // No field could be planned: the plan shown goes, and why stands below.
-        if (!view.leftOut.empty()) {
-            PlanView none;
-            none.leftOut = view.leftOut;
-            showPlan(none);
+        // The plan shown goes with the boxes it no longer answers, and
+        // nothing is saved until one is planned again; where no field could
+        // be planned, why stands below.
+        PlanView none;
+        none.leftOut = view.leftOut;
+        showPlan(none);
+        if (toTheBox) {
+            capacity_->setFocus(Qt::OtherFocusReason);
+            capacity_->selectAll();
         }
-        capacity_->setFocus(Qt::OtherFocusReason);
-        capacity_->selectAll();
         return;
     }
     refusal_->hide();

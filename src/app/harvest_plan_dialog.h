@@ -42,8 +42,9 @@ public:
 
 private:
     // Planned anew from the boxes; a refusal is shown beside the capacity,
-    // which takes the focus, and the plan shown stays.
-    void plan();
+    // the plan shown goes and cannot be saved. toTheBox: the capacity takes
+    // the focus on a refusal (Enter in it, "Planen"), not on a tick.
+    void plan(bool toTheBox);
     void showPlan(const PlanView& view);
     void saveCsv();
     void savePdf();
