@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -233,9 +235,10 @@ HarvestPlanDialog::HarvestPlanDialog(std::vector<Offered> fields, Planner planne
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
-    connect(capacity_, &QLineEdit::returnPressed, this, &HarvestPlanDialog::plan);
-    connect(compute, &QPushButton::clicked, this, &HarvestPlanDialog::plan);
-    connect(fields_, &QListWidget::itemChanged, this, &HarvestPlanDialog::plan);
+    connect(capacity_, &QLineEdit::returnPressed, this, [this] { plan(true); });
+    connect(compute, &QPushButton::clicked, this, [this] { plan(true); });
+    // A tick plans anew, and the focus stays with the list where it is refused.
+    connect(fields_, &QListWidget::itemChanged, this, [this] { plan(false); });
     connect(csv_, &QPushButton::clicked, this, &HarvestPlanDialog::saveCsv);
     connect(pdf_, &QPushButton::clicked, this, &HarvestPlanDialog::savePdf);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -245,13 +248,13 @@ HarvestPlanDialog::HarvestPlanDialog(std::vector<Offered> fields, Planner planne
     if (const QScreen* s = parent ? parent->screen() : screen())
         size = size.boundedTo(s->availableGeometry().size() - QSize(40, 60));
     resize(size);
-    plan();
+    plan(false);
     capacity_->setFocus(Qt::OtherFocusReason);
 }
 
 HarvestPlanDialog::~HarvestPlanDialog() = default;
 
-void HarvestPlanDialog::plan()
+void HarvestPlanDialog::plan(bool toTheBox)
 {
     std::vector<std::string> ids;
     for (int i = 0; i < fields_->count(); ++i)
@@ -263,14 +266,16 @@ void HarvestPlanDialog::plan()
         refusal_->setText(q(*view.refusal));
         refusal_->show();
         capacity_->setAccessibleDescription(refusal_->text());  // read out with the box
-        // No field could be planned: the plan shown goes, and why stands below.
-        if (!view.leftOut.empty()) {
-            PlanView none;
-            none.leftOut = view.leftOut;
-            showPlan(none);
+        // The plan shown goes with the boxes it no longer answers, and
+        // nothing is saved until one is planned again; where no field could
+        // be planned, why stands below.
+        PlanView none;
+        none.leftOut = view.leftOut;
+        showPlan(none);
+        if (toTheBox) {
+            capacity_->setFocus(Qt::OtherFocusReason);
+            capacity_->selectAll();
         }
-        capacity_->setFocus(Qt::OtherFocusReason);
-        capacity_->selectAll();
         return;
     }
     refusal_->hide();
@@ -320,13 +325,44 @@ void HarvestPlanDialog::saveCsv()
 
 void HarvestPlanDialog::savePdf()
 {
+    // Made before the file is asked for: where it cannot be, nothing is written.
+    const QByteArray pdf = harvestPlanPdf(view_);
+    if (pdf.isEmpty()) {
+        if (reporter_)
+            reporter_->showError(ui::fieldQText(FieldText::PlanPdfNotMade));
+        return;
+    }
     save(q(view_.title) + QStringLiteral(".pdf"), ui::fieldQText(FieldText::SavePlanPdf),
-         ui::fieldQText(FieldText::PlanPdfFiles), harvestPlanPdf(view_).toStdString());
+         ui::fieldQText(FieldText::PlanPdfFiles), pdf.toStdString());
 }
 
 namespace {
 constexpr int dotsPerInch = 96;
 constexpr double margin = 48;  // about 13 mm
+// A plan too long for one page even in the smallest type goes on to
+// further pages in type that reads well.
+constexpr double smallestOnOnePage = 5;
+constexpr double onFurtherPages = 8;
+
+// The text in lines within the width, at word boundaries where it has them
+// and anywhere within a word wider than the width.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, QPaintDevice* device)
+{
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(text, font, device);
+    layout.setTextOption(wrapping);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+        part.setLineWidth(width);
+        lines << text.mid(part.textStart(), part.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
 }  // namespace
 
 QByteArray harvestPlanPdf(const PlanView& view)
@@ -343,7 +379,7 @@ QByteArray harvestPlanPdf(const PlanView& view)
     if (!painter.begin(&writer))
         return {};
     const double width = writer.width() - 2 * margin;
-    const double height = writer.height() - 2 * margin;
+    const double pageEnd = writer.height() - margin;
 
     QStringList after{q(view.summary)};
     for (const std::string& line : view.leftOut)
@@ -351,108 +387,146 @@ QByteArray harvestPlanPdf(const PlanView& view)
     QStringList legend;
     for (const std::string& line : view.legend)
         legend << q(line);
-    const auto fonts = [](double points) {
+    const std::vector<QStringList> days = dayRows(view);
+    const std::vector<QStringList> fields = fieldRows(view);
+
+    // The plan laid out in type of these points: drawn, going on to further
+    // pages where it must, or only measured, as on one endless page.
+    // Returns the height it took.
+    const auto layOut = [&](double points, bool drawing) {
         QFont body(QStringLiteral("Liberation Sans"));
         body.setPointSizeF(points);
         QFont bold = body;
         bold.setBold(true);
         QFont title = bold;
         title.setPointSizeF(points * 1.8);
-        return std::array{body, bold, title};
-    };
-    // Paragraphs wrap at the page's width; the tables' cells are cut short.
-    const auto wrapped = [&](const QFont& font, const QString& text) {
-        return QFontMetricsF(font, &writer)
-            .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text)
-            .height();
-    };
-    const auto heightAt = [&](double points) {
-        const auto [body, bold, title] = fonts(points);
         const double step = QFontMetricsF(body, &writer).height() * 1.15;
-        double h = QFontMetricsF(title, &writer).height() * 1.2 + step * 1.5;
-        h += step * static_cast<double>(view.days.size() + view.fields.size() + 2) + step * 1.2;
-        for (const QString& text : after)
-            h += wrapped(bold, text) + step * 0.15;
-        h += step * 0.4;
-        for (const QString& text : legend)
-            h += wrapped(body, text) + step * 0.15;
-        return h;
-    };
-    // One page: the type as large as the plan allows, from 9 pt down to 5 pt,
-    // which thirty fields and their days fit.
-    double points = 9;
-    while (points > 5 && heightAt(points) > height)
-        points -= 0.5;
-    const auto [body, bold, title] = fonts(points);
-    const double step = QFontMetricsF(body, &writer).height() * 1.15;
-    double y = margin;
-
-    const auto cell = [&](const QString& text, const QFont& font, double x, double room, bool right) {
-        painter.setFont(font);
-        const QFontMetricsF m(font, &writer);
-        const QString shown = m.elidedText(text, Qt::ElideRight, room);
-        const double at = right ? x + room - m.horizontalAdvance(shown) : x;
-        painter.drawText(QPointF(at, y + m.ascent()), shown);
-    };
-    const auto paragraph = [&](const QString& text, const QFont& font) {
-        painter.setFont(font);
-        const QRectF box(margin, y, width, wrapped(font, text));
-        painter.drawText(box, Qt::TextWordWrap | Qt::AlignLeft, text);
-        y += box.height() + step * 0.15;
-    };
-    // A table's columns as wide as their widest cell, the wide column giving
-    // up what does not fit; the numbers' columns aligned right.
-    const auto drawTable = [&](const QStringList& columns, const std::vector<QStringList>& rows,
-                               const std::vector<QColor>& colours, int wideColumn, std::initializer_list<int> right) {
-        const QFontMetricsF m(body, &writer);
-        const QFontMetricsF mb(bold, &writer);
-        std::vector<double> widths;
-        for (int c = 0; c < columns.size(); ++c) {
-            double w = mb.horizontalAdvance(columns[c]);
-            for (const QStringList& row : rows)
-                w = std::max(w, m.horizontalAdvance(row[c]));
-            widths.push_back(w);
-        }
-        const double gap = m.averageCharWidth() * 2;
-        double sum = 0;
-        for (const double w : widths)
-            sum += w + gap;
-        auto& wide = widths[static_cast<std::size_t>(wideColumn)];
-        if (sum > width)
-            wide = std::max(gap, wide - (sum - width));
-        const auto drawRow = [&](const QStringList& cells, const QFont& font, const QColor& colour) {
-            if (colour.isValid())
-                painter.fillRect(QRectF(margin, y, width, step), colour);
-            double x = margin;
-            for (int c = 0; c < cells.size(); ++c) {
-                const double w = widths[static_cast<std::size_t>(c)];
-                cell(cells[c], font, x, w, std::find(right.begin(), right.end(), c) != right.end());
-                x += w + gap;
-            }
-            y += step;
+        double y = margin;
+        double taken = 0;
+        // A new page where what comes next does not fit on this one.
+        const auto room = [&](double needed) {
+            if (!drawing || y + needed <= pageEnd)
+                return false;
+            writer.newPage();
+            y = margin;
+            return true;
         };
-        drawRow(columns, bold, QColor());
-        painter.setPen(QPen(Qt::gray, 0.5));
-        painter.drawLine(QPointF(margin, y), QPointF(margin + width, y));
-        painter.setPen(Qt::black);
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            drawRow(rows[r], body, colours[r]);
-        y += step * 0.6;
-    };
+        const auto advance = [&](double by) {
+            y += by;
+            taken += by;
+        };
+        const auto cell = [&](const QString& text, const QFont& font, double x, double at, double room, bool right) {
+            if (!drawing)
+                return;
+            painter.setFont(font);
+            const QFontMetricsF m(font, &writer);
+            const QString shown = m.elidedText(text, Qt::ElideRight, room);
+            const double from = right ? x + room - m.horizontalAdvance(shown) : x;
+            painter.drawText(QPointF(from, at + m.ascent()), shown);
+        };
+        const auto paragraph = [&](const QString& text, const QFont& font) {
+            const QRectF box = QFontMetricsF(font, &writer)
+                                   .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
+            room(box.height());
+            if (drawing) {
+                painter.setFont(font);
+                painter.drawText(QRectF(margin, y, width, box.height()), Qt::TextWordWrap | Qt::AlignLeft, text);
+            }
+            advance(box.height() + step * 0.15);
+        };
+        // A table's columns as wide as their widest cell, the wide column
+        // giving up what does not fit and wrapping its cells within what is
+        // left: every field of a day is named. The numbers' columns aligned
+        // right; the head again on each further page.
+        const auto table = [&](const QStringList& columns, const std::vector<QStringList>& rows,
+                               const std::vector<QColor>& colours, int wideColumn, std::initializer_list<int> right) {
+            const QFontMetricsF m(body, &writer);
+            const QFontMetricsF mb(bold, &writer);
+            std::vector<double> widths;
+            for (int c = 0; c < columns.size(); ++c) {
+                double w = mb.horizontalAdvance(columns[c]);
+                for (const QStringList& row : rows)
+                    w = std::max(w, m.horizontalAdvance(row[c]));
+                widths.push_back(w);
+            }
+            const double gap = m.averageCharWidth() * 2;
+            double sum = 0;
+            for (const double w : widths)
+                sum += w + gap;
+            auto& wide = widths[static_cast<std::size_t>(wideColumn)];
+            if (sum > width)
+                wide = std::max(gap, wide - (sum - width));
+            // A cell that the width takes stays one line: the layout's
+            // measure may round otherwise than the metrics' that sized it.
+            const auto linesOf = [&](const QStringList& cells, const QFont& font) {
+                const QString& text = cells[wideColumn];
+                if (QFontMetricsF(font, &writer).horizontalAdvance(text) <= wide)
+                    return QStringList{text};
+                return wrappedLines(text, font, wide, &writer);
+            };
+            const auto drawRow = [&](const QStringList& cells, const QFont& font, const QColor& colour) {
+                const QStringList lines = linesOf(cells, font);
+                const double rowHeight = step * static_cast<double>(lines.size());
+                if (drawing && colour.isValid())
+                    painter.fillRect(QRectF(margin, y, width, rowHeight), colour);
+                double x = margin;
+                for (int c = 0; c < cells.size(); ++c) {
+                    const double w = widths[static_cast<std::size_t>(c)];
+                    const bool alignRight = std::find(right.begin(), right.end(), c) != right.end();
+                    if (c == wideColumn)
+                        for (int l = 0; l < lines.size(); ++l)
+                            cell(lines[l], font, x, y + step * l, w, alignRight);
+                    else
+                        cell(cells[c], font, x, y, w, alignRight);
+                    x += w + gap;
+                }
+                advance(rowHeight);
+            };
+            const auto head = [&] {
+                drawRow(columns, bold, QColor());
+                if (drawing) {
+                    painter.setPen(QPen(Qt::gray, 0.5));
+                    painter.drawLine(QPointF(margin, y), QPointF(margin + width, y));
+                    painter.setPen(Qt::black);
+                }
+            };
+            // The head never alone at a page's foot: with its first row below it.
+            room(step * static_cast<double>(linesOf(columns, bold).size()) +
+                 (rows.empty() ? 0 : step * static_cast<double>(linesOf(rows.front(), body).size())));
+            head();
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                if (room(step * static_cast<double>(linesOf(rows[r], body).size())))
+                    head();
+                drawRow(rows[r], body, colours[r]);
+            }
+            advance(step * 0.6);
+        };
 
-    painter.setPen(Qt::black);
-    cell(q(view.title), title, margin, width, false);
-    y += QFontMetricsF(title, &writer).height() * 1.2;
-    cell(q(view.capacity), body, margin, width, false);
-    y += step * 1.5;
-    drawTable(dayColumns(), dayRows(view), dayColours(view), 1, {2, 3});
-    drawTable(fieldColumns(), fieldRows(view), fieldColours(view), 0, {1, 4});
-    for (int i = 0; i < after.size(); ++i)
-        paragraph(after[i], i == 0 ? bold : body);
-    y += step * 0.4;
-    for (const QString& text : legend)
-        paragraph(text, body);
-    painter.end();
+        if (drawing)
+            painter.setPen(Qt::black);
+        cell(q(view.title), title, margin, y, width, false);
+        advance(QFontMetricsF(title, &writer).height() * 1.2);
+        cell(q(view.capacity), body, margin, y, width, false);
+        advance(step * 1.5);
+        table(dayColumns(), days, dayColours(view), 1, {2, 3});
+        table(fieldColumns(), fields, fieldColours(view), 0, {1, 4});
+        for (int i = 0; i < after.size(); ++i)
+            paragraph(after[i], i == 0 ? bold : body);
+        advance(step * 0.4);
+        for (const QString& text : legend)
+            paragraph(text, body);
+        return taken;
+    };
+    // One page where the plan fits it: the type as large as the plan
+    // allows, from 9 pt down to 5 pt, which thirty fields and their days fit.
+    double points = 9;
+    while (points > smallestOnOnePage && layOut(points, false) > pageEnd - margin)
+        points -= 0.5;
+    if (layOut(points, false) > pageEnd - margin)
+        points = onFurtherPages;
+    layOut(points, true);
+    if (!painter.end())
+        return {};
     return bytes;
 }
 

@@ -20,7 +20,7 @@ namespace talvenor {
 
 // "Ernteplan": the chopper's capacity, the fields to plan, the plan's day
 // and field tables with their summary, what was left out and the legend,
-// and the plan saved for the contractor as CSV and as a one-page PDF. The
+// and the plan saved for the contractor as CSV and as a PDF. The
 // plan itself is the Season's (Season::plan), asked anew for every change.
 class HarvestPlanDialog : public QDialog {
     Q_OBJECT
@@ -42,8 +42,9 @@ public:
 
 private:
     // Planned anew from the boxes; a refusal is shown beside the capacity,
-    // which takes the focus, and the plan shown stays.
-    void plan();
+    // the plan shown goes and cannot be saved. toTheBox: the capacity takes
+    // the focus on a refusal (Enter in it, "Planen"), not on a tick.
+    void plan(bool toTheBox);
     void showPlan(const PlanView& view);
     void saveCsv();
     void savePdf();
@@ -69,9 +70,11 @@ private:
     QPushButton* pdf_;
 };
 
-// The plan on one A4 page, as the dialog saves it: the title, the capacity,
-// the day table, the field table, the summary, what was left out and the
-// legend, in type small enough that thirty fields fit.
+// The plan on A4, as the dialog saves it: the title, the capacity, the day
+// table, the field table, the summary, what was left out and the legend. On
+// one page in type from 9 pt down to 5 pt where it fits (thirty fields and
+// their days do), else in 8 pt on as many pages as it takes, each table's
+// head again at a page's top. Empty where the PDF cannot be made.
 QByteArray harvestPlanPdf(const PlanView& view);
 
 }  // namespace talvenor

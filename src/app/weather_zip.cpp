@@ -1,16 +1,76 @@
 #include "app/weather_zip.h"
 
 #include "export/export_file.h"
+#include "export/io_messages.h"
 #include "weather/dwd_daily.h"
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
 namespace talvenor {
 
 namespace {
+
+std::uint64_t little(std::string_view bytes, std::size_t at, int width)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < width; ++i)
+        value |= std::uint64_t{static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)])} << (8 * i);
+    return value;
+}
+
+// The most a central directory of weatherZipMostEntries entries can take:
+// each header with the longest name, extra field and comment.
+constexpr std::uint64_t largestDirectory = weatherZipMostEntries * (46 + 3 * std::uint64_t{65535});
+
+// Whether an end of central directory record in the zip's last 64 KiB and
+// 22 bytes (where its comment leaves it), or the zip64 end record it leads
+// to, claims more entries, or a larger directory, than the bounds take.
+// libzip reads the whole directory it claims before it tells how many
+// entries there are: a zip64 file of a million empty entries took seconds
+// and hundreds of MB. Every record found counts, a claim in a comment too,
+// since which of them libzip takes is libzip's to choose.
+bool claimsTooMany(std::string_view zip)
+{
+    constexpr std::size_t endSize = 22;
+    constexpr std::size_t locatorSize = 20;
+    constexpr std::size_t zip64EndSize = 56;
+    if (zip.size() < endSize)
+        return false;
+    const std::size_t lowest = zip.size() - endSize > 65535 ? zip.size() - endSize - 65535 : 0;
+    const auto zip64Claims = [&](std::size_t record) {
+        return zip.size() >= zip64EndSize && record <= zip.size() - zip64EndSize &&
+               zip.substr(record, 4) == std::string_view("PK\x06\x06", 4) &&
+               (std::max(little(zip, record + 24, 8), little(zip, record + 32, 8)) > weatherZipMostEntries ||
+                little(zip, record + 40, 8) > largestDirectory);
+    };
+    for (std::size_t at = zip.size() - endSize + 1; at-- > lowest;) {
+        if (zip.substr(at, 4) != std::string_view("PK\x05\x06", 4))
+            continue;
+        const std::uint64_t onDisk = little(zip, at + 8, 2);
+        const std::uint64_t all = little(zip, at + 10, 2);
+        const std::uint64_t size = little(zip, at + 12, 4);
+        // 0xFFFF and 0xFFFFFFFF say the zip64 end record holds the value;
+        // without its locator they are taken as they stand.
+        const bool zip64 =
+            onDisk == 0xFFFF || all == 0xFFFF || size == 0xFFFFFFFF || little(zip, at + 16, 4) == 0xFFFFFFFF;
+        const bool located = at >= locatorSize && zip.substr(at - locatorSize, 4) == std::string_view("PK\x06\x07", 4);
+        if ((!zip64 || !located) && (std::max(onDisk, all) > weatherZipMostEntries || size > largestDirectory))
+            return true;
+        if (!located)
+            continue;
+        // The zip64 end record where the locator says, and right before the
+        // locator, where it stands in a zip whose offsets are shifted.
+        const std::uint64_t record = little(zip, at - locatorSize + 8, 8);
+        if ((record < zip.size() && zip64Claims(static_cast<std::size_t>(record))) ||
+            (at >= locatorSize + zip64EndSize && zip64Claims(at - locatorSize - zip64EndSize)))
+            return true;
+    }
+    return false;
+}
 
 struct ZipClose {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -24,6 +84,8 @@ struct EntryClose {
 std::variant<std::vector<WeatherEntry>, std::string> unzipWeather(std::string_view zip, std::string_view fileName)
 {
     const auto refused = [&](UnzipProblem problem) { return unzipProblemText(problem, fileName); };
+    if (claimsTooMany(zip))
+        return refused(UnzipProblem::TooManyEntries);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(zip.data(), zip.size(), 0, &error);
@@ -88,9 +150,9 @@ std::variant<std::vector<WeatherEntry>, std::string> weatherFileEntries(const st
 {
     // One byte past the bound tells a file that is larger.
     auto read = readRegularFile(path, static_cast<std::size_t>(weatherZipLargestTotal) + 1, true);
+    if (const auto* problem = std::get_if<ReadProblem>(&read))
+        return exportReadProblemMessage(*problem, fileName);
     auto* bytes = std::get_if<std::string>(&read);
-    if (!bytes)
-        return std::vector<WeatherEntry>{};
     if (isZip(std::string_view(*bytes).substr(0, 4))) {
         if (bytes->size() > weatherZipLargestTotal)
             return unzipProblemText(UnzipProblem::TooLarge, fileName);

@@ -47,6 +47,8 @@ constexpr FieldTextRow table[] = {
     {FieldText::PrintPlan, "PrintPlan", "Ernteplan drucken"},
     {FieldText::PlanCsvFiles, "PlanCsvFiles", "Ernteplan als CSV (*.csv)"},
     {FieldText::PlanPdfFiles, "PlanPdfFiles", "Ernteplan als PDF (*.pdf)"},
+    {FieldText::PlanPdfNotMade, "PlanPdfNotMade",
+     "Das PDF des Ernteplans konnte nicht erstellt werden; es wurde nichts gespeichert."},
     {FieldText::ColumnDay, "ColumnDay", "Tag"},
     {FieldText::ColumnArea, "ColumnArea", "ha"},
     {FieldText::ColumnTonnes, "ColumnTonnes", "t Frischmasse"},

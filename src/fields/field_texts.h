@@ -49,6 +49,7 @@ enum class FieldText {
     PrintPlan,  // the page's, through its print stylesheet
     PlanCsvFiles,  // the save dialog's type of the plan's CSV
     PlanPdfFiles,
+    PlanPdfNotMade,  // the desktop's PDF could not be made
     ColumnDay,  // the plan's day table
     ColumnArea,
     ColumnTonnes,

@@ -12,6 +12,7 @@
 #include "support/sample_examples.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -112,6 +114,61 @@ std::string withDeclaredSize(std::string zip, const std::string& name, std::uint
     return zip;
 }
 
+void putLittle(std::string& bytes, std::size_t at, std::uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The zip with its end record's counts of entries (this disk's and all)
+// and its central directory's size (0: as it is) rewritten; where zip64 is
+// true, the end record gives way to a zip64 end record and its locator that
+// claim them, as a zip of more than 65,535 entries has them.
+std::string withClaimedEntries(std::string zip, std::uint64_t entries, std::uint64_t directorySize, bool zip64)
+{
+    const std::size_t end = zip.rfind("PK\x05\x06");
+    const auto little = [&](std::size_t at) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= std::uint64_t{static_cast<unsigned char>(zip[at + static_cast<std::size_t>(i)])} << (8 * i);
+        return value;
+    };
+    if (directorySize == 0)
+        directorySize = little(end + 12);
+    if (!zip64) {
+        putLittle(zip, end + 8, entries, 2);
+        putLittle(zip, end + 10, entries, 2);
+        putLittle(zip, end + 12, directorySize, 4);
+        return zip;
+    }
+    std::string record("PK\x06\x06", 4);
+    record.resize(56, '\0');
+    putLittle(record, 4, 44, 8);  // the record's size after this field
+    putLittle(record, 12, 45, 2);
+    putLittle(record, 14, 45, 2);
+    putLittle(record, 24, entries, 8);
+    putLittle(record, 32, entries, 8);
+    putLittle(record, 40, directorySize, 8);
+    putLittle(record, 48, little(end + 16), 8);
+    std::string locator("PK\x06\x07", 4);
+    locator.resize(20, '\0');
+    putLittle(locator, 8, end, 8);
+    putLittle(locator, 16, 1, 4);
+    std::string tail = zip.substr(end, 22);
+    putLittle(tail, 8, 0xFFFF, 2);
+    putLittle(tail, 10, 0xFFFF, 2);
+    putLittle(tail, 12, 0xFFFFFFFF, 4);
+    putLittle(tail, 16, 0xFFFFFFFF, 4);
+    return zip.substr(0, end) + record + locator + tail;
+}
+
+// The zip with comment as its end record's comment.
+std::string withComment(std::string zip, const std::string& comment)
+{
+    putLittle(zip, zip.rfind("PK\x05\x06") + 20, comment.size(), 2);
+    return zip + comment;
+}
+
 // Three fields with areas and samples, in a records' file made here.
 void threeFields(Records& records)
 {
@@ -188,6 +245,21 @@ void typeInto(QLineEdit* box, const QString& text)
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, text);
     QTest::keyClick(box, Qt::Key_Return);
+}
+
+// The text of the PDF's pages, each only as far as it lies on its A4 page
+// (595 x 842 points), not past its edge; the pages end in form feeds.
+QString pdfText(const QByteArray& pdf)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("plan.pdf");
+    writeFile(path, pdf);
+    QProcess read;
+    read.start(QStandardPaths::findExecutable("pdftotext"),
+               {"-layout", "-x", "0", "-y", "0", "-W", "595", "-H", "842", path, "-"});
+    if (!read.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(read.readAllStandardOutput());
 }
 
 QStringList columnOf(QTableWidget* table, int c)
@@ -289,6 +361,10 @@ private slots:
 
     void whatIsNoWeatherIsRefusedAndNothingKept()
     {
+        const auto tooMany = [](const char* name) {
+            return "„" + QString::fromUtf8(name) +
+                   "“ wird nicht entpackt: Sie enthält mehr als 256 Dateien; so ist keine ZIP-Datei des DWD aufgebaut.";
+        };
         const std::string good = dwdZip();
         std::string truncated = good.substr(0, good.size() / 2);
         // A byte in the middle of the deflated product file.
@@ -325,6 +401,16 @@ private slots:
              "„gross.zip“ wird nicht entpackt: Entpackt wäre eine Datei größer als 64 MiB oder alle zusammen größer "
              "als 128 MiB."},
             {"geheim.zip", encrypted, "„geheim.zip“ wird nicht entpackt: Sie ist mit einem Kennwort verschlüsselt."},
+            // What the end records claim refuses before the central
+            // directory is read: libzip would read all it claims first.
+            {"anspruch.zip", withClaimedEntries(good, 300, 0, false), tooMany("anspruch.zip")},
+            {"zip64.zip", withClaimedEntries(good, 1'300'000, 0, true), tooMany("zip64.zip")},
+            {"verzeichnis.zip", withClaimedEntries(good, 2, 60'000'000, false), tooMany("verzeichnis.zip")},
+            {"verzeichnis64.zip", withClaimedEntries(good, 2, std::uint64_t{1} << 40, true),
+             tooMany("verzeichnis64.zip")},
+            // A claim hidden in the comment, behind the true end record.
+            {"kommentar.zip", withComment(good, withClaimedEntries(good, 1'300'000, 0, true).substr(good.size() - 22)),
+             tooMany("kommentar.zip")},
         };
         WeatherFixture w(threeFields);
         chooseRow(tree(w.window.get(), "FL_Felder"), "Nordschlag");
@@ -346,6 +432,45 @@ private slots:
         w.click("FL_Wetter");
         QCOMPARE(w.reporter.messages, QStringList());
         QVERIFY(w.stored().empty());
+    }
+
+    // libzip writes zip64's end records only past 65,535 entries; such an
+    // end that claims the true count still loads.
+    void aZip64EndOfTheTrueCountLoads()
+    {
+        WeatherFixture w(threeFields);
+        chooseRow(tree(w.window.get(), "FL_Felder"), "Nordschlag");
+        w.loadWeather("produkt_klima_tag_01766.zip", withClaimedEntries(dwdZip(), 2, 0, true));
+        QCOMPARE(w.reporter.messages, QStringList());
+        QCOMPARE(w.stored().size(), std::size_t{1});
+    }
+
+    // A file that cannot be read is said to be so, by its name, not to be
+    // without DWD's weather; a FIFO without a writer holds nothing up.
+    void aFileThatCannotBeReadIsNamed()
+    {
+        WeatherFixture w(threeFields);
+        chooseRow(tree(w.window.get(), "FL_Felder"), "Nordschlag");
+        const QString fifo = w.data.filePath("rohr.zip");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QVERIFY(QDir(w.data.path()).mkdir("ordner.zip"));
+        const struct {
+            QString path;
+            QString message;
+        } cases[] = {
+            {w.data.filePath("fehlt.zip"), "Die Datei „fehlt.zip“ kann nicht gelesen werden."},
+            {fifo, "„rohr.zip“ ist keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät), kein Datenexport von "
+                   "Talvenor."},
+            {w.data.filePath("ordner.zip"), "„ordner.zip“ ist ein Ordner, kein Datenexport von Talvenor."},
+        };
+        for (const auto& c : cases) {
+            w.reporter.messages.clear();
+            w.fieldDialogs.weather = c.path;
+            w.click("FL_Wetter");
+            QCOMPARE(w.reporter.messages, QStringList{c.message});
+            QVERIFY(w.stored().empty());
+            QCOMPARE(w.method(), QStringLiteral("Verfahren: Gerade durch die Proben"));
+        }
     }
 
     void thePlanIsRefusedPlannedAnewAndSaved()
@@ -378,17 +503,41 @@ private slots:
         QCOMPARE(visited, (QStringList{"EP_Planen", "EP_Felder", "EP_Tage", "EP_Felderplan", "EP_CSV", "EP_PDF",
                                        "EP_Schliessen", "EP_Leistung"}));
 
-        // Refused beside the box, which keeps the focus; nothing else changes.
+        // Refused beside the box, which keeps the focus; no plan is shown
+        // nor saved until one is planned again.
+        auto* csv = plan->findChild<QPushButton*>("EP_CSV");
+        auto* pdf = plan->findChild<QPushButton*>("EP_PDF");
+        const auto noPlan = [&] {
+            QVERIFY(refusal->isVisible());
+            QCOMPARE(days->rowCount(), 0);
+            QCOMPARE(chopped->rowCount(), 0);
+            QCOMPARE(plan->findChild<QLabel*>("EP_Haecksler")->text(), QString());
+            QCOMPARE(plan->findChild<QLabel*>("EP_Zusammenfassung")->text(), QString());
+            QVERIFY(!csv->isEnabled());
+            QVERIFY(!pdf->isEnabled());
+        };
         typeInto(capacity, "0");
-        QVERIFY(refusal->isVisible());
         const auto refused = chopperCapacity("0", RegionalSettings::german());
         QVERIFY(std::holds_alternative<std::string>(refused));
         QCOMPARE(refusal->text(), QString::fromStdString(std::get<std::string>(refused)));
         QCOMPARE(capacity->accessibleDescription(), refusal->text());
         QCOMPARE(QApplication::focusWidget(), capacity);
-        QCOMPARE(plan->findChild<QLabel*>("EP_Haecksler")->text(), capacityLine);
-        QCOMPARE(columnOf(days, 0), dayTable);
+        noPlan();
         QVERIFY(plan->isVisible());  // Enter planned, it closed nothing
+        // A tick while refused leaves the focus in the list, and still no plan.
+        const QRect second = fields->visualItemRect(fields->item(1));
+        QTest::mouseClick(fields->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+        QCOMPARE(QApplication::focusWidget(), fields);
+        for (const Qt::CheckState state : {Qt::Unchecked, Qt::Checked}) {
+            QTest::keyClick(fields, Qt::Key_Space);
+            QCOMPARE(fields->item(1)->checkState(), state);
+            QCOMPARE(QApplication::focusWidget(), fields);
+            noPlan();
+        }
+        // "Planen" refused again takes the focus to the box.
+        QTest::mouseClick(plan->findChild<QPushButton*>("EP_Planen"), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), capacity);
+        noPlan();
 
         typeInto(capacity, "2,5");
         QVERIFY(refusal->isHidden());
@@ -434,6 +583,67 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!w.window->findChild<QDialog*>("F_Ernteplan"));
         QVERIFY(w.window->isVisible());
+    }
+
+    // Sixty fields and their sixty days go on to further pages, each table's
+    // head again at a page's top; the last field, the summary and the
+    // licence of the weather's source are all there, within the pages.
+    void sixtyFieldsGoOnToFurtherPages()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        std::vector<PlanCandidate> fields;
+        const std::int64_t first = daysFromCivil({2026, 9, 1});
+        for (int i = 1; i <= 60; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Schlag %02d am langen Graben", i);
+            fields.push_back({.name = name,
+                              .area = 8.0 + i % 3,
+                              .targetDay = first + i,
+                              .upperDay = first + i + 9,
+                              .yield = 450.0 + i,
+                              .weather = true});
+        }
+        const PlanView view = planView(fields, "10", RegionalSettings::german());
+        QVERIFY(!view.refusal);
+        QVERIFY(view.days.size() >= 60);
+        const QString text = pdfText(harvestPlanPdf(view));
+        const int pages = static_cast<int>(text.count(QLatin1Char('\f')));
+        QVERIFY2(pages >= 2, qPrintable(text));
+        for (const PlanCandidate& f : fields)
+            QVERIFY2(text.contains(QString::fromStdString(f.name)), f.name.c_str());
+        for (const PlanDayRow& d : view.days)
+            QVERIFY2(text.contains(QString::fromStdString(d.day)), d.day.c_str());
+        QVERIFY2(text.simplified().contains(QString::fromStdString(view.summary).simplified()), qPrintable(text));
+        for (const std::string& line : view.legend)
+            QVERIFY2(text.simplified().contains(QString::fromStdString(line).simplified()), line.c_str());
+        QVERIFY2(text.contains("Deutscher Wetterdienst"), qPrintable(text));
+        // Every page but the last begins with the head of the table it goes on with.
+        const QStringList each = text.split(QLatin1Char('\f'));
+        for (int p = 1; p < pages; ++p)
+            QVERIFY2(each[p].contains("t Frischmasse"), qPrintable(each[p]));
+    }
+
+    // A day's fields wrap within their cell, never cut short: the
+    // contractor's copy names every field of a day, in the day table as in
+    // the field table.
+    void aDaysFieldsAreAllNamed()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        std::vector<PlanCandidate> fields;
+        const std::int64_t first = daysFromCivil({2026, 9, 1});
+        for (int i = 1; i <= 14; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Langenfelder_Graben_%02d", i);
+            fields.push_back({.name = name, .area = 3.0, .targetDay = first, .upperDay = first + 9, .yield = 450.0});
+        }
+        const PlanView view = planView(fields, "50", RegionalSettings::german());
+        QVERIFY(!view.refusal);
+        const QString text = pdfText(harvestPlanPdf(view));
+        QCOMPARE(text.count(QLatin1Char('\f')), 1);
+        for (const PlanCandidate& f : fields)
+            QVERIFY2(text.count(QString::fromStdString(f.name)) == 2, qPrintable(text));
     }
 
     // Thirty fields and their sixty days on one page, every one there.
