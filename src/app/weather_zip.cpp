@@ -1,7 +1,6 @@
 #include "app/weather_zip.h"
 
 #include "export/export_file.h"
-#include "export/io_messages.h"
 #include "weather/dwd_daily.h"
 
 #include <zip.h>
@@ -151,7 +150,7 @@ std::variant<std::vector<WeatherEntry>, std::string> weatherFileEntries(const st
     // One byte past the bound tells a file that is larger.
     auto read = readRegularFile(path, static_cast<std::size_t>(weatherZipLargestTotal) + 1, true);
     if (const auto* problem = std::get_if<ReadProblem>(&read))
-        return exportReadProblemMessage(*problem, fileName);
+        return weatherFileProblemText(*problem, fileName);
     auto* bytes = std::get_if<std::string>(&read);
     if (isZip(std::string_view(*bytes).substr(0, 4))) {
         if (bytes->size() > weatherZipLargestTotal)

@@ -337,6 +337,20 @@ std::string unzipProblemText(UnzipProblem problem, std::string_view fileName)
     return weatherText(WeatherText::UnzipDamaged, {fileName});
 }
 
+std::string weatherFileProblemText(ReadProblem problem, std::string_view fileName)
+{
+    switch (problem) {
+    case ReadProblem::Folder:
+        return weatherText(WeatherText::FileFolder, {fileName});
+    case ReadProblem::NotARegularFile:
+        return weatherText(WeatherText::FileNotRegular, {fileName});
+    case ReadProblem::Missing:
+    case ReadProblem::Unreadable:
+        break;
+    }
+    return weatherText(WeatherText::FileUnreadable, {fileName});
+}
+
 StationWeather weatherOfForecast(const MosmixForecast& forecast)
 {
     StationWeather w;

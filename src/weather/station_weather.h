@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/export_file.h"
 #include "weather/dwd_daily.h"
 
 #include <cstddef>
@@ -95,6 +96,10 @@ enum class UnzipProblem {
 };
 // "Die Datei „…“ lässt sich nicht entpacken: …", naming the file.
 std::string unzipProblemText(UnzipProblem problem, std::string_view fileName);
+
+// Why a picked file could not be read at all (missing, a folder, a pipe or
+// device, no permission), as "Wetterdaten laden" says it.
+std::string weatherFileProblemText(ReadProblem problem, std::string_view fileName);
 
 // What a picked file holds, every entry read before anything is kept: a
 // DWD KL zip gives its one produkt_klima_tag file's station, named and placed

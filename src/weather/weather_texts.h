@@ -133,6 +133,9 @@ enum class WeatherText {
     FilesRefused,  // "{0}" the file's name, "{1}" the entry, "{2}" the reason
     FilesKmlElsewhere,  // "{0}" the file's name
     FilesOtherStation,  // "{0}" the file's name, "{1}" the geography's station, "{2}" the days'
+    FileFolder,  // "{0}" the file's name
+    FileNotRegular,  // "{0}" the file's name
+    FileUnreadable,  // "{0}" the file's name
     UnzipDamaged,  // "{0}" the file's name
     UnzipTooManyEntries,  // "{0}" the file's name, "{1}" the most taken
     UnzipTooLarge,  // "{0}" the file's name, "{1}" the largest entry in MiB, "{2}" all in MiB

@@ -459,9 +459,8 @@ private slots:
             QString message;
         } cases[] = {
             {w.data.filePath("fehlt.zip"), "Die Datei „fehlt.zip“ kann nicht gelesen werden."},
-            {fifo, "„rohr.zip“ ist keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät), kein Datenexport von "
-                   "Talvenor."},
-            {w.data.filePath("ordner.zip"), "„ordner.zip“ ist ein Ordner, kein Datenexport von Talvenor."},
+            {fifo, "„rohr.zip“ ist keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät) und wird nicht gelesen."},
+            {w.data.filePath("ordner.zip"), "„ordner.zip“ ist ein Ordner, keine Datei mit Wetterdaten."},
         };
         for (const auto& c : cases) {
             w.reporter.messages.clear();

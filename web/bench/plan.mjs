@@ -44,7 +44,7 @@ for (let k = 0; k < 10; ++k) {
   await page.waitForSelector('#Probe_Dialog[open]');
   await page.keyboard.type('Vorlage');
   await page.tap('#Probe_Speichern');
-  await page.waitForSelector('#Probe_Dialog:not([open])');
+  await page.waitForSelector('#Probe_Dialog:not([open])', { state: 'attached' });
 }
 await page.tap('#BB_Felder');
 const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#Archiv_Export')]);
