@@ -17,7 +17,7 @@ import { seededUuids } from '../tests/lib/ids.mjs';
 
 const site = process.env.TALVENOR_SITE || fileURLToPath(new URL('../../build-web/site', import.meta.url));
 const runs = Number(process.env.RUNS || 5);
-const fieldCount = 1000;
+const fieldCount = Number(process.env.FIELDS || 1000);
 const perField = 20;
 const stationCount = 20;
 
@@ -27,6 +27,8 @@ const context = await browser.newContext({
   viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, locale: 'de-DE', acceptDownloads: true,
 });
 const page = await context.newPage();
+// The season's records lie in 2026: the plan is made on its last observed day.
+await page.clock.setFixedTime(new Date('2026-08-31T10:00:00Z'));
 await page.goto(`${server.origin}/`);
 await page.waitForSelector('#F_Main:not([aria-busy])', { timeout: 120000 });
 
@@ -85,7 +87,10 @@ const archive = Buffer.from(JSON.stringify({ format: 'talvenor-archiv', version:
 await page.tap('#BB_Felder');
 const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.tap('#Archiv_Import')]);
 await chooser.setFiles({ name: 'saison.json', mimeType: 'application/json', buffer: archive });
-await page.waitForFunction(() => /übernommen\.$/.test(document.getElementById('Felder_Meldung').textContent), null, { timeout: 600000 });
+await page.waitForFunction(() => /übernommen\.$/.test(document.getElementById('Felder_Meldung').textContent)
+  || document.querySelector('dialog[open] .error, #Fehler_Dialog[open]'), null, { timeout: 600000 }).catch(() => {});
+const said = await page.evaluate(() => [document.getElementById('Felder_Meldung')?.textContent, document.querySelector('dialog[open]')?.textContent]);
+if (!/übernommen\.$/.test(said[0] ?? '')) throw new Error(`the archive was not taken: ${said.join(' | ')}`);
 
 async function timed(act) {
   await page.evaluate(() => {
@@ -122,4 +127,4 @@ console.log(`archive of ${(archive.length / 1048576).toFixed(1)} MiB; the plan's
 console.log(`tap on "Ernteplan" to the plan shown: ${ms(opened)}`);
 console.log(`tap on "Planen" with another capacity to the plan shown: ${ms(again)}`);
 await browser.close();
-await server.close();
+await server.stop();
