@@ -84,6 +84,7 @@ felder.forEach((feld, f) => {
 });
 const archive = Buffer.from(JSON.stringify({ format: 'talvenor-archiv', version: 1, felder, proben, wetter }));
 
+console.error(`archive of ${(archive.length / 1048576).toFixed(1)} MiB made; importing`);
 await page.tap('#BB_Felder');
 const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.tap('#Archiv_Import')]);
 await chooser.setFiles({ name: 'saison.json', mimeType: 'application/json', buffer: archive });
@@ -95,7 +96,10 @@ if (!/übernommen\.$/.test(said[0] ?? '')) throw new Error(`the archive was not 
 async function timed(act) {
   await page.evaluate(() => {
     window.benchDone = new Promise((resolve) => {
-      const before = document.getElementById('EP_Plan')?.innerHTML ?? '';
+      // The plan shown before goes, so the one drawn anew is told apart
+      // even where it is the same.
+      document.getElementById('EP_Plan')?.replaceChildren();
+      const before = '';
       const observer = new MutationObserver(() => {
         const plan = document.getElementById('EP_Plan');
         if (!plan || !plan.querySelector('table') || plan.innerHTML === before) return;
@@ -107,24 +111,55 @@ async function timed(act) {
     document.addEventListener('click', () => { window.benchStart = performance.now(); }, { capture: true, once: true });
   });
   await act();
-  return page.evaluate(async () => (await window.benchDone) - window.benchStart);
+  const took = await Promise.race([
+    page.evaluate(async () => (await window.benchDone) - window.benchStart),
+    new Promise((resolve) => { setTimeout(() => resolve(undefined), 120000); }),
+  ]);
+  if (took === undefined) {
+    const shown = await page.evaluate(() => (document.getElementById('EP_Dialog')?.textContent ?? '').slice(0, 400));
+    throw new Error(`no plan shown within 2 minutes: ${shown}`);
+  }
+  return took;
 }
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+console.error('imported');
 const opened = [];
 const again = [];
 for (let run = 0; run < runs; ++run) {
   opened.push(await timed(() => page.tap('#Ernteplan')));
   await page.tap('#EP_Leistung');
+  await page.keyboard.press('Control+A');
   await page.keyboard.type(run % 2 ? '10' : '12,5');
   again.push(await timed(() => page.tap('#EP_Planen')));
   await page.tap('#EP_Schliessen');
 }
+// One more opening under the profiler: the time in the core's WebAssembly
+// against the page's script and the browser's own work.
+const cdp = await context.newCDPSession(page);
+await cdp.send('Profiler.enable');
+await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+await cdp.send('Profiler.start');
+await timed(() => page.tap('#Ernteplan'));
+const { profile } = await cdp.send('Profiler.stop');
+const self = new Map(profile.nodes.map((n) => [n.id, 0]));
+profile.samples.forEach((id, i) => self.set(id, self.get(id) + (profile.timeDeltas[i] ?? 0)));
+let wasm = 0, script = 0, other = 0;
+for (const n of profile.nodes) {
+  const t = self.get(n.id) / 1000;
+  const { url, functionName } = n.callFrame;
+  if (url.includes('wasm') || /^\$?wasm-function|^[A-Za-z_].*\(.*\)$/.test(functionName) && url === '') wasm += t;
+  else if (url.startsWith('http')) script += t;
+  else if (!['(idle)', '(program)', '(garbage collector)'].includes(functionName)) other += t;
+  else other += functionName === '(idle)' ? 0 : t;
+}
+await page.tap('#EP_Schliessen');
 const rows = await page.evaluate(() => document.querySelectorAll('#EP_Plan tr').length);
 const ms = (values) => `${median(values).toFixed(0)} ms (median of ${values.length}; ${values.map((v) => v.toFixed(0)).join(', ')})`;
 console.log(`== "Ernteplan" with ${fieldCount} fields, ${proben.length} samples and ${stationCount} stations' ten years (390 × 844, touch, chromium ${browser.version()})`);
 console.log(`archive of ${(archive.length / 1048576).toFixed(1)} MiB; the plan's tables hold ${rows} rows`);
 console.log(`tap on "Ernteplan" to the plan shown: ${ms(opened)}`);
 console.log(`tap on "Planen" with another capacity to the plan shown: ${ms(again)}`);
+console.log(`one opening profiled: ${wasm.toFixed(0)} ms in the core's WebAssembly, ${script.toFixed(0)} ms in the page's script, ${other.toFixed(0)} ms the browser's own (layout, style, garbage)`);
 await browser.close();
 await server.stop();
