@@ -16,7 +16,7 @@ import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { promisify } from 'node:util';
 import { phoneBrowser, phone, wide, shot } from './lib/phone.mjs';
-import { dwdDailyText, dwdZip, markedEncrypted, mosmixKml, mosmixKmz, withClaimedSize, zipOfMany } from './lib/weather.mjs';
+import { dwdDailyText, dwdZip, markedEncrypted, mosmixKml, mosmixKmz, withClaimedSize, withEntryHeader, zipOfMany, zipOfTwins } from './lib/weather.mjs';
 
 const env = phoneBrowser();
 const bounded = { timeout: 30_000 };
@@ -221,6 +221,8 @@ describe('the weather on the page', () => {
     await context.close();
   });
 
+  const produkt = 'produkt_klima_tag_20250101_20260901_01766.txt';
+  const damaged = (name) => `„${name}“ lässt sich nicht entpacken: Die ZIP-Datei ist beschädigt oder keine ZIP-Datei.`;
   test('a zip the page must not unpack, or without DWD\'s days, is refused whole in German and nothing is kept', async () => {
     const { context, page } = await openAt(phone);
     await saveDrySample(page, 'Südhang');
@@ -231,6 +233,11 @@ describe('the weather on the page', () => {
       { name: 'viele.zip', bytes: zipOfMany(257), says: '„viele.zip“ wird nicht entpackt: Sie enthält mehr als 256 Dateien; so ist keine ZIP-Datei des DWD aufgebaut.' },
       // The directory claims more than the entry holds: the real length tells.
       { name: 'gross.zip', bytes: withClaimedSize(seasonZip, 1000), says: '„gross.zip“ lässt sich nicht entpacken: Die ZIP-Datei ist beschädigt oder keine ZIP-Datei.' },
+      // The produkt file claiming the size of its header and first 100 days:
+      // not read as the first 100 days.
+      { name: 'kurz.zip', bytes: withEntryHeader(seasonZip, produkt, { size: Buffer.byteLength(season.split('\r\n').slice(0, 101).join('\r\n') + '\r\n') }), says: damaged('kurz.zip') },
+      { name: 'pruefsumme.zip', bytes: withEntryHeader(seasonZip, produkt, { crc: 0x12345678 }), says: damaged('pruefsumme.zip') },
+      { name: 'doppelt.zip', bytes: zipOfTwins(produkt, season, season), says: damaged('doppelt.zip') },
       { name: 'fremd.zip', bytes: zipOfMany(2), says: /^„fremd\.zip“ enthält keine Wetterdaten des DWD/ },
       { name: 'kaputt.kmz', bytes: mosmixKmz(mosmixKml().slice(0, 500)), says: '„kaputt.kmz“ wird nicht geladen (MOSMIX_L_2026090121_10315.kml): Die Vorhersagedatei ist kein gültiges XML.' },
     ];
@@ -307,6 +314,51 @@ describe('the harvest plan on the page', () => {
     await page.tap('#EP_Schliessen');
     await page.waitForSelector('#EP_Dialog:not([open])', { state: 'attached' });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'Ernteplan');
+    await context.close();
+  });
+
+  test('by keys: with the capacity refused a tick keeps the focus; the CSV is of the capacity typed, planned first', async () => {
+    const { context, page } = await openAt(wide);
+    await saveDrySample(page, 'Südhang', '326');
+    await saveDrySample(page, 'Nordschlag', '335');
+    await openField(page, 'Südhang');
+    await typeArea(page, '10');
+    await page.click('#Felder_Liste .field-row:has-text("Nordschlag")');
+    await typeArea(page, '2,5');
+    await pickWeather(page, 'tageswerte_KL_01766_akt.zip', seasonZip);
+    await untilStatus(page, /geladen/);
+    await page.click('#Ernteplan');
+    await page.waitForSelector('#EP_Dialog[open]');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'EP_Leistung');
+
+    await page.keyboard.type('0');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.isVisible('#EP_Leistung_Fehler'), true);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'EP_Leistung');
+    const onTick = () => page.evaluate(() => document.activeElement.type === 'checkbox');
+    for (let i = 0; i < 5 && !(await onTick()); ++i) await page.keyboard.press('Tab');
+    assert.ok(await onTick(), 'Tab reaches a tick');
+    await page.keyboard.press('Space');
+    assert.equal(await page.evaluate(() => document.activeElement.checked), false, 'Space unticks');
+    assert.equal(await page.evaluate(() => document.activeElement.type), 'checkbox', 'the tick keeps the focus');
+    assert.equal(await page.isVisible('#EP_Leistung_Fehler'), true);
+    await page.keyboard.press('Space');
+
+    // 5 typed, not planned: the CSV plans it first, and the view shows what it holds.
+    await page.click('#EP_Leistung');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('12,5');
+    await page.keyboard.press('Enter');
+    assert.match(await page.textContent('#EP_Plan .plan-capacity'), /^Häcksler: 12,5 ha am Tag/);
+    await page.click('#EP_Leistung');
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('Backspace');
+    await page.keyboard.type('5');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#EP_CSV')]);
+    assert.match(await page.textContent('#EP_Plan .plan-capacity'), /^Häcksler: 5 ha am Tag/);
+    const csv = (await readFile(await download.path())).toString('latin1');
+    const csvDays = csv.split('\r\n\r\n')[0].split('\r\n').slice(1).filter(Boolean);
+    assert.equal(csvDays.length, (await page.$$('#EP_Plan .plan-days tbody tr')).length, 'the CSV\'s days are the view\'s');
+    for (const line of csvDays) assert.ok(Number(line.split(';')[2].replace(',', '.')) <= 5, line);
     await context.close();
   });
 
