@@ -194,6 +194,24 @@ describe('the weather on the page', () => {
     await fresh.page.tap('#Felder_Liste .field-row:has-text("Südhang")');
     assert.match(await fresh.page.textContent('#Verfahren'), byWeather);
     await fresh.context.close();
+
+    // The worker that read the archive refuses its weather: the import is
+    // refused, not taken as one without weather.
+    const refusing = await openAt(phone, { serviceWorkers: 'block' });
+    await refusing.context.route('**/archive_worker.js', async (route) => {
+      const response = await route.fetch();
+      const body = (await response.text()).replace('data.weather ? shell.archiveWeather()', "data.weather ? { error: shell.fieldText('ArchiveNotRead') }");
+      await route.fulfill({ response, body });
+    });
+    await refusing.page.tap('#BB_Felder');
+    await refusing.page.waitForSelector('#Felder[open]');
+    const [refused] = await Promise.all([refusing.page.waitForEvent('filechooser'), refusing.page.tap('#Archiv_Import')]);
+    await refused.setFiles({ name: 'Talvenor-Archiv.json', mimeType: 'application/json', buffer: archive });
+    await refusing.page.waitForSelector('#Fehler[open]', bounded);
+    assert.match(await refusing.page.textContent('#Fehler_Text'), /\S/);
+    assert.equal((await storedWeather(refusing.page))?.length ?? 0, 0);
+    assert.equal(await refusing.page.$('#Felder_Liste .field-row'), null);
+    await refusing.context.close();
   });
 
   test('a stored station\'s weather that cannot be read is said, left as it is, and the field keeps its straight line', async () => {
