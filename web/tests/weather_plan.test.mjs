@@ -214,6 +214,39 @@ describe('the weather on the page', () => {
     await refusing.context.close();
   });
 
+  test('two tabs loading years of one station at once: the stored record holds both', async () => {
+    const { context, page } = await openAt(phone);
+    await saveDrySample(page, 'Südhang');
+    const other = await context.newPage();
+    await other.goto(`${env.origin()}/`);
+    await other.waitForSelector('#F_Main:not([aria-busy])');
+    await openField(page, 'Südhang');
+    await openField(other, 'Südhang');
+    const year = (y, last = 31) => dwdZip(dwdDailyText({ from: new Date(Date.UTC(y, 0, 1)), to: new Date(Date.UTC(y, 11, last)) }), { from: `${y}0101`, to: `${y}12${last}` });
+    await Promise.all([pickWeather(page, 'tageswerte_KL_01766_2024.zip', year(2024)), pickWeather(other, 'tageswerte_KL_01766_2025.zip', year(2025))]);
+    await Promise.all([untilStatus(page, /geladen/), untilStatus(other, /geladen/)]);
+    await untilStoredWeather(page, ['beobachtet-1766']);
+    // Both writes land after their status is said: waited for, a bounded number of looks.
+    const storedDays = () => page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('talvenor-felder');
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const read = request.result.transaction('wetter').objectStore('wetter').get('beobachtet-1766');
+        read.onsuccess = () => {
+          request.result.close();
+          resolve(JSON.parse(read.result).tage.length);
+        };
+      };
+    }));
+    let days = await storedDays();
+    for (let i = 0; i < 100 && days !== 366 + 365; ++i) {
+      await page.waitForTimeout(50);
+      days = await storedDays();
+    }
+    assert.equal(days, 366 + 365);
+    await context.close();
+  });
+
   test('a stored station\'s weather that cannot be read is said, left as it is, and the field keeps its straight line', async () => {
     const { context, page } = await openAt(phone);
     await saveDrySample(page, 'Südhang');
