@@ -269,6 +269,25 @@ describe('the weather on the page', () => {
     await untilStatus(page, /Die gespeicherten Wetterdaten .* sind nicht lesbar und bleiben unverändert gespeichert/);
     assert.equal(await page.textContent('#Verfahren'), straightLine);
     assert.deepEqual(await storedWeather(page), ['beobachtet-1766']);
+
+    // The station's weather loaded again: not written over what cannot be
+    // read, the write said as failed.
+    await pickWeather(page, 'tageswerte_KL_01766_akt.zip', seasonZip);
+    await page.waitForSelector('#Fehler[open]', bounded);
+    assert.match(await page.textContent('#Fehler_Text'), /JSON/);
+    await page.tap('#Fehler_OK');
+    const stored = await page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('talvenor-felder');
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const read = request.result.transaction('wetter').objectStore('wetter').get('beobachtet-1766');
+        read.onsuccess = () => {
+          request.result.close();
+          resolve(read.result);
+        };
+      };
+    }));
+    assert.equal(stored, '{"id":"beobachtet-1766","art":"beobachtet"');
     await context.close();
   });
 
