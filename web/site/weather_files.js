@@ -53,7 +53,7 @@ function directory(bytes, mostEntries) {
     const nameBytes = bytes.subarray(at + 46, at + 46 + nameLength);
     // Bit 11: the name in UTF-8; else in the zip's old code page, taken
     // byte for byte.
-    const name = flags & 0x800 ? new TextDecoder('utf-8').decode(nameBytes) : String.fromCharCode(...nameBytes);
+    const name = flags & 0x800 ? new TextDecoder('utf-8').decode(nameBytes) : Array.from(nameBytes, (b) => String.fromCharCode(b)).join('');
     const entry = { name, method: u16(bytes, at + 10), crc: u32(bytes, at + 16), packed: u32(bytes, at + 20), size: u32(bytes, at + 24), offset: u32(bytes, at + 42) };
     const wide = ['size', 'packed', 'offset'].filter((key) => entry[key] === 0xffffffff);
     if (wide.length) {
