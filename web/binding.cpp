@@ -86,6 +86,7 @@ EMSCRIPTEN_BINDINGS(talvenor)
         .function("weatherUnreadable", &talvenor::WebShell::weatherUnreadable)
         .function("archiveWeather", &talvenor::WebShell::archiveWeather)
         .function("mergeWeather", &talvenor::WebShell::mergeWeather)
+        .class_function("joinedWeatherText", &talvenor::WebShell::joinedWeatherText)
         .function("outlook", &talvenor::WebShell::outlook)
         .function("plan", &talvenor::WebShell::plan)
         .function("planCsv", &talvenor::WebShell::planCsv);

@@ -44,6 +44,14 @@ bool characters(MosmixReader& reader, const std::string& text)
     return reader.characters(text);
 }
 
+// As bytes(): no count is read as a count past the bound.
+bool markup(MosmixReader& reader, double count)
+{
+    if (!(count >= 0) || count > 9007199254740992.0)
+        count = 9007199254740992.0;
+    return reader.markup(static_cast<std::uint64_t>(count));
+}
+
 bool doctype(MosmixReader& reader)
 {
     return reader.doctype();
@@ -101,6 +109,7 @@ EMSCRIPTEN_BINDINGS(talvenor_mosmix_reader)
     emscripten::class_<MosmixReader>("MosmixReader")
         .constructor<>()
         .function("bytes", &bytes)
+        .function("markup", &markup)
         .function("doctype", &doctype)
         .function("notXml", &notXml)
         .function("start", &start)

@@ -318,6 +318,12 @@ public:
     // batch: { records } to write, or { error }.
     val archiveWeather() const;
     val mergeWeather(val texts);
+    // A station's record as this tab writes it (`mine`) joined with the one
+    // another tab stored meanwhile under its key (joinedWeather: mine wins
+    // a shared day, the stored one's other days stay): { text }, or
+    // { error } in German where either cannot be read, so that the stored
+    // one is left as it is.
+    static val joinedWeatherText(const std::string& stored, const std::string& mine);
     // A field's forecast as its view shows it: { weather, methodText,
     // forecast, window, notes }, weather whether the weather gave it.
     val outlook(const std::string& fieldId, double target) const;

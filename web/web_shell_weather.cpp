@@ -261,6 +261,19 @@ val WebShell::archiveWeather() const
     return list;
 }
 
+val WebShell::joinedWeatherText(const std::string& stored, const std::string& mine)
+{
+    const auto kept = readWeatherRecord(stored);
+    if (const auto* why = std::get_if<std::string>(&kept))
+        return refusal(*why);
+    const auto loaded = readWeatherRecord(mine);
+    if (const auto* why = std::get_if<std::string>(&loaded))
+        return refusal(*why);
+    val v = val::object();
+    v.set("text", writeWeatherRecord(joinedWeather(std::get<StationWeather>(kept), std::get<StationWeather>(loaded))));
+    return v;
+}
+
 val WebShell::outlook(const std::string& fieldId, double target) const
 {
     const FieldOutlook o = season_.outlook(fieldId, clampedTarget(target), settings_);

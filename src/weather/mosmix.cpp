@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Driver {
     XML_Parser parser = nullptr;
     MosmixReader reader;
     std::vector<MosmixAttribute> attributes;
+    std::uint64_t starts = 0;  // the start tags so far, for MosmixReader::markup
 
     int line() const { return static_cast<int>(XML_GetCurrentLineNumber(parser)); }
 
@@ -65,6 +67,10 @@ std::variant<MosmixForecast, std::string> readMosmix(std::string_view bytes)
         parser.get(),
         [](void* data, const XML_Char* tag, const XML_Char** attributes) {
             Driver& self = driver(data);
+            if (!self.reader.markup(++self.starts)) {
+                self.go(false);
+                return;
+            }
             self.attributes.clear();
             for (const char** a = attributes; a[0] != nullptr; a += 2)
                 self.attributes.push_back(split(a[0], a[1]));

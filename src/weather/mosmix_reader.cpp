@@ -252,6 +252,13 @@ bool MosmixReader::bytes(std::uint64_t size)
     return !refused();
 }
 
+bool MosmixReader::markup(std::uint64_t count)
+{
+    if (count > mosmixMostMarkup)
+        return fail(weatherText(WeatherText::MosmixTooMuchMarkup, {std::to_string(mosmixMostMarkup)}));
+    return !refused();
+}
+
 bool MosmixReader::doctype()
 {
     return fail(std::string(weatherText(WeatherText::MosmixDoctype)));

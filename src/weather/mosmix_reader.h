@@ -31,6 +31,11 @@ inline constexpr std::size_t mosmixLargest = 64u << 20;
 inline constexpr int mosmixDeepest = 32;
 // MOSMIX_L runs 240 hours ahead; more steps than this are no MOSMIX_L.
 inline constexpr std::size_t mosmixMostSteps = 1000;
+// A MOSMIX_L station file has about 115 elements of 4 tags each and 247 time
+// steps of 2: some 1,000 tags. A file of more markup than this ('<' on the
+// page, start tags on the desktop) is none, and is refused before a parser
+// builds a tree of millions of tiny elements.
+inline constexpr std::uint64_t mosmixMostMarkup = 200'000;
 // Hourly values a local day needs for its extremes: with fewer, the night's
 // minimum or the afternoon's maximum may be among the missing hours.
 inline constexpr int mosmixDayHours = 18;
@@ -81,7 +86,8 @@ struct MosmixAttribute {
 // One station per file: a KML with more than one Placemark is refused, so
 // that a station's days never mix with another's.
 //
-// Refused in German naming why: more than mosmixLargest bytes, a DOCTYPE
+// Refused in German naming why: more than mosmixLargest bytes, more markup
+// than mosmixMostMarkup, a DOCTYPE
 // (no DTD is read and no entity expanded: the parser is told to read none,
 // and the file is refused once one is seen), XML that does not parse,
 // nesting deeper than mosmixDeepest, a document that is not KML or not
@@ -100,6 +106,10 @@ class MosmixReader {
 public:
     // The file's size, before any of its contents.
     bool bytes(std::uint64_t size);
+    // The markup counted so far (the page's '<' before parsing, the
+    // desktop's start tags as they come): more than mosmixMostMarkup is no
+    // MOSMIX file.
+    bool markup(std::uint64_t count);
     // The file has a DOCTYPE.
     bool doctype();
     // The file is no well-formed XML; line 0 where the parser does not say.

@@ -159,6 +159,8 @@ constexpr WeatherTextRow table[] = {
     {WeatherText::MosmixPositionOffGlobe, "MosmixPositionOffGlobe",
      "Die Lage der Station in der MOSMIX-Vorhersage, „{0}“, liegt nicht auf der Erde: Die Breite reicht von −90 "
      "bis 90°, die Länge von −180 bis 180°."},
+    {WeatherText::MosmixTooMuchMarkup, "MosmixTooMuchMarkup",
+     "Die Vorhersagedatei enthält mehr als {0} XML-Tags; so viele hat keine MOSMIX-Vorhersage einer Station."},
     {WeatherText::RecordNotJson, "RecordNotJson", "Die Wetterdaten sind kein JSON-Objekt, wie Talvenor es schreibt."},
     {WeatherText::RecordKey, "RecordKey", "Die Wetterdaten haben den unbekannten Schlüssel „{0}“."},
     {WeatherText::RecordValue, "RecordValue", "In den Wetterdaten ist „{0}“ nicht {1}."},

@@ -105,6 +105,7 @@ enum class WeatherText {
     MosmixTooDeepUnplaced,  // "{0}" the deepest taken
     MosmixPositionInvalid,  // "{0}" the text
     MosmixPositionOffGlobe,  // "{0}" the text
+    MosmixTooMuchMarkup,  // "{0}" the most taken
     // The stations' weather as the season keeps it, and the files picked.
     RecordNotJson,
     RecordKey,  // "{0}" the key

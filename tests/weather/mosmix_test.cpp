@@ -257,6 +257,12 @@ TEST(Mosmix, RefusesInGermanNamingWhy)
         EXPECT_TRUE(validUtf8(r));
     }
     EXPECT_NE(refusal(std::string(mosmixLargest + 1, ' ')).find("64 MiB"), std::string::npos);
+    // Tiny elements past the bound, counted by expat's start tags: refused
+    // as the page refuses them, whatever comes after.
+    std::string many = "<kml xmlns=\"http://www.opengis.net/kml/2.2\">";
+    for (std::uint64_t i = 0; i < mosmixMostMarkup; ++i)
+        many += "<b/>";
+    EXPECT_EQ(refusal(many + "</kml>"), weatherText(WeatherText::MosmixTooMuchMarkup, {"200000"}));
 }
 
 // What DWD writes besides: comments, other elements and an unknown

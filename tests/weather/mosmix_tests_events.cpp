@@ -63,6 +63,13 @@ TEST(MosmixReader, EventsFromAParserWithoutLines)
     }
     {
         MosmixReader r;
+        EXPECT_TRUE(r.markup(mosmixMostMarkup));
+        EXPECT_FALSE(r.markup(mosmixMostMarkup + 1));
+        EXPECT_FALSE(r.start("http://www.opengis.net/kml/2.2", "kml", {}));
+        EXPECT_EQ(text(r), weatherText(WeatherText::MosmixTooMuchMarkup, {"200000"}));
+    }
+    {
+        MosmixReader r;
         bool reading = true;
         for (int i = 0; i < 40 && reading; ++i)
             reading = r.start("http://www.opengis.net/kml/2.2", i == 0 ? "kml" : "Folder", {});

@@ -24,7 +24,7 @@ export async function setUpFields(page) {
     notSaved: (reason) => shell.recordsNotSaved(reason),
     cannotRead: (reason) => shell.recordsNotRead(reason),
     newer: word('NewerVersionStored'),
-  }, (key) => shell.text(key));
+  }, (key) => shell.text(key), (stored, mine) => shell.constructor.joinedWeatherText(stored, mine));
   const today = () => {
     const now = new Date();
     return [now.getFullYear(), now.getMonth() + 1, now.getDate()];

@@ -105,7 +105,9 @@ export function archiveImport({ shell, word, page, status, writer, store, isOpen
         return;
       }
       if (head.weather > 0) {
-        const merged = shell.mergeWeather(await reader.ask({ weather: true }));
+        // The worker's refusal is no empty list of weather: said as a batch's.
+        const weather = await reader.ask({ weather: true });
+        const merged = weather.error !== undefined ? weather : shell.mergeWeather(weather);
         if (merged.error !== undefined) {
           status.replaceChildren();
           page.showError(merged.error);

@@ -4,7 +4,8 @@
 // the fields left out and the legend; saved for the contractor as the core's
 // CSV, and printed alone on one A4 page by the print stylesheet. Every word,
 // number and mark is the core's; a capacity it refuses is said below its box,
-// which keeps the focus.
+// which takes the focus where the plan was asked from it (or for the CSV or
+// the print), not where a tick asked it.
 import { button, element } from './elements.js';
 
 const table = (className, heads, rows) => element('div', { className: 'plan-scroll' }, [
@@ -87,9 +88,10 @@ export function harvestPlan({ shell, word, fields, target, today, save, showErro
     capacity.removeAttribute('aria-invalid');
     capacity.removeAttribute('aria-describedby');
   }
-  // A refusal of the box below it; the focus stays in the box, and where it
-  // was there already the refusal is said aloud.
-  function refuse(message) {
+  // A refusal of the box below it; where `toBox`, the focus goes to the box,
+  // and where it was there already the refusal is said aloud. A tick keeps
+  // the focus: the refusal stands beside the box all the same.
+  function refuse(message, toBox) {
     const wasThere = document.activeElement === capacity;
     unmark();
     problem.textContent = message;
@@ -97,17 +99,18 @@ export function harvestPlan({ shell, word, fields, target, today, save, showErro
     capacity.setAttribute('aria-invalid', 'true');
     capacity.setAttribute('aria-describedby', problem.id);
     if (wasThere) requestAnimationFrame(() => { if (problem.textContent === message) spoken.textContent = message; });
+    if (!toBox) return;
     capacity.focus();
     capacity.select();
   }
   // The plan as the box and the ticks ask for it; null where refused: a
   // capacity refused beside its box, the plan's own refusal (no field to
-  // plan) where the plan would be.
-  function showPlan() {
+  // plan) where the plan would be; `toBox` as refuse's.
+  function showPlan(toBox) {
     const plan = shell.plan(...asked());
     if (plan.error !== undefined) {
       if (plan.box === 'capacity') {
-        refuse(plan.error);
+        refuse(plan.error, toBox);
         shown.replaceChildren();
       } else {
         unmark();
@@ -124,21 +127,24 @@ export function harvestPlan({ shell, word, fields, target, today, save, showErro
   }
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    showPlan();
+    showPlan(true);
   });
-  choices.addEventListener('change', () => showPlan());
+  choices.addEventListener('change', () => showPlan(false));
 
+  // What is saved or printed is the plan the view shows: planned anew as
+  // the box says, typed but not yet asked for or not.
   function saveCsv() {
+    if (!showPlan(true)) return;
     const file = shell.planCsv(...asked());
     if (file.error !== undefined) {
-      if (showPlan()) showError(file.error);
+      showError(file.error);
       return;
     }
     save(file.name, file.bytes, word('SavePlanCsv'));
   }
 
   function printPlan() {
-    const plan = showPlan();
+    const plan = showPlan(true);
     if (!plan) return;
     printed.replaceChildren(element('h1', { textContent: plan.title }), ...planParts(plan, word));
     document.body.classList.add('printing-plan');
@@ -157,7 +163,7 @@ export function harvestPlan({ shell, word, fields, target, today, save, showErro
         element('span', { textContent: row.name }),
       ])),
     );
-    showPlan();
+    showPlan(false);
     dialog.showModal();
     capacity.focus();
   }

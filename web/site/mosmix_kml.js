@@ -60,6 +60,11 @@ function tell(element, reader) {
 export function readKml(text, reader, size = utf8Length(text)) {
   // Refused by its size before the parser holds it twice.
   if (!reader.bytes(size)) return reader.finish();
+  // A file of millions of tiny elements would hold the page for long in the
+  // parser and in a call to the core for each: counted first, cheaply.
+  let marks = 0;
+  for (let at = text.indexOf('<'); at >= 0; at = text.indexOf('<', at + 1)) marks += 1;
+  if (!reader.markup(marks)) return reader.finish();
   // A MOSMIX file has no DTD: one is refused before any parser could expand
   // its entities, whatever an engine's own limits.
   if (/<!DOCTYPE/i.test(text)) {

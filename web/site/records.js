@@ -13,7 +13,9 @@
 // In "wetter", under each station's weather id ("beobachtet-1766"), the
 // weather "Wetterdaten laden" read, as the core writes a station's record;
 // written in the transaction of the act that loaded it, read with the
-// fields at the start.
+// fields at the start. What another tab stored meanwhile under the same key
+// is read in that transaction and joined by the core (joinWeather), so
+// that two tabs loading one station's years keep both.
 //
 // Opened only when the field's view or "Probe speichern" is first used: the
 // page's start reads nothing of it.
@@ -67,7 +69,9 @@ function asText(value) {
 // The messages are the core's ({ notSaved(reason), cannotRead(reason),
 // newer }); why the browser's storage failed is storage.js's, as for the
 // session, worded by text(key), the core's words for its reasons.
-export function recordStore(texts, text) {
+// joinWeather(stored, mine): the core's join of a station's record with
+// the one stored, { text } or { error } in German.
+export function recordStore(texts, text, joinWeather) {
   let connection = null;
 
   function connect() {
@@ -184,15 +188,39 @@ export function recordStore(texts, text) {
     // puts: [{ store, id, text }], deletes: [{ store, id }], all in one
     // transaction: {} once on disk, or { failure } in German. A quiet write
     // is not told to the other tabs: one of many steps, told once by tell().
+    // A station's weather is joined with what is stored under its key, read
+    // in the same transaction; a stored one that cannot be read is left as
+    // it is, and the whole write fails, said in the core's words.
     write(puts, deletes = [], { quiet = false } = {}) {
+      let refused = null;
       const writing = queue.then(() => transact('readwrite', (transaction, done) => {
-        for (const { store, id, text } of puts) transaction.objectStore(store).put(text, id);
+        for (const { store, id, text } of puts) {
+          const objects = transaction.objectStore(store);
+          if (store !== 'wetter') {
+            objects.put(text, id);
+            continue;
+          }
+          const stored = objects.get(id);
+          stored.onsuccess = () => {
+            if (stored.result === undefined) {
+              objects.put(text, id);
+              return;
+            }
+            const joined = joinWeather(asText(stored.result), text);
+            if (joined.error !== undefined) {
+              refused = joined.error;
+              transaction.abort();
+              return;
+            }
+            objects.put(joined.text, id);
+          };
+        }
         for (const { store, id } of deletes) transaction.objectStore(store).delete(id);
         done({});
       })).then((outcome) => {
         if (!quiet) announce();
         return outcome;
-      }, (error) => ({ failure: texts.notSaved(describe(error)) }));
+      }, (error) => ({ failure: texts.notSaved(refused ?? describe(error)) }));
       queue = writing;
       return writing;
     },

@@ -6,7 +6,7 @@
 // core's words. A forecast's KML (a KMZ's entry, or a .kml) is parsed by the
 // browser's own XML parser for the core's MOSMIX reader (mosmix_kml.js).
 // Nothing is fetched: the file is the user's own.
-import { unzipSync } from './fflate.js';
+import { inflateSync } from './fflate.js';
 import { readKml } from './mosmix_kml.js';
 
 // A refusal of the zip, by the core's key of the problem.
@@ -21,10 +21,11 @@ const u16 = (bytes, at) => bytes[at] | (bytes[at + 1] << 8);
 const u32 = (bytes, at) => (bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] << 24)) >>> 0;
 const u64 = (bytes, at) => u32(bytes, at) + u32(bytes, at + 4) * 2 ** 32;
 
-// The central directory's entries counted, each looked at for the flag of a
-// password (bit 0, set for ZipCrypto and AES alike), which fflate's filter
-// does not show. Where it cannot be walked, fflate says the zip is damaged.
-function checkDirectory(bytes, mostEntries) {
+// The central directory's entries, each looked at for the flag of a
+// password (bit 0, set for ZipCrypto and AES alike): [{ name, method, crc,
+// packed, size, offset }], the sizes and the offset from ZIP64's extra field
+// where the header's own say 0xFFFFFFFF. What cannot be walked is damaged.
+function directory(bytes, mostEntries) {
   let end = bytes.length - 22;
   while (end >= 0 && u32(bytes, end) !== 0x06054b50) {
     if (bytes.length - end > 65557) throw new Unpacking('damaged');
@@ -42,38 +43,76 @@ function checkDirectory(bytes, mostEntries) {
     }
   }
   if (count > mostEntries) throw new Unpacking('tooManyEntries');
+  const entries = [];
   for (let i = 0; i < count; i += 1) {
     if (at + 46 > bytes.length || u32(bytes, at) !== 0x02014b50) throw new Unpacking('damaged');
-    if (u16(bytes, at + 8) & 1) throw new Unpacking('encrypted');
-    at += 46 + u16(bytes, at + 28) + u16(bytes, at + 30) + u16(bytes, at + 32);
+    const flags = u16(bytes, at + 8);
+    if (flags & 1) throw new Unpacking('encrypted');
+    const nameLength = u16(bytes, at + 28);
+    const extraLength = u16(bytes, at + 30);
+    const nameBytes = bytes.subarray(at + 46, at + 46 + nameLength);
+    // Bit 11: the name in UTF-8; else in the zip's old code page, taken
+    // byte for byte.
+    const name = flags & 0x800 ? new TextDecoder('utf-8').decode(nameBytes) : Array.from(nameBytes, (b) => String.fromCharCode(b)).join('');
+    const entry = { name, method: u16(bytes, at + 10), crc: u32(bytes, at + 16), packed: u32(bytes, at + 20), size: u32(bytes, at + 24), offset: u32(bytes, at + 42) };
+    const wide = ['size', 'packed', 'offset'].filter((key) => entry[key] === 0xffffffff);
+    if (wide.length) {
+      let extra = at + 46 + nameLength;
+      const extraEnd = Math.min(extra + extraLength, bytes.length);
+      while (extra + 4 <= extraEnd && u16(bytes, extra) !== 1) extra += 4 + u16(bytes, extra + 2);
+      if (extra + 4 + 8 * wide.length > extraEnd) throw new Unpacking('damaged');
+      wide.forEach((key, k) => { entry[key] = u64(bytes, extra + 4 + 8 * k); });
+    }
+    entries.push(entry);
+    at += 46 + nameLength + extraLength + u16(bytes, at + 32);
   }
+  return entries;
+}
+
+// CRC-32 (the zip's polynomial, reflected), to check each unpacked entry
+// against the directory's.
+const crcTable = Uint32Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c;
+});
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (let i = 0; i < bytes.length; i += 1) c = crcTable[(c ^ bytes[i]) & 255] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
 }
 
 // The entries of a zip the core wants, [{ name, bytes }], or throws
-// Unpacking. Each entry's size as its header gives it is checked against the
-// bounds before it is unpacked (fflate unpacks into a buffer of that size,
-// never more), and its real length against that size after.
+// Unpacking. Each entry's size as the directory gives it is checked against
+// the bounds before it is unpacked; it is unpacked into that size and a
+// byte, so that one holding more than it claims is found damaged, not cut
+// short; and its CRC-32 must be the directory's. Two wanted entries of one
+// name are damaged too: which one the core would read is no one's choice.
 export function unpackWeatherZip(bytes, { wanted, bounds }) {
-  checkDirectory(bytes, bounds.mostEntries);
-  const sizes = new Map();
+  const chosen = directory(bytes, bounds.mostEntries).filter((entry) => !entry.name.endsWith('/') && wanted(entry.name));
   let total = 0;
-  let files;
-  try {
-    files = unzipSync(bytes, {
-      filter: (entry) => {
-        if (entry.name.endsWith('/') || !wanted(entry.name)) return false;
-        total += entry.originalSize;
-        if (entry.originalSize > bounds.largestEntry || total > bounds.largestTotal) throw new Unpacking('tooLarge');
-        sizes.set(entry.name, entry.originalSize);
-        return true;
-      },
-    });
-  } catch (error) {
-    throw error instanceof Unpacking ? error : new Unpacking('damaged');
+  const names = new Set();
+  for (const entry of chosen) {
+    total += entry.size;
+    if (entry.size > bounds.largestEntry || total > bounds.largestTotal) throw new Unpacking('tooLarge');
+    if (names.has(entry.name)) throw new Unpacking('damaged');
+    names.add(entry.name);
   }
-  return [...sizes].map(([name, size]) => {
-    const unpacked = files[name];
-    if (!unpacked || unpacked.length !== size) throw new Unpacking('damaged');
+  return chosen.map(({ name, method, crc, packed, size, offset }) => {
+    if (offset + 30 > bytes.length || u32(bytes, offset) !== 0x04034b50) throw new Unpacking('damaged');
+    const from = offset + 30 + u16(bytes, offset + 26) + u16(bytes, offset + 28);
+    if (from + packed > bytes.length) throw new Unpacking('damaged');
+    const data = bytes.subarray(from, from + packed);
+    let unpacked;
+    if (method === 0) unpacked = data.slice();
+    else if (method === 8) {
+      try {
+        unpacked = inflateSync(data, { out: new Uint8Array(size + 1) });
+      } catch {
+        throw new Unpacking('damaged');
+      }
+    } else throw new Unpacking('damaged');
+    if (unpacked.length !== size || crc32(unpacked) !== crc) throw new Unpacking('damaged');
     return { name, bytes: unpacked };
   });
 }

@@ -77,6 +77,8 @@ const cases = [
   ['a position with decimal commas', kml({ coordinates: '8,6,50,05,112' }), /ist keine Angabe Länge,Breite,Höhe/],
   ['larger than the cap', good, /zu groß: Mehr als 64 MiB/, 64 * 1024 * 1024 + 1],
   ['a size beyond 32 bits', good, /zu groß/, 2 ** 40],
+  // Counted before the parser builds their tree: 200 001 '<' in all.
+  ['tiny elements past the bound of markup', `<kml xmlns="${kmlSpace}">${'<b/>'.repeat(199_999)}</kml>`, /^Die Vorhersagedatei enthält mehr als 200000 XML-Tags/],
 ];
 
 // In the page: a core of its own, each text read by a new reader.

@@ -16,7 +16,7 @@ import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { promisify } from 'node:util';
 import { phoneBrowser, phone, wide, shot } from './lib/phone.mjs';
-import { dwdDailyText, dwdZip, markedEncrypted, mosmixKml, mosmixKmz, withClaimedSize, zipOfMany } from './lib/weather.mjs';
+import { dwdDailyText, dwdZip, markedEncrypted, mosmixKml, mosmixKmz, withClaimedSize, withEntryHeader, zipOfMany, zipOfTwins } from './lib/weather.mjs';
 
 const env = phoneBrowser();
 const bounded = { timeout: 30_000 };
@@ -194,6 +194,57 @@ describe('the weather on the page', () => {
     await fresh.page.tap('#Felder_Liste .field-row:has-text("Südhang")');
     assert.match(await fresh.page.textContent('#Verfahren'), byWeather);
     await fresh.context.close();
+
+    // The worker that read the archive refuses its weather: the import is
+    // refused, not taken as one without weather.
+    const refusing = await openAt(phone, { serviceWorkers: 'block' });
+    await refusing.context.route('**/archive_worker.js', async (route) => {
+      const response = await route.fetch();
+      const body = (await response.text()).replace('data.weather ? shell.archiveWeather()', "data.weather ? { error: shell.fieldText('ArchiveNotRead') }");
+      await route.fulfill({ response, body });
+    });
+    await refusing.page.tap('#BB_Felder');
+    await refusing.page.waitForSelector('#Felder[open]');
+    const [refused] = await Promise.all([refusing.page.waitForEvent('filechooser'), refusing.page.tap('#Archiv_Import')]);
+    await refused.setFiles({ name: 'Talvenor-Archiv.json', mimeType: 'application/json', buffer: archive });
+    await refusing.page.waitForSelector('#Fehler[open]', bounded);
+    assert.match(await refusing.page.textContent('#Fehler_Text'), /\S/);
+    assert.equal((await storedWeather(refusing.page))?.length ?? 0, 0);
+    assert.equal(await refusing.page.$('#Felder_Liste .field-row'), null);
+    await refusing.context.close();
+  });
+
+  test('two tabs loading years of one station at once: the stored record holds both', async () => {
+    const { context, page } = await openAt(phone);
+    await saveDrySample(page, 'Südhang');
+    const other = await context.newPage();
+    await other.goto(`${env.origin()}/`);
+    await other.waitForSelector('#F_Main:not([aria-busy])');
+    await openField(page, 'Südhang');
+    await openField(other, 'Südhang');
+    const year = (y, last = 31) => dwdZip(dwdDailyText({ from: new Date(Date.UTC(y, 0, 1)), to: new Date(Date.UTC(y, 11, last)) }), { from: `${y}0101`, to: `${y}12${last}` });
+    await Promise.all([pickWeather(page, 'tageswerte_KL_01766_2024.zip', year(2024)), pickWeather(other, 'tageswerte_KL_01766_2025.zip', year(2025))]);
+    await Promise.all([untilStatus(page, /geladen/), untilStatus(other, /geladen/)]);
+    await untilStoredWeather(page, ['beobachtet-1766']);
+    // Both writes land after their status is said: waited for, a bounded number of looks.
+    const storedDays = () => page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('talvenor-felder');
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const read = request.result.transaction('wetter').objectStore('wetter').get('beobachtet-1766');
+        read.onsuccess = () => {
+          request.result.close();
+          resolve(JSON.parse(read.result).tage.length);
+        };
+      };
+    }));
+    let days = await storedDays();
+    for (let i = 0; i < 100 && days !== 366 + 365; ++i) {
+      await page.waitForTimeout(50);
+      days = await storedDays();
+    }
+    assert.equal(days, 366 + 365);
+    await context.close();
   });
 
   test('a stored station\'s weather that cannot be read is said, left as it is, and the field keeps its straight line', async () => {
@@ -218,9 +269,30 @@ describe('the weather on the page', () => {
     await untilStatus(page, /Die gespeicherten Wetterdaten .* sind nicht lesbar und bleiben unverändert gespeichert/);
     assert.equal(await page.textContent('#Verfahren'), straightLine);
     assert.deepEqual(await storedWeather(page), ['beobachtet-1766']);
+
+    // The station's weather loaded again: not written over what cannot be
+    // read, the write said as failed.
+    await pickWeather(page, 'tageswerte_KL_01766_akt.zip', seasonZip);
+    await page.waitForSelector('#Fehler[open]', bounded);
+    assert.match(await page.textContent('#Fehler_Text'), /JSON/);
+    await page.tap('#Fehler_OK');
+    const stored = await page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('talvenor-felder');
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const read = request.result.transaction('wetter').objectStore('wetter').get('beobachtet-1766');
+        read.onsuccess = () => {
+          request.result.close();
+          resolve(read.result);
+        };
+      };
+    }));
+    assert.equal(stored, '{"id":"beobachtet-1766","art":"beobachtet"');
     await context.close();
   });
 
+  const produkt = 'produkt_klima_tag_20250101_20260901_01766.txt';
+  const damaged = (name) => `„${name}“ lässt sich nicht entpacken: Die ZIP-Datei ist beschädigt oder keine ZIP-Datei.`;
   test('a zip the page must not unpack, or without DWD\'s days, is refused whole in German and nothing is kept', async () => {
     const { context, page } = await openAt(phone);
     await saveDrySample(page, 'Südhang');
@@ -231,6 +303,11 @@ describe('the weather on the page', () => {
       { name: 'viele.zip', bytes: zipOfMany(257), says: '„viele.zip“ wird nicht entpackt: Sie enthält mehr als 256 Dateien; so ist keine ZIP-Datei des DWD aufgebaut.' },
       // The directory claims more than the entry holds: the real length tells.
       { name: 'gross.zip', bytes: withClaimedSize(seasonZip, 1000), says: '„gross.zip“ lässt sich nicht entpacken: Die ZIP-Datei ist beschädigt oder keine ZIP-Datei.' },
+      // The produkt file claiming the size of its header and first 100 days:
+      // not read as the first 100 days.
+      { name: 'kurz.zip', bytes: withEntryHeader(seasonZip, produkt, { size: Buffer.byteLength(season.split('\r\n').slice(0, 101).join('\r\n') + '\r\n') }), says: damaged('kurz.zip') },
+      { name: 'pruefsumme.zip', bytes: withEntryHeader(seasonZip, produkt, { crc: 0x12345678 }), says: damaged('pruefsumme.zip') },
+      { name: 'doppelt.zip', bytes: zipOfTwins(produkt, season, season), says: damaged('doppelt.zip') },
       { name: 'fremd.zip', bytes: zipOfMany(2), says: /^„fremd\.zip“ enthält keine Wetterdaten des DWD/ },
       { name: 'kaputt.kmz', bytes: mosmixKmz(mosmixKml().slice(0, 500)), says: '„kaputt.kmz“ wird nicht geladen (MOSMIX_L_2026090121_10315.kml): Die Vorhersagedatei ist kein gültiges XML.' },
     ];
@@ -307,6 +384,51 @@ describe('the harvest plan on the page', () => {
     await page.tap('#EP_Schliessen');
     await page.waitForSelector('#EP_Dialog:not([open])', { state: 'attached' });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'Ernteplan');
+    await context.close();
+  });
+
+  test('by keys: with the capacity refused a tick keeps the focus; the CSV is of the capacity typed, planned first', async () => {
+    const { context, page } = await openAt(wide);
+    await saveDrySample(page, 'Südhang', '326');
+    await saveDrySample(page, 'Nordschlag', '335');
+    await openField(page, 'Südhang');
+    await typeArea(page, '10');
+    await page.click('#Felder_Liste .field-row:has-text("Nordschlag")');
+    await typeArea(page, '2,5');
+    await pickWeather(page, 'tageswerte_KL_01766_akt.zip', seasonZip);
+    await untilStatus(page, /geladen/);
+    await page.click('#Ernteplan');
+    await page.waitForSelector('#EP_Dialog[open]');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'EP_Leistung');
+
+    await page.keyboard.type('0');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.isVisible('#EP_Leistung_Fehler'), true);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'EP_Leistung');
+    const onTick = () => page.evaluate(() => document.activeElement.type === 'checkbox');
+    for (let i = 0; i < 5 && !(await onTick()); ++i) await page.keyboard.press('Tab');
+    assert.ok(await onTick(), 'Tab reaches a tick');
+    await page.keyboard.press('Space');
+    assert.equal(await page.evaluate(() => document.activeElement.checked), false, 'Space unticks');
+    assert.equal(await page.evaluate(() => document.activeElement.type), 'checkbox', 'the tick keeps the focus');
+    assert.equal(await page.isVisible('#EP_Leistung_Fehler'), true);
+    await page.keyboard.press('Space');
+
+    // 5 typed, not planned: the CSV plans it first, and the view shows what it holds.
+    await page.click('#EP_Leistung');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('12,5');
+    await page.keyboard.press('Enter');
+    assert.match(await page.textContent('#EP_Plan .plan-capacity'), /^Häcksler: 12,5 ha am Tag/);
+    await page.click('#EP_Leistung');
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('Backspace');
+    await page.keyboard.type('5');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#EP_CSV')]);
+    assert.match(await page.textContent('#EP_Plan .plan-capacity'), /^Häcksler: 5 ha am Tag/);
+    const csv = (await readFile(await download.path())).toString('latin1');
+    const csvDays = csv.split('\r\n\r\n')[0].split('\r\n').slice(1).filter(Boolean);
+    assert.equal(csvDays.length, (await page.$$('#EP_Plan .plan-days tbody tr')).length, 'the CSV\'s days are the view\'s');
+    for (const line of csvDays) assert.ok(Number(line.split(';')[2].replace(',', '.')) <= 5, line);
     await context.close();
   });
 

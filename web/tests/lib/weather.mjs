@@ -81,3 +81,27 @@ export function mosmixKml({ station = '10315', from = new Date(Date.UTC(2026, 8,
 export function mosmixKmz(text, name = 'MOSMIX_L_2026090121_10315.kml') {
   return Buffer.from(zipSync({ [name]: new Uint8Array(Buffer.from(text, 'latin1')) }));
 }
+
+// The zip with the central directory's header of the entry `name` changed:
+// its unpacked size to `size`, its CRC-32 to `crc` (each where given).
+export function withEntryHeader(zip, name, { size, crc }) {
+  const out = Buffer.from(zip);
+  const wanted = Buffer.from(name, 'latin1');
+  for (let at = 0; at + 46 <= out.length; at += 1) {
+    if (out.readUInt32LE(at) !== 0x02014b50) continue;
+    if (!out.subarray(at + 46, at + 46 + out.readUInt16LE(at + 28)).equals(wanted)) continue;
+    if (size !== undefined) out.writeUInt32LE(size, at + 24);
+    if (crc !== undefined) out.writeUInt32LE(crc >>> 0, at + 16);
+  }
+  return out;
+}
+
+// A zip of two entries named `name` alike, holding `first` and `second`.
+export function zipOfTwins(name, first, second) {
+  const other = `${name.slice(0, -1)}#`;
+  const zip = Buffer.from(zipSync({ [name]: strToU8(first), [other]: strToU8(second) }));
+  const from = Buffer.from(other, 'latin1');
+  const to = Buffer.from(name, 'latin1');
+  for (let at = zip.indexOf(from); at >= 0; at = zip.indexOf(from, at + 1)) to.copy(zip, at);
+  return zip;
+}
