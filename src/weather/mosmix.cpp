@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,6 @@ struct Driver {
     XML_Parser parser = nullptr;
     MosmixReader reader;
     std::vector<MosmixAttribute> attributes;
-    std::uint64_t starts = 0;  // the start tags so far, for MosmixReader::markup
 
     int line() const { return static_cast<int>(XML_GetCurrentLineNumber(parser)); }
 
@@ -49,6 +49,10 @@ std::variant<MosmixForecast, std::string> readMosmix(std::string_view bytes)
     Driver d;
     if (!d.reader.bytes(bytes.size()))
         return d.reader.finish();
+    // The markup counted as the page counts it, before anything is parsed,
+    // so that both refuse the same files.
+    if (!d.reader.markup(static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '<'))))
+        return d.reader.finish();
 
     const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
         XML_ParserCreateNS(nullptr, separator), &XML_ParserFree);
@@ -67,10 +71,6 @@ std::variant<MosmixForecast, std::string> readMosmix(std::string_view bytes)
         parser.get(),
         [](void* data, const XML_Char* tag, const XML_Char** attributes) {
             Driver& self = driver(data);
-            if (!self.reader.markup(++self.starts)) {
-                self.go(false);
-                return;
-            }
             self.attributes.clear();
             for (const char** a = attributes; a[0] != nullptr; a += 2)
                 self.attributes.push_back(split(a[0], a[1]));
