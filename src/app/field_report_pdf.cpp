@@ -1,5 +1,6 @@
 #include "app/field_report_pdf.h"
 
+#include "app/pdf_lines.h"
 #include "app/chart_view.h"
 #include "fields/field_texts.h"
 
@@ -41,26 +42,6 @@ QFont reportFont(double pointSize, bool bold = false)
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
-}
-
-// The text in lines within the width, at word boundaries where it has them
-// and anywhere within a word wider than the width.
-QStringList wrapped(const QString& text, const QFont& font, double width, QPaintDevice* device)
-{
-    QTextOption wrapping;
-    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QTextLayout layout(text, font, device);
-    layout.setTextOption(wrapping);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
-        part.setLineWidth(width);
-        lines << text.mid(part.textStart(), part.textLength()).trimmed();
-    }
-    layout.endLayout();
-    if (lines.isEmpty())
-        lines << QString();
-    return lines;
 }
 
 }  // namespace
@@ -105,7 +86,7 @@ QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart)
     // further pages where it is longer than the page.
     const auto paragraph = [&](const QString& text, double pointSize, bool bold, double x, double within) {
         const double height = QFontMetricsF(reportFont(pointSize, bold), &writer).height();
-        for (const QString& part : wrapped(text, reportFont(pointSize, bold), within, &writer)) {
+        for (const QString& part : wrappedLines(text, reportFont(pointSize, bold), within, &writer)) {
             room(height + 2);
             y += write(part, pointSize, bold, x, within) + 2;
         }
@@ -113,7 +94,7 @@ QByteArray fieldReportPdf(const FieldReport& report, const ChartDrawing& chart)
     // The height the text takes so wrapped, to keep a block together.
     const auto heightOf = [&](const QString& text, double pointSize, bool bold, double within) {
         const double height = QFontMetricsF(reportFont(pointSize, bold), &writer).height();
-        return double(wrapped(text, reportFont(pointSize, bold), within, &writer).size()) * (height + 2);
+        return double(wrappedLines(text, reportFont(pointSize, bold), within, &writer).size()) * (height + 2);
     };
 
     painter.setPen(Qt::black);

@@ -1,5 +1,6 @@
 #include "app/harvest_plan_dialog.h"
 
+#include "app/pdf_lines.h"
 #include "app/widget_factory.h"
 #include "export/export_file.h"
 #include "export/io_messages.h"
@@ -344,25 +345,6 @@ constexpr double margin = 48;  // about 13 mm
 constexpr double smallestOnOnePage = 5;
 constexpr double onFurtherPages = 8;
 
-// The text in lines within the width, at word boundaries where it has them
-// and anywhere within a word wider than the width.
-QStringList wrappedLines(const QString& text, const QFont& font, double width, QPaintDevice* device)
-{
-    QTextOption wrapping;
-    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QTextLayout layout(text, font, device);
-    layout.setTextOption(wrapping);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
-        part.setLineWidth(width);
-        lines << text.mid(part.textStart(), part.textLength()).trimmed();
-    }
-    layout.endLayout();
-    if (lines.isEmpty())
-        lines << QString();
-    return lines;
-}
 }  // namespace
 
 QByteArray harvestPlanPdf(const PlanView& view)

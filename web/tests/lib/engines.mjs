@@ -223,7 +223,7 @@ async function webkitEngine() {
       return call('POST', session('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions }] });
     },
     // WebDriver has no file chooser: the tap opens the engine's, and the
-    // file is given to the input it opened for, as the spec's Element Send
+    // file is given to the input it opened for, as WebDriver's Element Send
     // Keys gives a file input its files.
     pickFile: async (buttonId, inputId, path) => {
       await tap(buttonId);
