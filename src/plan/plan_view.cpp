@@ -1,5 +1,7 @@
 #include "plan/plan_view.h"
 
+#include "export/csv_cells.h"
+
 #include "export/windows1252.h"
 #include "numbers/civil_date.h"
 #include "numbers/display.h"
@@ -145,30 +147,6 @@ std::string countText(std::size_t n, PlanText none, PlanText one, PlanText many)
     if (n == 1)
         return std::string(planText(one));
     return planText(many, {std::to_string(n)});
-}
-
-// A CSV cell: quoted where the text holds the separator, a quote or a line break.
-std::string cell(const std::string& text)
-{
-    if (text.find_first_of(";\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (const char c : text)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-
-// A cell that starts with a name someone typed, which a spreadsheet must not
-// take for a formula (as the season's CSV guards its names): an apostrophe
-// before a leading =, +, -, @, tab or carriage return, also behind spaces and
-// line breaks, which Calc's import may trim.
-std::string typedCell(const std::string& text)
-{
-    const std::size_t sign = text.find_first_not_of(" \t\r\n");
-    const bool guarded =
-        (!text.empty() && (text.front() == '\t' || text.front() == '\r')) ||
-        (sign != std::string::npos && std::string_view("=+-@").find(text[sign]) != std::string_view::npos);
-    return cell(guarded ? "'" + text : text);
 }
 
 // The CSV's fixed forms, whatever the settings the view was made with.
@@ -403,13 +381,13 @@ std::string planCsv(const PlanView& view)
         for (const PlanDayShare& s : d.shares)
             names +=
                 (names.empty() ? "" : ", ") + planText(PlanText::DayShare, {s.name, csvHectares(s.areaHundredths)});
-        out += csvDate(d.date) + ";" + typedCell(names) + ";" + csvHectares(d.areaHundredths) + ";" +
+        out += csvDate(d.date) + ";" + csvTypedCell(names) + ";" + csvHectares(d.areaHundredths) + ";" +
                csvTonnes(d.tonnesTenths) + ";" + csvFlag(d.idle) + ";" + csvFlag(d.late) + "\r\n";
     }
     out += "\r\n";
     out += std::string(planText(PlanText::CsvFieldHeader)) + "\r\n";
     for (const PlanFieldRow& f : view.fields)
-        out += typedCell(f.name) + ";" + csvHectares(f.areaHundredths) + ";" + csvDate(f.targetDay) + ";" +
+        out += csvTypedCell(f.name) + ";" + csvHectares(f.areaHundredths) + ";" + csvDate(f.targetDay) + ";" +
                csvDate(f.upperDay) + ";" + csvDate(f.firstDay) + ";" + csvDate(f.lastDay) + ";" +
                csvTonnes(f.tonnesTenths) + ";" + csvFlag(f.late) + "\r\n";
     return toWindows1252(out);
