@@ -20,7 +20,7 @@ const leftOutList = (lines) => (lines.length
   : []);
 
 // The plan's parts, for the view and for the page printed alike. A row's
-// mark ("Häcksler steht", "nach 35 % TS") follows the fields of the day, or
+// mark ("Häcksler steht", "nach 35 % TM") follows the fields of the day, or
 // the field's name: the cell at `marked`.
 function planParts(plan, word) {
   const row = (cells, marked, { late, idle, mark }) => {
