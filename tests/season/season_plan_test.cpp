@@ -163,7 +163,8 @@ TEST_F(SeasonPlan, CapacityChosenFieldsAndTheDayItIsMade)
     const PlanView nextYear = season.plan({}, "", 32, german, CivilDate{2027, 9, 1});
     ASSERT_TRUE(nextYear.refusal);
     ASSERT_EQ(nextYear.leftOut.size(), 3u);
-    EXPECT_NE(nextYear.leftOut[0].find("„Am Bach“: kein Erntefenster (das Fenster lag im Jahr 2026)."), std::string::npos)
+    EXPECT_NE(nextYear.leftOut[0].find("„Am Bach“: kein Erntefenster (das Fenster lag im Jahr 2026)."),
+              std::string::npos)
         << nextYear.leftOut[0];
 
     // Made late in the harvest, nothing is planned before today, and a field
