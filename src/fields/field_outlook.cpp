@@ -243,16 +243,19 @@ private:
         if (const std::string left = samplesLeftOutText(f); !left.empty())
             out.notes.push_back(left);
         const auto& years = ready->years;
+        // One earlier year is no mean: its days stand as they were.
+        const std::string after = years.empty() ? std::string()
+                                  : years.size() == 1
+                                      ? weatherText(WeatherText::OutlookYearOnly, {std::to_string(years.front())})
+                                      : weatherText(WeatherText::OutlookYearsMean,
+                                                    {std::to_string(years.front()), std::to_string(years.back())});
         if (years.empty())
             out.notes.push_back(weatherText(WeatherText::OutlookSpanNoYears, {date(f.lastObserved)}));
         else if (f.lastForecast > f.lastObserved)
-            out.notes.push_back(weatherText(WeatherText::OutlookSpanForecast,
-                                            {date(f.lastObserved), date(f.lastForecast), std::to_string(years.front()),
-                                             std::to_string(years.back())}));
-        else
             out.notes.push_back(
-                weatherText(WeatherText::OutlookSpan,
-                            {date(f.lastObserved), std::to_string(years.front()), std::to_string(years.back())}));
+                weatherText(WeatherText::OutlookSpanForecast, {date(f.lastObserved), date(f.lastForecast), after}));
+        else
+            out.notes.push_back(weatherText(WeatherText::OutlookSpan, {date(f.lastObserved), after}));
         out.notes.push_back(source);
         return out;
     }

@@ -170,8 +170,10 @@ enum class WeatherText {
     OutlookWindow,  // "{0}" the target, "{1}" the upper share, "{2}" the first day, "{3}" the last
     OutlookFilled,  // "{0}" the count of days
     OutlookOneFilled,
-    OutlookSpan,  // "{0}" the last observed day, "{1}" the years' first, "{2}" their last
-    OutlookSpanForecast,  // "{0}" the last observed, "{1}" the last forecast, "{2}", "{3}" the years
+    OutlookSpan,  // "{0}" the last observed day, "{1}" OutlookYearsMean or OutlookYearOnly
+    OutlookSpanForecast,  // "{0}" the last observed, "{1}" the last forecast, "{2}" as OutlookSpan's "{1}"
+    OutlookYearsMean,  // "{0}" the years' first, "{1}" their last
+    OutlookYearOnly,  // "{0}" the one earlier year
     OutlookSpanNoYears,  // "{0}" the last observed day
     OutlookSource,
     OutlookOtherYear,  // "{0}" the weather's year

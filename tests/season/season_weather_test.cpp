@@ -106,6 +106,9 @@ TEST_F(SeasonWeather, TheChartFollowsTheWeathersDay)
     const FieldOutlook o = season.outlook(field, 32, german);
     ASSERT_EQ(o.method, OutlookMethod::Weather);
     ASSERT_TRUE(o.targetDay);
+    EXPECT_NE(std::find(o.notes.begin(), o.notes.end(),
+                        "Gemessen bis 08.08.2026, danach jeder Kalendertag wie im Jahr 2025."),
+              o.notes.end());
     const ChartDrawing straight = drawChart(season.records(), field, 32, 400, 240, german);
     const ChartDrawing weather = drawChart(season.records(), field, 32, 400, 240, german, &o);
     ASSERT_TRUE(straight.forecast && weather.forecast);
@@ -223,6 +226,10 @@ TEST_F(SeasonWeather, YearsThatDoNotGetThereAreSaid)
         allYears |= n.find("jedes der Jahre") != std::string::npos;
     }
     EXPECT_TRUE(said) << o.forecast << " | " << (o.notes.empty() ? "" : o.notes[0]);
+    // Two earlier years are a mean; the one of the next test's is not.
+    EXPECT_NE(std::find(o.notes.begin(), o.notes.end(),
+                        "Gemessen bis 01.08.2026, danach das Mittel jedes Kalendertages der Jahre 2024 bis 2025."),
+              o.notes.end());
     EXPECT_FALSE(allYears);
 }
 
