@@ -1,11 +1,11 @@
 #include "plan/plan_view.h"
 
 #include "export/csv_cells.h"
-
 #include "export/windows1252.h"
 #include "numbers/civil_date.h"
 #include "numbers/display.h"
 #include "plan/plan_texts.h"
+#include "text/typed_text.h"
 #include "text/utf8.h"
 #include "weather/weather_texts.h"
 
@@ -107,25 +107,6 @@ struct Display {
     }
 };
 
-std::string_view trimmed(std::string_view text)
-{
-    static constexpr std::string_view spaces[] = {" ", "\t", "\r", "\n", "\u00A0", "\u202F"};
-    for (bool more = true; more;) {
-        more = false;
-        for (const std::string_view space : spaces) {
-            if (text.starts_with(space)) {
-                text.remove_prefix(space.size());
-                more = true;
-            }
-            if (text.ends_with(space)) {
-                text.remove_suffix(space.size());
-                more = true;
-            }
-        }
-    }
-    return text;
-}
-
 std::string quoted(const std::string& name)
 {
     return "„" + name + "“";
@@ -134,7 +115,7 @@ std::string quoted(const std::string& name)
 // The outlook's reason as a parenthesis: without its closing full stop.
 std::string reason(std::string why)
 {
-    why = std::string(trimmed(why));
+    why = std::string(trimmedTyped(why));
     if (!why.empty() && why.back() == '.')
         why.pop_back();
     return why;
@@ -174,7 +155,7 @@ std::string csvFlag(bool set)
 
 std::variant<double, std::string> chopperCapacity(const std::string& text, const RegionalSettings& settings)
 {
-    const std::string_view typed = trimmed(text);
+    const std::string_view typed = trimmedTyped(text);
     if (typed.empty())
         return defaultChopperCapacity;
     const auto notANumber = [&] { return planText(PlanText::CapacityNotANumber, {quotedText(typed)}); };

@@ -1,5 +1,6 @@
 #include "records/field_details.h"
 
+#include "text/typed_text.h"
 #include "text/utf8.h"
 
 #include <nlohmann/json.hpp>
@@ -30,27 +31,6 @@ constexpr int mostDigits = 15;
 std::string about(FieldText message, FieldText box, std::string_view text = {})
 {
     return fieldText(message, {fieldText(box), text});
-}
-
-// Spaces, tabs and line breaks, and the no-break spaces a paste from a
-// word processor or a number formatted for German ("12 500") brings along.
-std::string_view trimmed(std::string_view text)
-{
-    static constexpr std::string_view spaces[] = {" ", "\t", "\r", "\n", "\u00A0", "\u202F"};
-    for (bool more = true; more;) {
-        more = false;
-        for (const std::string_view space : spaces) {
-            if (text.starts_with(space)) {
-                text.remove_prefix(space.size());
-                more = true;
-            }
-            if (text.ends_with(space)) {
-                text.remove_suffix(space.size());
-                more = true;
-            }
-        }
-    }
-    return text;
 }
 
 // "12,5", "-9,87654", "52.1234" where a point is taken: a sign, digits and
@@ -270,7 +250,7 @@ std::optional<double> detailValue(const Field& field, FieldDetail detail)
 
 std::optional<std::string> typedNameProblem(std::string_view name)
 {
-    if (isBlankName(name) || trimmed(name).empty())
+    if (isBlankName(name) || trimmedTyped(name).empty())
         return std::string(fieldText(FieldText::FieldNeedsName));
     if (!validUtf8(name))
         return std::string(fieldText(FieldText::FieldNameInvalid));
@@ -392,9 +372,9 @@ std::variant<Field, BoxRefusal> fieldFromBoxes(const FieldBoxes& boxes, const Fi
     // around it too: an archive may hold "Nord " beside "Nord", and an edit
     // of the area must neither rename the one nor clash with the other.
     if (boxes.name != shown.name)
-        field.name = std::string(trimmed(boxes.name));
+        field.name = std::string(trimmedTyped(boxes.name));
     if (boxes.variety != shown.variety)
-        field.variety = std::string(trimmed(boxes.variety));
+        field.variety = std::string(trimmedTyped(boxes.variety));
     field.notes = boxes.notes;
 
     // Every box is read, and the first one wrong in the dialog's order is
@@ -406,7 +386,7 @@ std::variant<Field, BoxRefusal> fieldFromBoxes(const FieldBoxes& boxes, const Fi
             first = BoxRefusal{box, std::move(message)};
     };
 
-    const std::string_view maturity = trimmed(boxes.maturity);
+    const std::string_view maturity = trimmedTyped(boxes.maturity);
     field.maturity.reset();
     if (!maturity.empty()) {
         if (const auto m = typedWhole(maturity); !m)
@@ -418,7 +398,7 @@ std::variant<Field, BoxRefusal> fieldFromBoxes(const FieldBoxes& boxes, const Fi
             field.maturity = static_cast<std::int32_t>(*m);
     }
 
-    const std::string_view sown = trimmed(boxes.sown);
+    const std::string_view sown = trimmedTyped(boxes.sown);
     field.sown.reset();
     if (!sown.empty()) {
         field.sown = typedDate(sown);
@@ -439,7 +419,7 @@ std::variant<Field, BoxRefusal> fieldFromBoxes(const FieldBoxes& boxes, const Fi
     };
     for (const auto& n : numbers) {
         const DetailRange& r = detailRange(n.detail);
-        const std::string_view text = trimmed(n.text);
+        const std::string_view text = trimmedTyped(n.text);
         n.value.reset();
         if (text.empty())
             continue;
